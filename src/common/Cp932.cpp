@@ -1,0 +1,89 @@
+#include "common/Cp932.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace gf {
+namespace {
+
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw ConversionError(std::string("iconv cannot convert from ") + from + " to " + to);
+    }
+    ~Iconv() { iconv_close(cd_); }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+
+    // Converts all of in. On an invalid or unconvertible sequence: throws when replacement
+    // is empty, else writes the replacement and skips one input byte (one character for
+    // UTF-8 input is handled by the caller's choice of direction).
+    std::string Convert(std::string_view in, const char* what, std::string_view replacement = {}) {
+        std::string out;
+        out.resize(in.size() * 2 + 16);
+        char* inPtr = const_cast<char*>(in.data());
+        std::size_t inLeft = in.size();
+        std::size_t used = 0;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        while (inLeft > 0) {
+            char* outPtr = out.data() + used;
+            std::size_t outLeft = out.size() - used;
+            std::size_t rc = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+            used = out.size() - outLeft;
+            if (rc != static_cast<std::size_t>(-1)) break;
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            std::size_t pos = in.size() - inLeft;
+            if (replacement.empty())
+                throw ConversionError(std::string(what) + ": cannot convert the character at byte " +
+                                      std::to_string(pos));
+            out.resize(std::max(out.size(), used + replacement.size() + 16));
+            out.replace(used, replacement.size(), replacement);
+            used += replacement.size();
+            std::size_t skip = (IsCp932LeadByte(static_cast<unsigned char>(*inPtr)) && inLeft > 1) ? 2 : 1;
+            inPtr += skip;
+            inLeft -= skip;
+        }
+        out.resize(used);
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+}  // namespace
+
+std::string Utf8ToCp932(std::string_view utf8) {
+    thread_local Iconv cv("CP932", "UTF-8");
+    return cv.Convert(utf8, "UTF-8 to CP932");
+}
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+    thread_local Iconv cv("UTF-8", "CP932");
+    return cv.Convert(cp932, "CP932 to UTF-8");
+}
+
+std::string Cp932ToUtf8Lossy(std::string_view cp932) {
+    thread_local Iconv cv("UTF-8", "CP932");
+    return cv.Convert(cp932, "CP932 to UTF-8", "\xEF\xBF\xBD");
+}
+
+std::size_t Cp932CharCount(std::string_view s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); ++n)
+        i += (IsCp932LeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
+    return n;
+}
+
+std::string_view Cp932Left(std::string_view s, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < n && i < s.size(); ++k)
+        i += (IsCp932LeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
+    return s.substr(0, i);
+}
+
+}  // namespace gf

@@ -1,0 +1,68 @@
+#pragma once
+// What a job needs of the windows around it: message boxes, status texts, progress, one pass
+// of the event pump, the browser and starting a program. The program implements it over Qt;
+// tests use RecordingHost. Texts are UTF-8.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gf {
+
+enum class MessageButtons { Ok, OkCancel, YesNo };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // A modal message box.
+    virtual MessageAnswer Message(std::string_view text, MessageButtons buttons = MessageButtons::Ok) = 0;
+    // The text of a named status box or label, e.g. "VKQF1THISWEEKNZ.Text1".
+    virtual void SetText(std::string_view box, std::string_view text) = 0;
+    // The back colour of a named label as 0xRRGGBB.
+    virtual void SetColor(std::string_view box, unsigned rgb) = 0;
+    // A named progress bar.
+    virtual void SetProgress(std::string_view bar, int value, int maximum) = 0;
+    // One pass of the event pump.
+    virtual void PumpEvents() = 0;
+    // Opens a web address in the browser; false when it could not be opened.
+    virtual bool OpenUrl(std::string_view url) = 0;
+    // Starts a program without waiting for it; false when it could not be started.
+    virtual bool StartProgram(std::string_view path) = 0;
+};
+
+// Records everything a job does to its host; message boxes answer from a script.
+class RecordingHost : public Host {
+public:
+    struct Event {
+        std::string kind;  // "message", "text", "color", "progress", "pump", "url", "start"
+        std::string target;
+        std::string value;
+    };
+
+    MessageAnswer Message(std::string_view text, MessageButtons buttons) override;
+    void SetText(std::string_view box, std::string_view text) override;
+    void SetColor(std::string_view box, unsigned rgb) override;
+    void SetProgress(std::string_view bar, int value, int maximum) override;
+    void PumpEvents() override;
+    bool OpenUrl(std::string_view url) override;
+    bool StartProgram(std::string_view path) override;
+
+    // Texts of every message box, in order.
+    std::vector<std::string> Messages() const;
+    // Every text written to one box, in order.
+    std::vector<std::string> Texts(std::string_view box) const;
+    // The last text of a box ("" when none).
+    std::string LastText(std::string_view box) const;
+    int PumpCount() const;
+
+    std::vector<Event> events;
+    // Answers for the next message boxes, in order; Ok (or Yes) when exhausted.
+    std::vector<MessageAnswer> answers;
+    // Called at each pump pass, so a test can act while a job runs.
+    std::function<void()> onPump;
+    bool urlResult = true;
+    bool startResult = true;
+};
+
+}  // namespace gf

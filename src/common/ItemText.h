@@ -1,0 +1,53 @@
+#pragma once
+// Item text files: lines of items separated by ",", texts in double quotes, numbers bare,
+// CR LF line ends, CP932.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gf {
+
+// One line of items. Texts are CP932 bytes.
+class ItemLine {
+public:
+    // A quoted text. There is no escape: an ASCII '"' is written as the full-width one,
+    // CR and LF are dropped, so no item can break the line.
+    ItemLine& Text(std::string_view cp932);
+    // A looked-up value: nothing between the commas when it was not found.
+    ItemLine& Value(const std::optional<std::string>& cp932);
+    ItemLine& Integer(long long value);
+    ItemLine& Single(float value);
+    ItemLine& Double(double value);
+    // An item written as it stands (already formatted, never quoted).
+    ItemLine& Bare(std::string_view text);
+    // An empty value: nothing between the commas.
+    ItemLine& Empty();
+
+    // The items joined by "," with CR LF at the end.
+    std::string Line() const { return line_ + "\r\n"; }
+
+private:
+    void Separate();
+    std::string line_;
+    bool first_ = true;
+};
+
+// Reads items the way the system reads its item files: items are separated by commas and
+// line ends; a quoted item keeps its inner text exactly (blanks included), an unquoted one is
+// trimmed; a trailing empty line gives no item.
+std::vector<std::string> ReadItems(std::string_view content);
+// Whole file; a missing file gives no items.
+std::vector<std::string> ReadItemFile(const std::filesystem::path& path);
+
+// Splits content into lines at CR LF (or a lone LF); no line for a trailing line end.
+std::vector<std::string_view> SplitLines(std::string_view content);
+
+// Whole-file helpers. ReadFileBytes gives nullopt for a missing or unreadable file.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+// Writes (replace) or appends bytes; throws std::runtime_error naming the file on failure.
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
+void AppendFileBytes(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace gf

@@ -1,0 +1,55 @@
+#pragma once
+// Keys taken from records. A key is validated before it becomes part of a path: a record
+// whose key fails is skipped and counted by its job, never used to build a path.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gf {
+
+bool IsDigits(std::string_view s, std::size_t length);
+bool IsAlnum(std::string_view s, std::size_t length);
+
+// A key of fixed form; From() gives nullopt when the text does not have that form.
+template <class Tag>
+class Key {
+public:
+    static std::optional<Key> From(std::string_view text) {
+        if (!Tag::Valid(text)) return std::nullopt;
+        return Key(std::string(text));
+    }
+    const std::string& str() const { return value_; }
+    operator std::string_view() const { return value_; }
+    friend bool operator==(const Key&, const Key&) = default;
+    friend auto operator<=>(const Key&, const Key&) = default;
+
+private:
+    explicit Key(std::string v) : value_(std::move(v)) {}
+    std::string value_;
+};
+
+// Year, month-day, venue code, race number: 12 digits.
+struct RaceKeyTag { static bool Valid(std::string_view s) { return IsDigits(s, 12); } };
+// Year, month-day, venue code, meeting number, day number, race number: 16 digits.
+struct RaceIdTag { static bool Valid(std::string_view s) { return IsDigits(s, 16); } };
+// RaceId without the race number: 14 digits.
+struct MeetingIdTag { static bool Valid(std::string_view s) { return IsDigits(s, 14); } };
+// A horse: 10 letters or digits.
+struct PedigreeNumberTag { static bool Valid(std::string_view s) { return IsAlnum(s, 10); } };
+// A breeding horse: 10 letters or digits.
+struct BreedingNumberTag { static bool Valid(std::string_view s) { return IsAlnum(s, 10); } };
+// A date YYYYMMDD: 8 digits.
+struct DateKeyTag { static bool Valid(std::string_view s) { return IsDigits(s, 8); } };
+
+using RaceKey = Key<RaceKeyTag>;
+using RaceId = Key<RaceIdTag>;
+using MeetingId = Key<MeetingIdTag>;
+using PedigreeNumber = Key<PedigreeNumberTag>;
+using BreedingNumber = Key<BreedingNumberTag>;
+using DateKey = Key<DateKeyTag>;
+
+// A name (say from the code table) that may become part of a file name: not empty, no "/",
+// no "\", no "..", no control characters.
+bool IsSafeFileNamePart(std::string_view name);
+
+}  // namespace gf

@@ -1,0 +1,91 @@
+#include "common/Numbers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace gf {
+
+double Val(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    std::string digits;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) digits += t[i++];
+    bool any = false, point = false;
+    for (; i < t.size(); ++i) {
+        char c = t[i];
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            any = true;
+        } else if (c == '.' && !point) {
+            digits += c;
+            point = true;
+        } else if (c == ' ') {
+            continue;  // blanks inside a number are skipped
+        } else {
+            break;
+        }
+    }
+    if (!any) return 0.0;
+    return std::strtod(digits.c_str(), nullptr);
+}
+
+std::optional<long long> ToWhole(std::string_view t) {
+    std::size_t b = 0, e = t.size();
+    while (b < e && t[b] == ' ') ++b;
+    while (e > b && t[e - 1] == ' ') --e;
+    if (b == e) return std::nullopt;
+    bool negative = false;
+    if (t[b] == '-' || t[b] == '+') negative = t[b++] == '-';
+    if (b == e || e - b > 18) return std::nullopt;
+    long long v = 0;
+    for (std::size_t i = b; i < e; ++i) {
+        if (t[i] < '0' || t[i] > '9') return std::nullopt;
+        v = v * 10 + (t[i] - '0');
+    }
+    return negative ? -v : v;
+}
+
+std::optional<int16_t> ToWhole16(std::string_view t) {
+    auto v = ToWhole(t);
+    if (!v || *v < std::numeric_limits<int16_t>::min() || *v > std::numeric_limits<int16_t>::max())
+        return std::nullopt;
+    return static_cast<int16_t>(*v);
+}
+
+long long RoundHalfEven(double x) { return static_cast<long long>(std::nearbyint(x)); }
+
+std::string FormatSignificant(double value, int digits) {
+    if (!std::isfinite(value) || value == 0.0) return "0";
+    // Round to the significant digits first (in scientific form), then lay the digits out
+    // in plain decimal notation.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
+    std::string s(buf);
+    bool negative = s[0] == '-';
+    if (negative) s.erase(0, 1);
+    std::size_t ePos = s.find('e');
+    int exponent = std::atoi(s.c_str() + ePos + 1);
+    std::string mantissa;
+    for (std::size_t i = 0; i < ePos; ++i)
+        if (s[i] != '.') mantissa += s[i];
+    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    std::string out;
+    if (exponent < 0) {
+        out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+    } else if (static_cast<std::size_t>(exponent) + 1 >= mantissa.size()) {
+        out = mantissa + std::string(exponent + 1 - mantissa.size(), '0');
+    } else {
+        out = mantissa.substr(0, exponent + 1) + "." + mantissa.substr(exponent + 1);
+    }
+    return negative ? "-" + out : out;
+}
+
+std::string RightCut(std::string_view text, std::size_t blanks, std::size_t n) {
+    std::string s(blanks, ' ');
+    s += text;
+    return s.size() <= n ? s : s.substr(s.size() - n);
+}
+
+}  // namespace gf

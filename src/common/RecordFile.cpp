@@ -1,0 +1,87 @@
+#include "common/RecordFile.h"
+
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace gf {
+
+RecordFile::RecordFile(std::filesystem::path path, std::size_t recordLength)
+    : path_(std::move(path)), length_(recordLength) {
+    if (recordLength == 0) throw std::invalid_argument("record length 0 for " + path_.string());
+}
+
+RecordFile::~RecordFile() { Close(); }
+
+RecordFile::RecordFile(RecordFile&& o) noexcept
+    : path_(std::move(o.path_)), length_(o.length_), file_(o.file_), writable_(o.writable_) {
+    o.file_ = nullptr;
+}
+
+void RecordFile::Close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    writable_ = false;
+}
+
+std::size_t RecordFile::CountFor(std::uintmax_t bytes, std::size_t L) {
+    std::uintmax_t q = bytes / L, r = bytes % L;
+    if (2 * r > L || (2 * r == L && (q % 2) == 1)) ++q;
+    return static_cast<std::size_t>(q);
+}
+
+bool RecordFile::OpenForRead() {
+    if (file_) return true;
+    file_ = std::fopen(path_.c_str(), "rb");
+    return file_ != nullptr;
+}
+
+void RecordFile::OpenForWrite() {
+    if (file_ && writable_) return;
+    Close();
+    file_ = std::fopen(path_.c_str(), "r+b");
+    if (!file_) file_ = std::fopen(path_.c_str(), "w+b");
+    if (!file_) throw std::runtime_error("cannot open " + path_.string() + " for writing");
+    writable_ = true;
+}
+
+std::size_t RecordFile::Count() {
+    if (file_) {
+        std::fflush(file_);
+        struct stat st;
+        if (fstat(fileno(file_), &st) == 0) return CountFor(static_cast<std::uintmax_t>(st.st_size), length_);
+        return 0;
+    }
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path_, ec);
+    return ec ? 0 : CountFor(size, length_);
+}
+
+std::string RecordFile::Read(std::size_t n) {
+    if (n == 0) throw std::invalid_argument("record number 0 in " + path_.string());
+    std::string rec(length_, ' ');
+    if (!OpenForRead()) return rec;
+    if (writable_) std::fflush(file_);
+    if (std::fseek(file_, static_cast<long>((n - 1) * length_), SEEK_SET) != 0) return rec;
+    std::size_t got = std::fread(rec.data(), 1, length_, file_);
+    std::clearerr(file_);
+    (void)got;  // bytes not read stay blank
+    return rec;
+}
+
+void RecordFile::Write(std::size_t n, std::string_view record) {
+    if (n == 0) throw std::invalid_argument("record number 0 in " + path_.string());
+    OpenForWrite();
+    std::string rec(record.substr(0, length_));
+    rec.resize(length_, ' ');
+    if (std::fseek(file_, static_cast<long>((n - 1) * length_), SEEK_SET) != 0 ||
+        std::fwrite(rec.data(), 1, length_, file_) != length_)
+        throw std::runtime_error("cannot write record " + std::to_string(n) + " of " + path_.string());
+}
+
+std::size_t RecordFile::Append(std::string_view record) {
+    std::size_t n = Count() + 1;
+    Write(n, record);
+    return n;
+}
+
+}  // namespace gf

@@ -1,0 +1,50 @@
+#pragma once
+// Fixed-length record files: records numbered from 1, count = length / record length
+// (rounded half to even). A missing file reads as empty; reading never creates a file.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace gf {
+
+class RecordFile {
+public:
+    RecordFile(std::filesystem::path path, std::size_t recordLength);
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::size_t RecordLength() const { return length_; }
+
+    // Number of records: file length / record length, halves rounded to even; 0 when missing.
+    std::size_t Count();
+    // Record n (from 1). A partial record is padded with blanks; a record past the end is all
+    // blanks. Throws std::invalid_argument for n = 0.
+    std::string Read(std::size_t n);
+    // Writes record n (from 1), cut or padded with blanks to the record length. Creates the
+    // file when missing. Throws std::runtime_error naming the file on an I/O failure.
+    void Write(std::size_t n, std::string_view record);
+    // Writes at Count() + 1 and returns that number.
+    std::size_t Append(std::string_view record);
+    // Closes the file now (it is also closed by the destructor).
+    void Close();
+
+    // Count for a file of the given byte length.
+    static std::size_t CountFor(std::uintmax_t bytes, std::size_t recordLength);
+
+private:
+    bool OpenForRead();
+    void OpenForWrite();
+
+    std::filesystem::path path_;
+    std::size_t length_;
+    std::FILE* file_ = nullptr;
+    bool writable_ = false;
+};
+
+}  // namespace gf

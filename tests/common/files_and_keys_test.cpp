@@ -1,0 +1,115 @@
+#include "common/AppFolder.h"
+#include "common/Host.h"
+#include "common/Keys.h"
+#include "common/Layout.h"
+#include "common/RecordFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace gf {
+namespace {
+
+using test::Slurp;
+using test::Spit;
+using test::TempDir;
+
+TEST(RecordFile, MissingFileReadsEmptyAndIsNotCreated) {
+    TempDir dir;
+    RecordFile f(dir / "none.dat", 5);
+    EXPECT_EQ(f.Count(), 0u);
+    EXPECT_EQ(f.Read(1), "     ");
+    f.Close();
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.dat"));
+}
+
+TEST(RecordFile, WritesAppendsAndReadsNumberedRecords) {
+    TempDir dir;
+    {
+        RecordFile f(dir / "r.dat", 4);
+        EXPECT_EQ(f.Append("ab\r\n"), 1u);
+        EXPECT_EQ(f.Append("cdefgh"), 2u);  // cut to the record length
+        f.Write(4, "x");                     // padded; record 3 is a gap
+        EXPECT_EQ(f.Count(), 4u);
+        EXPECT_EQ(f.Read(2), "cdef");
+        EXPECT_EQ(f.Read(4), "x   ");
+        f.Write(1, "zz\r\n");
+    }
+    std::string bytes = Slurp(dir / "r.dat");
+    EXPECT_EQ(bytes.substr(0, 8), "zz\r\ncdef");
+    EXPECT_EQ(bytes.size(), 16u);
+}
+
+TEST(RecordFile, PartialAndPastEndRecordsReadAsBlanks) {
+    TempDir dir;
+    Spit(dir / "p.dat", "abcdXY");
+    RecordFile f(dir / "p.dat", 4);
+    EXPECT_EQ(f.Count(), 2u);  // 1.5 rounds to 2
+    EXPECT_EQ(f.Read(1), "abcd");
+    EXPECT_EQ(f.Read(2), "XY  ");
+    EXPECT_EQ(f.Read(9), "    ");  // never the previous buffer
+    EXPECT_THROW(f.Read(0), std::invalid_argument);
+}
+
+TEST(RecordFile, CountRoundsHalvesToEven) {
+    const struct { std::uintmax_t bytes; std::size_t want; } cases[] = {
+        {0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {6, 2}, {10, 2}, {14, 4}, {13, 3},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RecordFile::CountFor(c.bytes, 4), c.want) << c.bytes;
+}
+
+TEST(Keys, ValidateBeforeTheyBecomePaths) {
+    EXPECT_TRUE(RaceKey::From("202406290511"));
+    EXPECT_FALSE(RaceKey::From("2024062905 1"));
+    EXPECT_FALSE(RaceKey::From("20240629051"));
+    EXPECT_TRUE(RaceId::From("2024062905030411"));
+    EXPECT_TRUE(MeetingId::From("20240629050304"));
+    EXPECT_TRUE(PedigreeNumber::From("2019104567"));
+    EXPECT_TRUE(PedigreeNumber::From("A019104567"));
+    EXPECT_FALSE(PedigreeNumber::From("../../etc/"));
+    EXPECT_FALSE(PedigreeNumber::From("2019 04567"));
+    EXPECT_TRUE(IsSafeFileNamePart("東京"));
+    for (const char* bad : {"", "..", "a/b", "a\\b", "x\ny", "..x"}) EXPECT_FALSE(IsSafeFileNamePart(bad)) << bad;
+}
+
+TEST(AppFolder, JoinsRelativeNamesWithSlashesKeepingTheirCase) {
+    AppFolder a("/opt/gf");
+    EXPECT_EQ(a.str(), "/opt/gf/");
+    EXPECT_EQ(AppFolder("/opt/gf/").str(), "/opt/gf/");
+    EXPECT_EQ((a / "OPTION1N\\KYOSOBA.dat").string(), "/opt/gf/OPTION1N/KYOSOBA.dat");
+    EXPECT_EQ((a / "hoshi_garnet_wp\\x.html").string(), "/opt/gf/hoshi_garnet_wp/x.html");
+}
+
+TEST(Layout, CutsAndSetsFieldsByBytes) {
+    RecordLayout layout("T", 12, {{"Kind", 0, 2}, {"Name", 2, 4}, {"Pair", 6, 2, 2}, {"LineEnd", 10, 2}});
+    std::string rec = layout.Blank();
+    layout.Set(rec, "Kind", "TT");
+    layout.Set(rec, "Name", test::Sj("髙橋X"));  // 5 bytes cut to 4
+    layout.Set(rec, "Pair", "9", 1);
+    EXPECT_EQ(rec, "TT" + test::Sj("髙橋") + "  9 \r\n");
+    EXPECT_EQ(layout.Get(rec, "Pair", 1), "9 ");
+    EXPECT_EQ(layout.Get("TT12", "Name"), "12");  // a short record gives what there is
+    EXPECT_EQ(layout.Get("TT", "Name"), "");
+    EXPECT_THROW(layout.Get(rec, "Nope"), std::out_of_range);
+    EXPECT_THROW(RecordLayout("Bad", 4, {{"F", 3, 2}}), std::logic_error);
+}
+
+TEST(RecordingHost, RecordsWhatAJobShows) {
+    RecordingHost host;
+    host.answers = {MessageAnswer::Cancel};
+    EXPECT_EQ(host.Message("one", MessageButtons::OkCancel), MessageAnswer::Cancel);
+    EXPECT_EQ(host.Message("two", MessageButtons::YesNo), MessageAnswer::Yes);
+    host.SetText("W.Text1", "a");
+    host.SetText("W.Text1", "b");
+    int pumped = 0;
+    host.onPump = [&] { ++pumped; };
+    host.PumpEvents();
+    EXPECT_EQ(host.Messages(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(host.Texts("W.Text1"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(host.LastText("W.Text2"), "");
+    EXPECT_EQ(pumped, 1);
+    EXPECT_EQ(host.PumpCount(), 1);
+}
+
+}  // namespace
+}  // namespace gf

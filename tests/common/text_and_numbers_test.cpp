@@ -1,0 +1,122 @@
+#include "common/Cp932.h"
+#include "common/ItemText.h"
+#include "common/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace gf {
+namespace {
+
+TEST(Cp932, RoundTripsCharactersThatShiftJisLacksOrMapsElsewhere) {
+    // 髙 and 﨑 are IBM extensions, ① Ⅳ ㈱ NEC row 13, ～ differs from SHIFT_JIS.
+    const struct { const char* utf8; const char* cp932; } cases[] = {
+        {"髙", "\xFB\xFC"}, {"﨑", "\xFA\xB1"}, {"①", "\x87\x40"}, {"Ⅳ", "\x87\x57"},
+        {"㈱", "\x87\x8A"}, {"～", "\x81\x60"}, {"ｱｲｳ", "\xB1\xB2\xB3"}, {"馬", "\x94\x6E"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToCp932(c.utf8), c.cp932) << c.utf8;
+        EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8) << c.utf8;
+    }
+}
+
+TEST(Cp932, FailureNamesWhatFailed) {
+    try {
+        Utf8ToCp932("ab\xF0\x9F\x90\x8E");  // a horse emoji has no CP932 code
+        FAIL() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_NE(std::string(e.what()).find("UTF-8 to CP932"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("byte 2"), std::string::npos);
+    }
+    EXPECT_THROW(Cp932ToUtf8("\x81"), ConversionError);
+    EXPECT_EQ(Cp932ToUtf8Lossy("a\xA0" "b"), "a\xEF\xBF\xBD" "b");
+}
+
+TEST(Cp932, CountsAndCutsCharactersOnTheBytes) {
+    std::string name = Utf8ToCp932("ｷﾀｻﾝ髙橋ABC");  // 4 half-width, 2 full-width, 3 ASCII
+    EXPECT_EQ(Cp932CharCount(name), 9u);
+    EXPECT_EQ(Cp932Left(name, 5), Utf8ToCp932("ｷﾀｻﾝ髙"));
+    EXPECT_EQ(Cp932Left(name, 100), name);
+    EXPECT_EQ(Cp932Left(name, 0), "");
+    // A lone lead byte at the end counts as one character.
+    EXPECT_EQ(Cp932CharCount("A\x88"), 2u);
+}
+
+TEST(Numbers, WritesSignificantDigitsInPlainDecimal) {
+    EXPECT_EQ(FormatDouble(std::floor(4560000.0 / 7200) * 0.1), "63.3");
+    EXPECT_EQ(FormatDouble(63.300000000000004), "63.3");
+    EXPECT_EQ(FormatDouble(0.5), "0.5");
+    EXPECT_EQ(FormatSingle(61.234567f), "61.23457");
+    EXPECT_EQ(FormatDouble(-0.25), "-0.25");
+    EXPECT_EQ(FormatDouble(1e-7), "0.0000001");
+    EXPECT_EQ(FormatDouble(1234567.0), "1234567");
+    EXPECT_EQ(FormatSingle(12345678.0f), "12345680");
+    EXPECT_EQ(FormatSingle(0.1f), "0.1");
+    EXPECT_EQ(FormatDouble(0.0), "0");
+    EXPECT_EQ(FormatDouble(100.0), "100");
+    EXPECT_EQ(FormatSingle(9.9999999f), "10");
+}
+
+TEST(Numbers, ValNeverFailsAndStrictConversionDoes) {
+    EXPECT_EQ(Val(" 12ab"), 12);
+    EXPECT_EQ(Val("   "), 0);
+    EXPECT_EQ(Val("-3.5x"), -3.5);
+    EXPECT_EQ(Val("--"), 0);
+    EXPECT_EQ(ToWhole(" 07 "), 7);
+    EXPECT_EQ(ToWhole("-12"), -12);
+    for (const char* bad : {"", "   ", "--", "**", "1a", "1.5", "+", "\0"})
+        EXPECT_FALSE(ToWhole(std::string_view(bad, bad[0] ? std::strlen(bad) : 1))) << bad;
+    EXPECT_FALSE(ToWhole16("40000"));
+    EXPECT_EQ(ToWhole16("-32768"), -32768);
+}
+
+TEST(Numbers, IntFloorsAndWholeConversionRoundsHalvesToEven) {
+    EXPECT_EQ(Int(2.7), 2);
+    EXPECT_EQ(Int(-2.1), -3);
+    EXPECT_EQ(Int(-3.0), -3);
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(3.5), 4);
+    EXPECT_EQ(RoundHalfEven(-2.5), -2);
+}
+
+TEST(Numbers, RightCutKeepsTheLastCharacters) {
+    EXPECT_EQ(RightCut("123", 0, 2), "23");
+    EXPECT_EQ(RightCut("0", 1, 4), " 0");
+    EXPECT_EQ(RightCut("7", 3, 2), " 7");
+}
+
+TEST(ItemText, WritesQuotedTextsBareNumbersAndEmptyValues) {
+    std::optional<std::string> missing;
+    std::string line = ItemLine()
+                           .Text("A B ")
+                           .Value(missing)
+                           .Text(std::string())
+                           .Integer(-4)
+                           .Single(61.234567f)
+                           .Double(63.300000000000004)
+                           .Text("say \"hi\"\r\n")
+                           .Line();
+    EXPECT_EQ(line, "\"A B \",,\"\",-4,61.23457,63.3,\"say \xFA\x57hi\xFA\x57\"\r\n");
+}
+
+TEST(ItemText, ReadsItemsAcrossLinesLikeTheWriterWrote) {
+    std::string content = "\"  x y \", 12 ,,\"\"\r\n\"a,b\",3\r\nlast\r\n\r\n";
+    std::vector<std::string> want = {"  x y ", "12", "", "", "a,b", "3", "last"};
+    EXPECT_EQ(ReadItems(content), want);
+    EXPECT_EQ(ReadItems("1,2,\r\n"), (std::vector<std::string>{"1", "2", ""}));
+    EXPECT_TRUE(ReadItems("").empty());
+    // CP932 texts pass through untouched, trail bytes included.
+    std::string sj = Utf8ToCp932("ソ能表");
+    EXPECT_EQ(ReadItems("\"" + sj + "\"\r\n"), std::vector<std::string>{sj});
+}
+
+TEST(ItemText, SplitsLinesAtCrLfOrLf) {
+    EXPECT_EQ(SplitLines("a\r\nb\nc"), (std::vector<std::string_view>{"a", "b", "c"}));
+    EXPECT_EQ(SplitLines("a\r\n"), (std::vector<std::string_view>{"a"}));
+    EXPECT_TRUE(SplitLines("").empty());
+}
+
+}  // namespace
+}  // namespace gf
