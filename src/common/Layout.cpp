@@ -1,19 +1,28 @@
 #include "common/Layout.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace gf {
 
 RecordLayout::RecordLayout(std::string_view name, std::size_t length, std::initializer_list<FieldSpec> fields)
-    : name_(name), length_(length), fields_(fields) {
+    : RecordLayout(name, length, std::vector<FieldSpec>(fields)) {}
+
+RecordLayout::RecordLayout(std::string_view name, std::size_t length, std::vector<FieldSpec> fields)
+    : name_(name), length_(length), fields_(std::move(fields)) {
     for (const auto& f : fields_)
         if (f.OffsetOf(f.repeat - 1) + f.width > length_)
             throw std::logic_error(std::string(name) + "." + std::string(f.name) + " lies outside the record");
 }
 
-const FieldSpec& RecordLayout::Find(std::string_view field) const {
+const FieldSpec* RecordLayout::TryFind(std::string_view field) const {
     for (const auto& f : fields_)
-        if (f.name == field) return f;
+        if (f.name == field) return &f;
+    return nullptr;
+}
+
+const FieldSpec& RecordLayout::Find(std::string_view field) const {
+    if (const FieldSpec* f = TryFind(field)) return *f;
     throw std::out_of_range(std::string(name_) + " has no field " + std::string(field));
 }
 

@@ -15,6 +15,7 @@ struct FieldSpec {
     std::size_t width;
     std::size_t repeat = 1;  // number of occurrences
     std::size_t stride = 0;  // bytes from one occurrence to the next (0: width)
+    std::size_t parts = 1;   // strings one occurrence is held as once cut (a date: 3)
 
     std::size_t OffsetOf(std::size_t index) const { return offset + index * (stride ? stride : width); }
 };
@@ -22,12 +23,15 @@ struct FieldSpec {
 class RecordLayout {
 public:
     RecordLayout(std::string_view name, std::size_t length, std::initializer_list<FieldSpec> fields);
+    RecordLayout(std::string_view name, std::size_t length, std::vector<FieldSpec> fields);
 
     std::string_view Name() const { return name_; }
     std::size_t Length() const { return length_; }
     const std::vector<FieldSpec>& Fields() const { return fields_; }
     // The field of that name; throws std::out_of_range naming the layout and field.
     const FieldSpec& Find(std::string_view field) const;
+    // The field of that name, or nullptr.
+    const FieldSpec* TryFind(std::string_view field) const;
 
     // The bytes of a field (occurrence index from 0) as a view into the record; a record too
     // short for the field gives what there is, or an empty view.
