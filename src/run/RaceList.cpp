@@ -1,0 +1,295 @@
+#include "run/RaceList.h"
+
+#include "common/Cp932.h"
+#include "common/ItemText.h"
+#include "common/JvRecords.h"
+#include "common/Numbers.h"
+#include "common/RecordFile.h"
+
+#include <array>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+namespace gf {
+
+void RaceListReport::Problem(std::string what) {
+    if (firstProblem.empty()) firstProblem = std::move(what);
+}
+
+namespace {
+
+// The fixed texts of the list item.
+const std::string& Kanji(int which) {
+    static const std::string texts[] = {Utf8ToCp932("年"), Utf8ToCp932("月"), Utf8ToCp932("日"), Utf8ToCp932("回")};
+    return texts[which];
+}
+enum { Year, Month, Day, Meeting };
+
+std::string TextOf(const std::optional<std::string>& v) { return v ? *v : std::string(); }
+
+// The twelve header texts of a race from its race-detail record. Columns 5 and 6 stay
+// nullopt when the code table has no row, so the file gets nothing between the commas.
+struct HeaderValues {
+    std::array<std::string, 12> text;
+    std::optional<std::string> raceType, ageCondition;
+};
+
+HeaderValues MakeHeader(const CodeTable& table, std::string_view record) {
+    const RecordView ra(RaceDetailRecordLayout(), record);
+    HeaderValues h;
+    h.text[HeaderRaceKey] = RaceKeyText(record);
+    h.text[HeaderRaceNumberValue] = std::to_string(Int(Val(ra("RaceNumber"))));
+    h.text[HeaderPostTime] = std::string(ra("PostTime"));
+    h.text[HeaderRaceNumber] = std::string(ra("RaceNumber"));
+    // The first 12 characters of the name; none when they are all full-width blanks.
+    std::string_view name = Cp932Left(ra("RaceName"), 12);
+    std::string blanks;
+    for (int i = 0; i < 12; ++i) blanks += "\x81\x40";
+    h.text[HeaderRaceName] = name == blanks ? std::string() : std::string(name);
+    h.raceType = table.LookUp("2005", ra("RaceConditionType"), 4);
+    h.ageCondition = table.LookUp("2007", ra("RaceAgeConditions", 4), 2);
+    h.text[HeaderGrade] = std::string(Cp932Left(TextOf(table.LookUp("2003", ra("RaceGrade"), 2)), 4));
+    h.text[HeaderTrackLetter] = std::string(Cp932Left(TextOf(table.LookUp("2009", ra("TrackCode"), 3)), 1));
+    h.text[HeaderDistance] = std::string(ra("Distance"));
+    h.text[HeaderSpread] = "SD";
+    h.text[HeaderWeatherGoing] = WeatherAndGoingName(table, ra("WeatherCode"), ra("TurfGoingCode"),
+                                                     ra("DirtGoingCode"), ra("TrackCode"), "29");
+    return h;
+}
+
+std::string HeaderLine(const HeaderValues& h) {
+    ItemLine line;
+    for (std::size_t c = 0; c < h.text.size(); ++c) {
+        if (c == HeaderRaceType)
+            line.Value(h.raceType);
+        else if (c == HeaderAgeCondition)
+            line.Value(h.ageCondition);
+        else
+            line.Text(h.text[c]);
+    }
+    return line.Line();
+}
+
+// The row as the header file gives it back: the line's twelve items.
+RaceHeaderRow RowFromLine(std::string_view line) {
+    RaceHeaderRow row;
+    const std::vector<std::string> items = ReadItems(line);
+    for (std::size_t c = 0; c < 12 && c < items.size(); ++c) row[c] = items[c];
+    return row;
+}
+
+// The List1 item: date, venue, meeting, day and race, "R", 9 blanks (card mode) or 10
+// (results mode), then the RaceKey. Any race-level record has these fields at the same
+// places, so the race-detail layout serves for payout records too.
+std::string ListItem(std::string_view record, std::string_view venueName, bool results) {
+    const RecordView r(RaceDetailRecordLayout(), record);
+    const std::string_view monthDay = r("RaceMonthDay");
+    std::string item;
+    item += r("RaceYear");
+    item += Kanji(Year);
+    item += monthDay.substr(0, 2);
+    item += Kanji(Month);
+    item += monthDay.substr(monthDay.size() < 2 ? monthDay.size() : 2, 2);
+    item += Kanji(Day);
+    item += r("VenueCode");
+    item += venueName;
+    item += r("MeetingNumber");
+    item += Kanji(Meeting);
+    item += r("DayNumber");
+    item += Kanji(Day);
+    item += r("RaceNumber");
+    item += 'R';
+    item.append(results ? 10 : 9, ' ');
+    item += RaceKeyText(record);
+    return item;
+}
+
+class ListWriter {
+public:
+    ListWriter(RunState& state, RaceListReport& report) : state_(state), report_(report) {
+        std::error_code ec;
+        std::filesystem::create_directories(state_.Folder / "SOKUDO", ec);
+        std::filesystem::create_directories(state_.Folder / "RACE", ec);
+    }
+
+    // Deletes the race's runner file and creates it empty.
+    void RecreateRunnerFile(const std::string& raceKey) {
+        const auto path = state_.Folder / ("RACE\\" + raceKey + ".dat");
+        try {
+            std::error_code ec;
+            std::filesystem::remove(path, ec);  // a missing file is no error
+            WriteFileBytes(path, "");
+        } catch (const std::exception& e) {
+            ++report_.fileFailures;
+            report_.Problem(e.what());
+        }
+    }
+
+    void Write(const char* name, const std::string& content) {
+        try {
+            WriteFileBytes(state_.Folder / name, content);
+        } catch (const std::exception& e) {
+            ++report_.fileFailures;
+            report_.Problem(e.what());
+        }
+    }
+
+    // The RaceId line, when the RaceId has its form.
+    void AddRaceId(std::string_view record, std::size_t recordNumber) {
+        if (auto id = RaceIdOf(record)) {
+            raceIds += id->str() + "\r\n";
+        } else {
+            ++report_.skippedRaceIds;
+            report_.Problem("RATHISWEEKNNEW.dat record " + std::to_string(recordNumber) +
+                            ": RaceId is not 16 digits");
+        }
+    }
+
+    std::string raceKeys, headers, raceIds;
+
+private:
+    RunState& state_;
+    RaceListReport& report_;
+};
+
+}  // namespace
+
+std::string WeatherAndGoingName(const CodeTable& table, std::string_view weatherCode, std::string_view turfGoingCode,
+                                std::string_view dirtGoingCode, std::string_view trackCode,
+                                std::string_view dirtBandEnd) {
+    const bool dirt = trackCode >= std::string_view("23") && trackCode <= dirtBandEnd;
+    return TextOf(table.LookUp("2011", weatherCode, 2)) +
+           TextOf(table.LookUp("2010", dirt ? dirtGoingCode : turfGoingCode, 2));
+}
+
+RaceListReport ListRaces(RunState& state) {
+    RaceListReport report;
+    auto& race = state.race;
+    auto& buffers = state.buffers;
+
+    // 1. Start.
+    state.keys.LineupDayKey.clear();
+    state.keys.RaceCardDayKey.clear();
+    state.keys.TwiDayKey.clear();
+    race.CurrentRaceRow = 0;
+
+    // 2. Code table.
+    report.codeTableLoaded = race.CodeTable.Load(state.Folder / "JRACODE\\CodeTable.csv");
+    if (!report.codeTableLoaded) report.Problem("JRACODE/CodeTable.csv is missing or unreadable");
+
+    // 3. Mode: the last race-detail record alone decides.
+    RecordFile raFile(state.Folder / "RATHISWEEKNNEW.dat", RaceDetailRecordLayout().Length());
+    const std::size_t raCount = raFile.Count();
+    race.ResultsFinal = 0;
+    if (raCount > 0) {
+        buffers.RaceDetailBuffer = raFile.Read(raCount);
+        if (RaceDetailRecordLayout().Get(buffers.RaceDetailBuffer, "DataCategory") == "7") race.ResultsFinal = 1;
+    }
+    const bool results = race.ResultsFinal == 1;
+
+    race.RaceCount = 0;
+    race.RaceKeyList.assign(1, std::string());
+    race.RaceHeaderTable.assign(1, RaceHeaderRow{});
+    race.PayoutRecordOfRow.clear();
+    race.List1.clear();
+    ListWriter out(state, report);
+
+    auto addHeader = [&](std::size_t row, std::string_view record, std::size_t recordNumber) {
+        const std::string line = HeaderLine(MakeHeader(race.CodeTable, record));
+        out.headers += line;
+        out.AddRaceId(record, recordNumber);
+        race.RaceHeaderTable[row] = RowFromLine(line);
+    };
+
+    if (!results) {
+        // 5. Card mode: races of categories "2".."6"; a race met again takes its later record
+        // but keeps its first place.
+        std::vector<std::string> keys;
+        std::vector<std::size_t> recordOf;
+        std::map<std::string, std::size_t> placeOf;
+        for (std::size_t r = 1; r <= raCount; ++r) {
+            buffers.RaceDetailBuffer = raFile.Read(r);
+            const std::string_view category = RaceDetailRecordLayout().Get(buffers.RaceDetailBuffer, "DataCategory");
+            if (category < std::string_view("2") || category > std::string_view("6")) continue;
+            auto key = RaceKeyOf(buffers.RaceDetailBuffer);
+            if (!key) {
+                ++report.skippedRecords;
+                report.Problem("RATHISWEEKNNEW.dat record " + std::to_string(r) + ": RaceKey is not 12 digits");
+                continue;
+            }
+            auto [it, isNew] = placeOf.emplace(key->str(), keys.size());
+            if (isNew) {
+                keys.push_back(key->str());
+                recordOf.push_back(r);
+            } else {
+                recordOf[it->second] = r;
+            }
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const std::size_t row = i + 1;
+            buffers.RaceDetailBuffer = raFile.Read(recordOf[i]);
+            const std::string_view record = buffers.RaceDetailBuffer;
+            race.RaceCount = static_cast<int>(row);
+            race.VenueNameText =
+                TextOf(race.CodeTable.LookUp("2001", RaceDetailRecordLayout().Get(record, "VenueCode"), 4));
+            race.RaceKeyList.push_back(keys[i]);
+            race.RaceHeaderTable.emplace_back();
+            addHeader(row, record, recordOf[i]);
+            out.raceKeys += ItemLine().Text(keys[i]).Line();
+            out.RecreateRunnerFile(keys[i]);
+            race.List1.push_back(ListItem(record, race.VenueNameText, false));
+        }
+    } else {
+        // 6. Results mode: the races of the payout file in its order.
+        race.PayoutRecordOfRow.assign(1, 0);
+        RecordFile hrFile(state.Folder / "HRTHISWEEKN.dat", PayoutRecordLayout().Length());
+        const std::size_t hrCount = hrFile.Count();
+        for (std::size_t r = 1; r <= hrCount; ++r) {
+            buffers.PayoutBuffer = hrFile.Read(r);
+            const std::string_view record = buffers.PayoutBuffer;
+            auto key = RaceKeyOf(record);
+            if (!key) {
+                ++report.skippedRecords;
+                report.Problem("HRTHISWEEKN.dat record " + std::to_string(r) + ": RaceKey is not 12 digits");
+                continue;
+            }
+            race.RaceCount += 1;
+            race.VenueNameText =
+                TextOf(race.CodeTable.LookUp("2001", PayoutRecordLayout().Get(record, "VenueCode"), 4));
+            race.RaceKeyList.push_back(key->str());
+            race.PayoutRecordOfRow.push_back(r);
+            race.RaceHeaderTable.emplace_back();
+            out.raceKeys += ItemLine().Text(key->str()).Line();
+            out.RecreateRunnerFile(key->str());
+            race.List1.push_back(ListItem(record, race.VenueNameText, true));
+        }
+        // Header rows: for each race row, the last race-detail record of the same race.
+        std::map<std::string, std::size_t> lastRecordOf;
+        for (std::size_t r = 1; r <= raCount; ++r) {
+            buffers.RaceDetailBuffer = raFile.Read(r);
+            lastRecordOf[RaceKeyText(buffers.RaceDetailBuffer)] = r;
+        }
+        for (std::size_t row = 1; row <= static_cast<std::size_t>(race.RaceCount); ++row) {
+            auto it = lastRecordOf.find(race.RaceKeyList[row]);
+            if (it == lastRecordOf.end()) {
+                ++report.racesWithoutHeader;
+                report.Problem("race " + race.RaceKeyList[row] + " has no record in RATHISWEEKNNEW.dat");
+                continue;
+            }
+            buffers.RaceDetailBuffer = raFile.Read(it->second);
+            addHeader(row, buffers.RaceDetailBuffer, it->second);
+        }
+    }
+
+    // 4. The three list files, in row order.
+    out.Write("RACETHISWEEKN.dat", out.raceKeys);
+    out.Write("RACETHISWEEKNSYOSAI.dat", out.headers);
+    out.Write("SOKUDO\\RACEID.txt", out.raceIds);
+    return report;
+}
+
+}  // namespace gf

@@ -1,0 +1,110 @@
+#include "run/RunState.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace gf {
+
+void HorseMembers::Reset(int runnerCount) {
+    const std::size_t n = runnerCount > 0 ? static_cast<std::size_t>(runnerCount) + 1 : 1;
+    for (auto* v : {&RunnerSpeed, &RunnerAdjustment, &RunnerScoreKeys, &RunnerScore, &HorseActualSpeed})
+        v->assign(n, 0.0f);
+    for (auto* v : {&HorseEstimatedLast3F, &HorseActualTime, &HorseActualLast3F, &HorseBracket, &HorseName,
+                    &HorseJockey, &HorseSex, &HorseAge, &HorseWeightCarried, &HorseTrainer, &HorseEstimatedTime,
+                    &PredictedOrder})
+        v->assign(n, std::string());
+    ConfidenceLetters.assign(n, {});
+}
+
+void TicketLists::Reset(int runnerCount) {
+    const long long n = runnerCount > 0 ? runnerCount : 0;
+    const long long pairs = n * (n - 1) > 0 ? n * (n - 1) : 0;
+    const long long trios = n * (n - 1) * (n - 2) > 0 ? n * (n - 1) * (n - 2) : 0;
+    const auto pairSize = static_cast<std::size_t>(pairs) + 1;
+    const auto trioSize = static_cast<std::size_t>(trios) + 1;
+    PairTicketList.assign(pairSize, std::string());
+    PairTicketListAscending.assign(pairSize, std::string());
+    PairScore.assign(pairSize, 0.0f);
+    PairSpeedSum.assign(pairSize, 0.0f);
+    PairAdjustmentSum.assign(pairSize, 0.0f);
+    PairTicketCount = 0;
+    TrioTicketList.assign(trioSize, std::string());
+    TrioTicketListAscending.assign(trioSize, std::string());
+    TrioScore.assign(trioSize, 0.0f);
+    TrioSpeedSum.assign(trioSize, 0.0f);
+    TrioAdjustmentSum.assign(trioSize, 0.0f);
+    TrioTicketCount = 0;
+}
+
+CounterGroup& DayCounterSet::operator[](BetGroup g) {
+    return const_cast<CounterGroup&>(static_cast<const DayCounterSet&>(*this)[g]);
+}
+
+const CounterGroup& DayCounterSet::operator[](BetGroup g) const {
+    switch (g) {
+        case BetGroup::Quinella: return Quinella;
+        case BetGroup::Wide: return Wide;
+        case BetGroup::ExactaFront: return ExactaFront;
+        case BetGroup::ExactaBack: return ExactaBack;
+        case BetGroup::Trio: return Trio;
+        case BetGroup::Trifecta: return Trifecta;
+    }
+    throw std::out_of_range("bet group");
+}
+
+void DayStatistics::ResetForNewDay() {
+    DayCounters.Reset();
+    for (auto& c : PcHitColumns) {
+        c.HitCount = 0;
+        c.PayoutTotal = 0;
+        c.TicketTotal = 0;
+    }
+}
+
+const RaceHeaderRow& RunState::CurrentHeaderRow() const {
+    const int row = race.CurrentRaceRow;
+    if (row < 1 || static_cast<std::size_t>(row) >= race.RaceHeaderTable.size())
+        throw std::out_of_range("no race header row " + std::to_string(row));
+    return race.RaceHeaderTable[static_cast<std::size_t>(row)];
+}
+
+RaceHeaderRow& RunState::CurrentHeaderRow() {
+    return const_cast<RaceHeaderRow&>(static_cast<const RunState&>(*this).CurrentHeaderRow());
+}
+
+const std::string& RunState::CurrentRaceKey() const {
+    const int row = race.CurrentRaceRow;
+    if (row < 1 || static_cast<std::size_t>(row) >= race.RaceKeyList.size())
+        throw std::out_of_range("no race key for row " + std::to_string(row));
+    return race.RaceKeyList[static_cast<std::size_t>(row)];
+}
+
+std::vector<WriterFailure> CallRaceWriters(RunState& state, const RaceWriterSet& w) {
+    const std::pair<const char*, const RaceWriter*> order[] = {
+        {"WriteRaceCardFile", &w.WriteRaceCardFile},
+        {"WriteLineupFile", &w.WriteLineupFile},
+        {"WriteLineupPcFile", &w.WriteLineupPcFile},
+        {"WriteTwiFile", &w.WriteTwiFile},
+        {"WriteWinPlaceCsvRank1", &w.WriteWinPlaceCsvRank1},
+        {"WriteWinPlaceCsvRank2", &w.WriteWinPlaceCsvRank2},
+        {"WriteWinBetCsv", &w.WriteWinBetCsv},
+        {"AppendRaceBlockMarkup", &w.AppendRaceBlockMarkup},
+        {"WriteRacePredictionPage", &w.WriteRacePredictionPage},
+        {"AppendPrintableRacePage", &w.AppendPrintableRacePage},
+        {"AppendDailySpeedCsv", &w.AppendDailySpeedCsv},
+    };
+    std::vector<WriterFailure> failures;
+    for (const auto& [name, writer] : order) {
+        if (!*writer) continue;
+        try {
+            (*writer)(state);
+        } catch (const std::exception& e) {
+            failures.push_back({name, e.what()});
+        } catch (...) {
+            failures.push_back({name, "unknown error"});
+        }
+    }
+    return failures;
+}
+
+}  // namespace gf
