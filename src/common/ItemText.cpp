@@ -60,7 +60,9 @@ ItemLine& ItemLine::Empty() {
     return *this;
 }
 
-std::vector<std::string> ReadItems(std::string_view s) {
+std::vector<std::string> ReadItems(std::string_view s) { return ReadItems(s, false); }
+
+std::vector<std::string> ReadItems(std::string_view s, bool skipBlankLines) {
     std::vector<std::string> items;
     std::size_t i = 0, n = s.size();
     auto isEol = [&](std::size_t k) { return s[k] == '\r' || s[k] == '\n'; };
@@ -76,6 +78,10 @@ std::vector<std::string> ReadItems(std::string_view s) {
             std::size_t k = i;
             while (k < n && (isEol(k) || s[k] == ' ' || s[k] == '\t')) ++k;
             if (k >= n) break;
+            if (skipBlankLines) {
+                i = k;
+                continue;
+            }
             items.emplace_back();
             skipEol();
             continue;

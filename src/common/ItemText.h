@@ -38,6 +38,8 @@ private:
 // line ends; a quoted item keeps its inner text exactly (blanks included), an unquoted one is
 // trimmed; a trailing empty line gives no item.
 std::vector<std::string> ReadItems(std::string_view content);
+// The same, but an empty (or blank) line gives no item at all.
+std::vector<std::string> ReadItems(std::string_view content, bool skipBlankLines);
 // Whole file; a missing file gives no items.
 std::vector<std::string> ReadItemFile(const std::filesystem::path& path);
 

@@ -21,8 +21,6 @@ double Val(std::string_view t) {
         } else if (c == '.' && !point) {
             digits += c;
             point = true;
-        } else if (c == ' ') {
-            continue;  // blanks inside a number are skipped
         } else {
             break;
         }

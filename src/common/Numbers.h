@@ -8,7 +8,7 @@
 namespace gf {
 
 // The number a text begins with (leading blanks skipped, optional sign, digits, one "." and
-// more digits). Anything else ends the number; no number gives 0. Never fails.
+// more digits). Any other character, a blank included, ends the number; no number gives 0. Never fails.
 double Val(std::string_view text);
 
 // Strict whole-number conversion: optional blanks around an optional sign and digits, and

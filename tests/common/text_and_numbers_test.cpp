@@ -64,6 +64,8 @@ TEST(Numbers, ValNeverFailsAndStrictConversionDoes) {
     EXPECT_EQ(Val("   "), 0);
     EXPECT_EQ(Val("-3.5x"), -3.5);
     EXPECT_EQ(Val("--"), 0);
+    EXPECT_EQ(Val("12 34"), 12);
+    EXPECT_EQ(Val(std::string_view("\0" "5", 2)), 0);
     EXPECT_EQ(ToWhole(" 07 "), 7);
     EXPECT_EQ(ToWhole("-12"), -12);
     for (const char* bad : {"", "   ", "--", "**", "1a", "1.5", "+", "\0"})
