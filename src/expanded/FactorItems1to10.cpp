@@ -1,0 +1,252 @@
+#include "expanded/FactorItems.h"
+
+#include "common/Cp932.h"
+#include "common/Numbers.h"
+#include "expanded/ExpandedRunRecord.h"
+#include "expanded/ItemForms.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+namespace gf {
+
+ExpandedFieldRef::ExpandedFieldRef(std::string_view name) : spec_(&ExpandedRunRecordLayout().Find(name)) {}
+
+std::string_view ExpandedFieldRef::operator()(std::string_view record, std::size_t index) const {
+    return Slice(record, spec_->OffsetOf(index), spec_->width);
+}
+
+namespace {
+
+const ExpandedFieldRef kVenueCode("VenueCode");
+const ExpandedFieldRef kWeekdayCode("WeekdayCode");
+const ExpandedFieldRef kHorseNumber("HorseNumber");
+const ExpandedFieldRef kBracketNumber("BracketNumber");
+const ExpandedFieldRef kTrackCode("TrackCode");
+const ExpandedFieldRef kRaceYear("RaceYear");
+const ExpandedFieldRef kRaceMonthDay("RaceMonthDay");
+const ExpandedFieldRef kAbnormalityCategory("AbnormalityCategory");
+const ExpandedFieldRef kRaceAgeConditions("RaceAgeConditions");
+const ExpandedFieldRef kDistance("Distance");
+const ExpandedFieldRef kRaceGrade("RaceGrade");
+const ExpandedFieldRef kDataCategory("DataCategory");
+const ExpandedFieldRef kWeightCarried("WeightCarried");
+const ExpandedFieldRef kMainPrize("MainPrize");
+const ExpandedFieldRef kRaceConditionSymbol("RaceConditionSymbol");
+const ExpandedFieldRef kJockeyCode("JockeyCode");
+const ExpandedFieldRef kPedigreeNumber("PedigreeNumber");
+const ExpandedFieldRef kBodyWeight("BodyWeight");
+const ExpandedFieldRef kSexCode("SexCode");
+const ExpandedFieldRef kTrainerCode("TrainerCode");
+const ExpandedFieldRef kSireBreedingNumber("Sire.BreedingNumber");
+
+bool AllOf(std::string_view s, char c) {
+    return std::all_of(s.begin(), s.end(), [c](char x) { return x == c; });
+}
+
+// The last n characters of a text (all of it when shorter).
+std::string Right(std::string_view s, std::size_t n) {
+    return std::string(s.size() > n ? s.substr(s.size() - n) : s);
+}
+
+}  // namespace
+
+std::size_t PreviousValidRunNumber(std::span<const std::string> records) {
+    const std::size_t k = records.size();
+    if (k <= 1) return 0;
+    if (k == 2) return 1;
+    return kAbnormalityCategory(records[k - 2]) == "0" ? k - 1 : k - 2;
+}
+
+std::optional<int> TrackNumber(std::string_view record) {
+    auto t = ToWhole16(kTrackCode(record));
+    if (!t) return std::nullopt;
+    return *t;
+}
+
+std::optional<long long> RaceDay(std::string_view record) {
+    const std::string_view monthDay = kRaceMonthDay(record);
+    if (monthDay.size() != 4) return std::nullopt;
+    return CalendarDay(kRaceYear(record), monthDay.substr(0, 2), monthDay.substr(2, 2));
+}
+
+ItemStatistics::ItemStatistics(AppFolder folder) : folder_(std::move(folder)) {}
+
+std::optional<std::string> ItemStatistics::Find(StatisticsFile file, std::string_view key) {
+    if (AllOf(key, '0') || AllOf(key, ' ')) return std::nullopt;
+    auto& table = tables_[static_cast<std::size_t>(file)];
+    if (!table) table = StatisticsTable::Load(folder_, file);
+    return table->Find(key);
+}
+
+// ---- Items 1 to 10 ------------------------------------------------------------------------
+
+std::string MapItemRaceYear(std::string_view current) { return std::string(kRaceYear(current)); }
+
+std::string MapItemCourseAndDraw(std::string_view current) {
+    const std::string_view venue = kVenueCode(current);
+    std::string v = "B";
+    if (venue.size() == 2 && venue[0] == '0' && venue[1] >= '1' && venue[1] <= '9')
+        v = std::string(1, venue[1]);
+    else if (venue == "10")
+        v = "A";
+
+    const std::string_view weekday = kWeekdayCode(current);
+    auto day = ToWhole16(weekday);
+    auto t = TrackNumber(current);
+    if (!day || !t) return std::string(kBlankItemCode);
+    const std::string w = (*day == 1 || *day == 2) ? std::string(weekday) : "2";
+
+    const std::string track(kTrackCode(current));
+    const std::string bracket(kBracketNumber(current));
+    switch (*t) {
+        case 10: return v + w + std::string(kHorseNumber(current)) + track;
+        case 11: case 12: case 17: case 18: return v + w + bracket + track;
+        case 21: return v + w + bracket + "17";
+        case 22: return v + w + bracket + "18";
+        default:
+            if (*t >= 23 && *t <= 29) return v + w + bracket;
+            return v + track + w;
+    }
+}
+
+std::string MapItemDistanceChange(std::string_view current, std::optional<std::string_view> previous) {
+    if (!previous) {
+        const std::string_view d = Val(kDistance(current)) <= 5000.0 ? "1" : "2";
+        return std::string(kRaceAgeConditions(current, 4)) + "0" + std::string(d);
+    }
+    const std::string_view p = *previous;
+    const std::string_view track = kTrackCode(p);
+    std::string s = (track >= "00" && track <= "22") ? "1" : (track == "23" || track == "24") ? "2" : "3";
+    const std::string_view category = kDataCategory(p);
+    if (category == "A" || category == "B") s = std::string(category);
+
+    const std::string_view distance = kDistance(current);
+    std::string c = "1";
+    if (distance == kDistance(p))
+        c = "D";
+    else if (Val(distance) > Val(kDistance(p)))
+        c = "2";
+    return std::string(kRaceGrade(p)) + s + c;
+}
+
+std::string MapItemWeightCarried(std::string_view current) { return std::string(kWeightCarried(current)); }
+
+std::string MapItemCareerPrize(std::span<const std::string> earlierRecords) {
+    const std::string fallback = "00";
+    std::int64_t sum = 0;
+    for (const std::string& record : earlierRecords) {
+        auto prize = ToWhole32(kMainPrize(record));
+        if (!prize) return fallback;
+        sum += *prize;
+        if (sum < std::numeric_limits<std::int32_t>::min() || sum > std::numeric_limits<std::int32_t>::max())
+            return fallback;
+    }
+    if (sum == 0) return fallback;
+    auto b = LogScale(static_cast<double>(sum));
+    if (!b || *b == 0) return fallback;
+    if (*b >= 1 && *b <= 66) return DecimalText(*b);
+    return "66";
+}
+
+std::string MapItemRaceSymbol(std::string_view current) {
+    auto t = TrackNumber(current);
+    if (!t) return std::string(kBlankItemCode);
+    std::string code(Cp932Left(kRaceConditionSymbol(current), 2));
+    if ((*t == 23 || *t == 24) && code == "N2") code = "N0";
+    return code;
+}
+
+std::string MapItemJockeyRating(std::string_view current, const std::optional<std::string>& jockey) {
+    const std::string fallback = "11";
+    if (!jockey) return fallback;
+    auto t = TrackNumber(current);
+    if (!t) return fallback;
+    const std::size_t column = (*t >= 0 && *t <= 22) ? 29 : (*t >= 23 && *t <= 29) ? 35 : 41;
+    const std::string code = "1" + Rating(StatValue(*jockey, column, 6));
+    auto n = ToWhole16(code);
+    if (!n) return fallback;  // a negative value gives "1-1" and the like
+    return (*n >= 0 && *n <= 19) ? code : "19";
+}
+
+std::string MapItemHorseRating(std::string_view current, const std::optional<std::string>& horse) {
+    const std::string fallback = "10";
+    if (!horse) return fallback;
+    auto t = TrackNumber(current);
+    if (!t) return fallback;
+    const std::size_t column = (*t >= 0 && *t <= 49) ? 10 : 106;
+    return Rating(StatValue(*horse, column, 6));
+}
+
+std::string MapItemCareerRunNumber(std::size_t k) {
+    const std::size_t n = k <= 1 ? 1 : std::min<std::size_t>(k - 1, 60);
+    return Right(std::to_string(1000 + n), 3);
+}
+
+std::string MapItemWeightRatio(std::string_view current) {
+    const std::string_view carried = kWeightCarried(current);
+    const std::string_view body = kBodyWeight(current);
+    long long b = 100;
+    if (Val(carried) > 0.0 && Val(body) > 0.0) {
+        // The weights are used as numbers from here on: text after the leading number fails.
+        auto wc = ToWhole(carried);
+        auto bw = ToWhole(body);
+        if (!wc || !bw) return std::string(kBlankItemCode);
+        const double c = static_cast<double>(*wc) * 0.1;
+        b = Int(c * 1000.0 / (static_cast<double>(*bw) + c) + 0.5);
+        b = std::clamp(b, 96LL, 114LL);
+    }
+    b = 2 * Int(static_cast<double>(b) / 2.0);
+    const std::string_view sex = kSexCode(current);
+    if (sex != "1" && sex != "3") b += 200;
+    if (b == 300) b = 100;
+    return Right(std::to_string(1000 + b), 3);
+}
+
+// ---- Mapping by item number ---------------------------------------------------------------
+
+std::string MapFactorItem(int k, const ItemContext& context) {
+    const auto records = context.records;
+    if (records.empty()) throw std::invalid_argument("factor item without a record in hand");
+    const std::string_view current = records.back();
+
+    std::optional<std::string_view> previous;
+    if (std::size_t p = PreviousValidRunNumber(records)) previous = records[p - 1];
+
+    auto lookUp = [&](StatisticsFile file, std::string_view key) -> std::optional<std::string> {
+        if (!context.statistics) return std::nullopt;
+        return context.statistics->Find(file, key);
+    };
+
+    switch (k) {
+        case 1: return MapItemRaceYear(current);
+        case 2: return MapItemCourseAndDraw(current);
+        case 3: return MapItemDistanceChange(current, previous);
+        case 4: return MapItemWeightCarried(current);
+        case 5: return MapItemCareerPrize(records.first(records.size() - 1));
+        case 6: return MapItemRaceSymbol(current);
+        case 7: return MapItemJockeyRating(current, lookUp(StatisticsFile::Jockeys, kJockeyCode(current)));
+        case 8:
+            return MapItemHorseRating(current,
+                                      lookUp(StatisticsFile::RaceHorsesThisWeek, kPedigreeNumber(current)));
+        case 9: return MapItemCareerRunNumber(records.size());
+        case 10: return MapItemWeightRatio(current);
+        case 11: return MapItemBodyWeight(current);
+        case 12: return MapItemAgeAndSex(current);
+        case 13: return MapItemSireRating(lookUp(StatisticsFile::Sires, kSireBreedingNumber(current)));
+        case 14: return MapItemIntervalAndVenue(records);
+        case 15: return MapItemPreviousOdds(previous);
+        case 16:
+            return MapItemSireGoingRating(current, lookUp(StatisticsFile::Sires, kSireBreedingNumber(current)));
+        case 17: return MapItemPreviousPaceDeviation(previous, context.surfaceTables);
+        case 18: return MapItemJockeyAge(current);
+        case 19: return MapItemTrainerRating(current, lookUp(StatisticsFile::Trainers, kTrainerCode(current)));
+        case 20:
+            return MapItemSireSurfaceRating(current, lookUp(StatisticsFile::Sires, kSireBreedingNumber(current)));
+        default: throw std::invalid_argument("no mapper for factor item " + std::to_string(k));
+    }
+}
+
+}  // namespace gf

@@ -1,0 +1,115 @@
+#pragma once
+// Factor tables: the shipped category lists and closing, pace and whole-race weights of one
+// surface, their loading from the factor files in OPTION1N, the category lookups and the
+// in-memory weight sums of items 17 and 29.
+#include "common/AppFolder.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gf {
+
+enum class Surface { Turf = 0, Dirt = 1, Jumps = 2 };
+
+inline constexpr int FactorItemCount = 30;
+inline constexpr int MaxCategoryCount = 6000;
+
+// Width of item k's code in an expanded record, k = 1..30 ([0] is unused). Codes are compared
+// at this full width, trailing blanks included.
+inline constexpr std::array<std::size_t, 31> ItemCodeWidths = {
+    0, 9, 11, 9, 4, 5, 6, 5, 4, 3, 3, 4, 3, 6, 6, 6, 4, 4, 6, 5, 10, 10, 5, 10, 6, 4, 4, 8, 6, 6, 4};
+
+// The word that stands for the surface in its file names: "Siba", "Dirt", "Shog".
+std::string_view FactorFileWord(Surface surface);
+
+// Relative names (under the installation folder) of a surface's factor files. Jumps have no
+// closing or pace file: their three weight names are all the whole-race file.
+struct FactorFileNames {
+    std::string Count;          // QA1<S>TotalData201401N2018.dat
+    std::string Category;       // <S>ItemCategory201401N2018.dat
+    std::string ClosingWeight;  // QA1<S>AgariWeightData201401N2018.dat
+    std::string PaceWeight;     // QA1<S>PaceWeightData201401N2018.dat
+    std::string OverallWeight;  // QA1<S>SohaWeightData201401N2018.dat
+    std::string SampleCount;    // <S>ItemCategoryCount201401N2018.dat
+};
+FactorFileNames FactorFilesOf(Surface surface);
+
+// One surface's set in memory. Items k = 1..30; categories j = 1..CategoryCount[k]; entry
+// (k, 0) is the "not found" entry with an empty code, zero weights and zero count.
+struct FactorTable {
+    std::array<int, 31> CategoryCount{};
+    std::array<std::vector<std::string>, 31> CategoryCode;
+    std::array<std::vector<float>, 31> CategoryClosingWeight;
+    std::array<std::vector<float>, 31> CategoryPaceWeight;
+    std::array<std::vector<float>, 31> CategoryOverallWeight;
+    std::array<std::vector<int32_t>, 31> CategorySampleCount;
+
+    FactorTable();
+    // Sets item k to `count` categories, all empty (entry 0 included).
+    void SetCategoryCount(int k, int count);
+};
+
+enum class FactorLoadFailure { Missing, CountOutOfRange, TooFewValues, NotANumber };
+
+// A factor file that cannot be used: which file and why. The table being loaded is dropped.
+class FactorFileError : public std::runtime_error {
+public:
+    FactorFileError(std::filesystem::path file, FactorLoadFailure reason, const std::string& detail);
+    const std::filesystem::path& File() const { return file_; }
+    FactorLoadFailure Reason() const { return reason_; }
+
+private:
+    std::filesystem::path file_;
+    FactorLoadFailure reason_;
+};
+
+// Reads the surface's factor files (for jumps the whole-race file serves all three weights).
+// Throws FactorFileError on a missing file, a count outside 0..6000, too few values or a value
+// that is not a number; nothing half-loaded is ever returned.
+FactorTable LoadFactorTable(const AppFolder& folder, Surface surface);
+// Counts and category codes only (what the index pass needs); weights and sample counts 0.
+FactorTable LoadFactorCategories(const AppFolder& folder, Surface surface);
+// Turf, dirt and jumps, in that order.
+std::array<FactorTable, 3> LoadSurfaceFactorTables(const AppFolder& folder);
+
+// The 30 item codes of a run, [1..30], each at its full width; [0] is unused.
+using ItemCodeArray = std::array<std::string_view, 31>;
+// Category indexes of items 1..30; [0] is unused and stays 0.
+using CategoryIndexArray = std::array<int16_t, 31>;
+
+// The calculation's lookup: the first category of item k whose code equals `code` byte for
+// byte at full length; 0 when none. For item 2 a miss is retried with the venue "6": the
+// first category whose first five characters equal "6" & characters 2 to 5 of the code.
+int16_t FindCategoryIndex(const FactorTable& table, int k, std::string_view code);
+CategoryIndexArray LookUpItemCategories(const FactorTable& table, const ItemCodeArray& codes);
+// The same for the ItemCodes of an expanded run record.
+CategoryIndexArray LookUpItemCategories(const FactorTable& table, std::string_view record);
+// The ItemCodes of an expanded run record, each at its full width (views into the record).
+ItemCodeArray ItemCodesOf(std::string_view record);
+
+// Surface of the in-memory lookups, on the integer value of the track code: 0 to 22 turf,
+// 23 and 24 dirt, every other value jumps.
+Surface InMemorySurface(std::string_view trackCode);
+// The in-memory lookup: as FindCategoryIndex without the item-2 second try.
+int16_t FindCategoryIndexInMemory(const FactorTable& table, int k, std::string_view code);
+// Items 1..30 looked up in the table of the in-memory surface of `trackCode`. The caller
+// passes item 20 as the sire's breeding number, item 21 as the dam sire's and item 26 as the
+// blinker category, in place of those item codes.
+CategoryIndexArray LookUpItemCategoriesInMemory(const std::array<FactorTable, 3>& tables,
+                                                std::string_view trackCode, const ItemCodeArray& codes);
+// The same for an expanded run record: its TrackCode and ItemCodes, with Sire.BreedingNumber,
+// DamSire.BreedingNumber and BlinkerCategory standing for items 20, 21 and 26.
+CategoryIndexArray LookUpItemCategoriesInMemory(const std::array<FactorTable, 3>& tables, std::string_view record);
+// Sums per surface ([turf, dirt, jumps]): only the in-memory surface of `trackCode` is filled,
+// the other two are 0. Weights are added in item order, in single precision, none skipped.
+std::array<float, 3> SumClosingWeightsInMemory(const std::array<FactorTable, 3>& tables,
+                                               std::string_view trackCode, const CategoryIndexArray& indexes);
+std::array<float, 3> SumPaceWeightsInMemory(const std::array<FactorTable, 3>& tables,
+                                            std::string_view trackCode, const CategoryIndexArray& indexes);
+
+}  // namespace gf

@@ -1,0 +1,106 @@
+#include "expanded/ItemForms.h"
+
+#include "common/Numbers.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace gf {
+
+namespace {
+
+// Int(x * scale) + offset as decimal text, the product in double precision.
+std::string ScaledText(double x, double scale, long long offset) {
+    double product = x * scale;
+    // Int() converts through a 64-bit integer: a value that does not fit is an overflow.
+    if (!std::isfinite(product) || std::fabs(product) >= 9.0e18)
+        throw std::overflow_error("speed " + FormatDouble(x) + " cannot be written as a speed text");
+    return std::to_string(Int(product) + offset);
+}
+
+bool AllDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+int Number(std::string_view digits) {
+    int n = 0;
+    for (char c : digits) n = n * 10 + (c - '0');
+    return n;
+}
+
+// Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ToWhole32(std::string_view text) {
+    auto v = ToWhole(text);
+    if (!v || *v < std::numeric_limits<std::int32_t>::min() || *v > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(*v);
+}
+
+std::string DecimalText(long long n) { return std::to_string(n); }
+
+std::optional<long long> LogScale(double x) {
+    if (!(x > 0.0) || !std::isfinite(x)) return std::nullopt;
+    double lnX = std::log(x);
+    double ln10 = std::log(10.0);
+    return Int(10.0 * lnX / ln10);
+}
+
+std::string Rating(double v) { return DecimalText(Int(v / 4000.0)); }
+
+std::optional<long long> CalendarDay(std::string_view year, std::string_view month, std::string_view day) {
+    if (year.size() != 4 || month.size() != 2 || day.size() != 2) return std::nullopt;
+    if (!AllDigits(year) || !AllDigits(month) || !AllDigits(day)) return std::nullopt;
+    int y = Number(year), m = Number(month), d = Number(day);
+    if (y < 1 || m < 1 || m > 12 || d < 1) return std::nullopt;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    int last = kDays[m - 1] + ((m == 2 && leap) ? 1 : 0);
+    if (d > last) return std::nullopt;
+    return DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
+}
+
+std::optional<long long> CalendarDay(std::string_view yyyymmdd) {
+    if (yyyymmdd.size() != 8) return std::nullopt;
+    return CalendarDay(yyyymmdd.substr(0, 4), yyyymmdd.substr(4, 2), yyyymmdd.substr(6, 2));
+}
+
+long long FourDigitDays(long long days) {
+    std::string text = std::to_string(days + 10000);
+    if (text.size() > 4) text.erase(0, text.size() - 4);
+    // The last four characters of a decimal text are digits, or "-" and digits.
+    return std::stoll(text);
+}
+
+std::string SpeedText(float v) {
+    std::string text = ScaledText(static_cast<double>(v), 100000.0, 10000000LL);
+    return text.size() > 7 ? text.substr(text.size() - 7) : text;
+}
+
+std::string PredictedSpeedText(float x) {
+    std::string text = ScaledText(static_cast<double>(x), 1000000.0, 100000000LL);
+    return text.size() > 1 ? text.substr(1, 7) : std::string();
+}
+
+std::string SampleCountText(long long c) {
+    std::string text = std::to_string(c + 10000000LL);
+    return text.size() > 1 ? text.substr(1, 7) : std::string();
+}
+
+float SpeedTextValue(std::string_view text) { return static_cast<float>(Val(text) / 100000.0); }
+
+}  // namespace gf

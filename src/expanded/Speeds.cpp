@@ -1,0 +1,155 @@
+#include "expanded/Speeds.h"
+
+#include "common/Numbers.h"
+#include "expanded/ExpandedRunRecord.h"
+
+#include <cmath>
+#include <optional>
+
+namespace gf {
+
+namespace {
+
+const std::string kSevenBlanks(7, ' ');
+const std::string kZeroSpeed = "0000000";
+
+bool IsFlat(std::string_view track) { return track >= "01" && track <= "29"; }
+bool IsJumps(std::string_view track) { return track >= "51" && track <= "59"; }
+
+// Race time in tenths: the first character is minutes, the next three seconds in tenths.
+std::optional<float> RunTimeTenths(std::string_view runTime) {
+    auto minutes = ToWhole(runTime.substr(0, 1));
+    auto tenths = ToWhole(runTime.size() > 1 ? runTime.substr(1, 3) : std::string_view());
+    if (!minutes || !tenths) return std::nullopt;
+    return static_cast<float>(*minutes) * 600.0f + static_cast<float>(*tenths);
+}
+
+}  // namespace
+
+std::string ComputeActualClosingSpeed(const RunTimes& run) {
+    if (run.Last3FTime == "   ") return kSevenBlanks;
+    auto t = ToWhole(run.Last3FTime);
+    if (!t) return kSevenBlanks;
+    float speed = 0.0f;
+    if (*t != 0) {
+        if (IsFlat(run.TrackCode))
+            speed = 21600.0f / static_cast<float>(*t);
+        else if (IsJumps(run.TrackCode))
+            speed = 7200.0f / static_cast<float>(*t);
+    }
+    return SpeedText(speed);
+}
+
+std::string ComputeActualPaceSpeed(const RunTimes& run) {
+    if (run.Last3FTime == "   ") return kSevenBlanks;
+    auto t = ToWhole(run.Last3FTime);
+    if (!t) return kSevenBlanks;
+    if (*t == 0) return kZeroSpeed;
+    const bool flat = IsFlat(run.TrackCode);
+    if (!flat && !IsJumps(run.TrackCode)) return kZeroSpeed;
+
+    auto whole = RunTimeTenths(run.RunTime);
+    auto distance = ToWhole(run.Distance);
+    if (!whole || !distance) return kSevenBlanks;
+    const float paceTime = *whole - static_cast<float>(*t);
+    if (paceTime == 0.0f) return kSevenBlanks;  // closing time equal to the whole time
+    const float paceDistance = static_cast<float>(*distance) - (flat ? 600.0f : 200.0f);
+    const float perTenth = paceDistance / paceTime;
+    return SpeedText(perTenth * 36.0f);
+}
+
+std::string ComputeActualOverallSpeed(const RunTimes& run) {
+    if (run.RunTime == "    ") return kZeroSpeed;
+    auto value = ToWhole(run.RunTime);
+    if (!value || *value == 0) return kZeroSpeed;
+    auto whole = RunTimeTenths(run.RunTime);
+    auto distance = ToWhole(run.Distance);
+    if (!whole || !distance || *whole == 0.0f) return kZeroSpeed;
+    const float perTenth = static_cast<float>(*distance) / *whole;
+    return SpeedText(perTenth * 36.0f);
+}
+
+PredictionResult PredictSpeeds(FactorTable& work, const PredictionInput& input) {
+    // Item 1 is the level: a year not in the list, or one without runs, weighs like category 1.
+    if (work.CategoryCount[1] >= 1) {
+        const float c = work.CategoryClosingWeight[1][1];
+        const float p = work.CategoryPaceWeight[1][1];
+        const float o = work.CategoryOverallWeight[1][1];
+        for (int j = 0; j <= work.CategoryCount[1]; ++j) {
+            if (j == 0 || work.CategorySampleCount[1][j] == 0) {
+                work.CategoryClosingWeight[1][j] = c;
+                work.CategoryPaceWeight[1][j] = p;
+                work.CategoryOverallWeight[1][j] = o;
+            }
+        }
+    }
+
+    std::array<int, 31> index{};
+    for (int k = 1; k <= FactorItemCount; ++k) {
+        auto i = ToWhole(input.CategoryIndexes[k]);
+        index[k] = (i && *i >= 0 && *i <= work.CategoryCount[k]) ? static_cast<int>(*i) : 0;
+    }
+
+    PredictionResult r;
+    const int sampleItems[5] = {6, 18, 19, 20, 21};
+    for (int n = 0; n < 5; ++n) {
+        const int k = sampleItems[n];
+        r.SampleCounts[n] = SampleCountText(work.CategorySampleCount[k][index[k]]);
+    }
+
+    float closing = 0.0f, pace = 0.0f, overall = 0.0f;
+    for (int k = 1; k <= FactorItemCount; ++k) {
+        const int i = index[k];
+        const float wc = work.CategoryClosingWeight[k][i];
+        const float wp = work.CategoryPaceWeight[k][i];
+        const float wo = work.CategoryOverallWeight[k][i];
+        // A weight above 20 in size is taken as an outlier and left out of its own sum.
+        if (k == 1 || std::fabs(wc) <= 20.0f) closing = closing + wc;
+        if (k == 1 || std::fabs(wp) <= 20.0f) pace = pace + wp;
+        if (k == 1 || std::fabs(wo) <= 20.0f) overall = overall + wo;
+        r.ModelValues[k] = wc;
+        r.ModelValues[31 + k] = wp;
+        r.ModelValues[62 + k] = wo;
+    }
+
+    r.PredictedSpeedTexts = {PredictedSpeedText(closing), PredictedSpeedText(pace), PredictedSpeedText(overall)};
+
+    auto& m = r.ModelValues;
+    for (int n = 0; n < 3; ++n) m[93 + n] = SpeedTextValue(input.ActualSpeedTexts[n]);
+    m[96] = closing;
+    m[97] = pace;
+    m[98] = overall;
+    m[99] = overall;
+    m[100] = m[95] - m[99];
+    m[101] = m[98] - m[99];
+    m[102] = m[93] - m[96];
+    m[103] = m[94] - m[97];
+    m[104] = m[95] - m[98];
+    if (m[97] == m[96]) {
+        m[105] = 0.0f;
+    } else {
+        const float above = m[95] - m[96];
+        const float scaled = above * 100.0f;
+        const float range = m[97] - m[96];
+        m[105] = scaled / range;
+    }
+    return r;
+}
+
+RunTimes RunTimesOf(std::string_view record) {
+    return {ExpandedField(record, "Last3FTime"), ExpandedField(record, "RunTime"), ExpandedField(record, "Distance"),
+            ExpandedField(record, "TrackCode")};
+}
+
+void PredictSpeeds(FactorTable& work, std::string& record) {
+    PredictionInput input;
+    for (std::size_t k = 1; k <= kItemCount; ++k) input.CategoryIndexes[k] = GetCategoryIndexText(record, k);
+    for (std::size_t n = 0; n < 3; ++n) input.ActualSpeedTexts[n] = GetSpeedText(record, n);
+    const PredictionResult r = PredictSpeeds(work, input);
+    for (std::size_t n = 0; n < 3; ++n) SetSpeedText(record, PredictedClosingSpeedText + n, r.PredictedSpeedTexts[n]);
+    for (std::size_t n = 0; n < 5; ++n) SetSpeedText(record, SampleCountsFirst + n, r.SampleCounts[n]);
+    for (int j = 0; j < static_cast<int>(kModelValueCount); ++j)
+        if (IsPredictedModelValue(j)) SetModelValue(record, static_cast<std::size_t>(j), r.ModelValues[j]);
+}
+
+}  // namespace gf
