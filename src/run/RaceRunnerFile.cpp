@@ -1,0 +1,367 @@
+#include "run/RaceRunnerFile.h"
+
+#include "common/Cp932.h"
+#include "common/JvRecords.h"
+#include "common/Numbers.h"
+#include "common/RecordFile.h"
+#include "expanded/ExpandedRunRecord.h"
+#include "run/RaceList.h"
+#include "run/RunState.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace gf {
+
+static_assert(std::endian::native == std::endian::little, "runner records hold little-endian values");
+
+const RecordLayout& RaceRunnerRecordLayout() {
+    static const RecordLayout layout("RaceRunnerRecord", RaceRunnerRecordLength,
+        {
+            {"RaceId", 0, 16, RunSlotCount},
+            {"RaceYear", 0, 4, RunSlotCount, 16},
+            {"RaceMonthDay", 4, 4, RunSlotCount, 16},
+            {"VenueCode", 8, 2, RunSlotCount, 16},
+            {"MeetingNumber", 10, 2, RunSlotCount, 16},
+            {"DayNumber", 12, 2, RunSlotCount, 16},
+            {"RaceNumber", 14, 2, RunSlotCount, 16},
+            {"BracketNumber", 1040, 1, RunSlotCount},
+            {"HorseNumber", 1105, 2, RunSlotCount},
+            {"PedigreeNumber", 1235, 10, RunSlotCount},
+            {"HorseName", 1885, 36},
+            {"JockeyShortName", 1921, 8, RunSlotCount},
+            {"Distance", 2441, 4, RunSlotCount},
+            {"TrackCode", 2701, 2, RunSlotCount},
+            {"RegisteredCount", 2831, 2, RunSlotCount},
+            {"ArrivalOrder", 2961, 2, RunSlotCount},
+            {"FinalOrder", 3091, 2, RunSlotCount},
+            {"RunTime", 3221, 4, RunSlotCount},
+            {"WinPopularity", 3481, 2, RunSlotCount},
+            {"WinOdds", 3611, 4, RunSlotCount},
+            {"Last3FTime", 3871, 3, RunSlotCount},
+            {"TrainerShortName", 4066, 8, RunSlotCount},
+            {"SireName", 4586, 36},
+            {"BreederName", 4622, 70},
+            {"DamSireName", 4692, 36},
+            {"Age", 4728, 2},
+            {"SexCode", 4730, 1},
+            {"PostTime", 4731, 4},
+            {"TrackConditions", 4735, 3, RunSlotCount},
+            {"WeatherCode", 4735, 1, RunSlotCount, 3},
+            {"TurfGoingCode", 4736, 1, RunSlotCount, 3},
+            {"DirtGoingCode", 4737, 1, RunSlotCount, 3},
+            {"WeightCarried", 4930, 3},
+            {"BodyWeight", 4933, 3},
+            {"WeightChangeSign", 4936, 1},
+            {"WeightChange", 4937, 3},
+            {"AbnormalityCategory", 4940, 1},
+            {"SampleCounts", 4941, 7, 5},
+            {"ClosingWeights", 4976, 4, WeightSlotCount * ClosingWeightsPerSlot},
+            {"PaceWeights", 11696, 4, WeightSlotCount * PaceWeightsPerSlot},
+            {"Speeds", 18416, 4, WeightSlotCount * SpeedsPerSlot},
+            {"ScoreAdjustment", 24016, 4},
+            {"LineEnd", 24020, 2},
+        });
+    return layout;
+}
+
+std::filesystem::path RaceRunnerFilePath(const AppFolder& app, const RaceKey& key) {
+    return app / ("RACE\\" + key.str() + ".dat");
+}
+
+float GetSingle(std::string_view record, std::size_t offset) {
+    if (offset + 4 > record.size()) return 0.0f;
+    float v;
+    std::memcpy(&v, record.data() + offset, 4);
+    return v;
+}
+
+void SetSingle(std::string& record, std::size_t offset, float value) {
+    if (offset + 4 > record.size()) throw std::out_of_range("single value past the end of the record");
+    std::memcpy(record.data() + offset, &value, 4);
+}
+
+namespace {
+
+float SlotSingle(std::string_view record, std::string_view field, std::size_t perSlot, std::size_t slot,
+                 std::size_t j) {
+    if (slot >= WeightSlotCount || j >= perSlot)
+        throw std::out_of_range(std::string(field) + " position outside the table");
+    return GetSingle(record, RaceRunnerRecordLayout().Find(field).OffsetOf(slot * perSlot + j));
+}
+
+}  // namespace
+
+float RunnerClosingWeight(std::string_view record, std::size_t slot, std::size_t j) {
+    return SlotSingle(record, "ClosingWeights", ClosingWeightsPerSlot, slot, j);
+}
+float RunnerPaceWeight(std::string_view record, std::size_t slot, std::size_t j) {
+    return SlotSingle(record, "PaceWeights", PaceWeightsPerSlot, slot, j);
+}
+float RunnerSpeed(std::string_view record, std::size_t slot, std::size_t j) {
+    return SlotSingle(record, "Speeds", SpeedsPerSlot, slot, j);
+}
+float RunnerScoreAdjustment(std::string_view record) {
+    return GetSingle(record, RaceRunnerRecordLayout().Find("ScoreAdjustment").offset);
+}
+
+void RaceRunnerBuildReport::Problem(std::string what) {
+    ++skipped;
+    if (firstProblem.empty()) firstProblem = std::move(what);
+}
+
+namespace {
+
+constexpr std::size_t kHorseRunRecordLength = 555;
+constexpr std::size_t kBreederNameWidth = 70;
+// The last run slot: runs older than the 64th before this one stay out of the record.
+constexpr std::size_t kLastSlot = RunSlotCount - 1;
+
+// Slot fields taken from every copied run, under the same name in both records.
+constexpr std::string_view kSlotFields[] = {
+    "BracketNumber", "HorseNumber", "PedigreeNumber", "JockeyShortName", "Distance", "TrackCode",
+    "RegisteredCount", "ArrivalOrder", "FinalOrder", "RunTime", "WinPopularity", "WinOdds",
+    "Last3FTime", "TrainerShortName", "WeatherCode", "TurfGoingCode", "DirtGoingCode",
+};
+// Horse fields taken from the newest run only, under the same name in both records.
+constexpr std::string_view kHorseFields[] = {
+    "SexCode", "WeightCarried", "BodyWeight", "WeightChangeSign", "WeightChange", "AbnormalityCategory", "PostTime",
+};
+// SampleCounts(0..4) = jockey, trainer, sire, dam's sire, breeder: these SpeedTexts entries.
+constexpr std::size_t kSampleCountSpeedTexts[] = {6, 8, 9, 10, 7};
+
+// The first `width` bytes of a text field, without a lead byte whose trail byte would be cut off.
+std::string_view CutBytes(std::string_view field, std::size_t width) {
+    if (field.size() <= width) return field;
+    std::size_t i = 0;
+    while (i < width) {
+        std::size_t step = IsCp932LeadByte(static_cast<unsigned char>(field[i])) ? 2 : 1;
+        if (i + step > width) break;
+        i += step;
+    }
+    return field.substr(0, i);
+}
+
+// Age in years at the newest run: the last two characters of the decimal text of
+// RaceYear + 100 - birth year, in 16-bit integers. Nothing when a year is not a number.
+std::optional<std::string> AgeText(std::string_view expanded) {
+    auto raceYear = ToWhole16(ExpandedField(expanded, "RaceYear"));
+    auto birthYear = ToWhole16(ExpandedField(expanded, "BirthDate").substr(0, 4));
+    if (!raceYear || !birthYear) return std::nullopt;
+    const int age = *raceYear + 100 - *birthYear;
+    if (age < std::numeric_limits<int16_t>::min() || age > std::numeric_limits<int16_t>::max()) return std::nullopt;
+    std::string digits = std::to_string(age);
+    return digits.size() <= 2 ? digits : digits.substr(digits.size() - 2);
+}
+
+void CopySingles(std::string& runner, std::string_view runnerField, std::size_t perSlot, std::size_t slot,
+                 std::string_view expanded, std::size_t firstModelValue) {
+    const FieldSpec& f = RaceRunnerRecordLayout().Find(runnerField);
+    for (std::size_t j = 0; j < perSlot; ++j) {
+        // The four bytes as stored: a value is never converted on the way.
+        std::string_view bytes = Slice(expanded, kModelValuesOffset + 4 * (firstModelValue + j), 4);
+        std::string value(bytes);
+        value.resize(4, '\0');
+        runner.replace(f.OffsetOf(slot * perSlot + j), 4, value);
+    }
+}
+
+// Race rows 1..RaceCount that have an entry in RaceKeyList.
+std::size_t ListedRaceCount(const RunState& state) {
+    const std::size_t keys = state.race.RaceKeyList.empty() ? 0 : state.race.RaceKeyList.size() - 1;
+    return std::min<std::size_t>(static_cast<std::size_t>(std::max(state.race.RaceCount, 0)), keys);
+}
+
+std::string HorseRunFileProblem(std::size_t record, std::string_view what) {
+    return "SETHISWEEKNNEW.dat record " + std::to_string(record) + ": " + std::string(what);
+}
+
+// A field of the expanded record and where its bytes go in the runner record.
+struct FieldCopy {
+    const FieldSpec* from;
+    const FieldSpec* to;
+};
+
+std::vector<FieldCopy> Copies(std::initializer_list<std::pair<std::string_view, std::string_view>> names) {
+    std::vector<FieldCopy> copies;
+    for (const auto& [from, to] : names)
+        copies.push_back({&ExpandedRunRecordLayout().Find(from), &RaceRunnerRecordLayout().Find(to)});
+    return copies;
+}
+
+// The fields are looked up once: the copy runs for every run of every runner of the week.
+const std::vector<FieldCopy>& SlotCopies() {
+    static const std::vector<FieldCopy> copies = [] {
+        std::vector<FieldCopy> c = Copies({{"RaceYear", "RaceYear"}, {"RaceMonthDay", "RaceMonthDay"},
+                                           {"VenueCode", "VenueCode"}, {"MeetingNumber", "MeetingNumber"},
+                                           {"DayNumber", "DayNumber"}, {"RaceNumber", "RaceNumber"}});
+        for (std::string_view field : kSlotFields) {
+            auto more = Copies({{field, field}});
+            c.insert(c.end(), more.begin(), more.end());
+        }
+        return c;
+    }();
+    return copies;
+}
+
+const std::vector<FieldCopy>& HorseCopies() {
+    static const std::vector<FieldCopy> copies = [] {
+        std::vector<FieldCopy> c = Copies({{"Sire.AncestorName", "SireName"}});
+        for (std::string_view field : kHorseFields) {
+            auto more = Copies({{field, field}});
+            c.insert(c.end(), more.begin(), more.end());
+        }
+        return c;
+    }();
+    return copies;
+}
+
+// Bytes of one occurrence, cut or padded with blanks to the target width.
+void Put(std::string& record, const FieldSpec& to, std::size_t index, std::string_view value) {
+    std::string v(value.substr(0, to.width));
+    v.resize(to.width, ' ');
+    record.replace(to.OffsetOf(index), to.width, v);
+}
+
+}  // namespace
+
+void CopyExpandedRecordIntoSlot(std::string& runner, std::string_view expanded, std::size_t slot) {
+    if (slot > kLastSlot) throw std::out_of_range("run slot " + std::to_string(slot));
+    const RecordLayout& layout = RaceRunnerRecordLayout();
+    if (runner.size() < layout.Length()) runner.resize(layout.Length(), '\0');
+
+    for (const FieldCopy& c : SlotCopies()) Put(runner, *c.to, slot, Slice(expanded, c.from->offset, c.from->width));
+
+    if (slot == 0) {
+        for (const FieldCopy& c : HorseCopies())
+            Put(runner, *c.to, 0, Slice(expanded, c.from->offset, c.from->width));
+        layout.Set(runner, "BreederName", CutBytes(ExpandedField(expanded, "BreederName"), kBreederNameWidth));
+        if (auto age = AgeText(expanded)) layout.Set(runner, "Age", *age);
+        for (std::size_t c = 0; c < std::size(kSampleCountSpeedTexts); ++c)
+            layout.Set(runner, "SampleCounts", GetSpeedText(expanded, kSampleCountSpeedTexts[c]), c);
+    }
+
+    CopySingles(runner, "ClosingWeights", ClosingWeightsPerSlot, slot, expanded, ClosingWeightsBase);
+    CopySingles(runner, "PaceWeights", PaceWeightsPerSlot, slot, expanded, PaceWeightsBase);
+    CopySingles(runner, "Speeds", SpeedsPerSlot, slot, expanded, ActualClosingSpeed);
+}
+
+void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report) {
+    const RecordLayout& se = HorseRunRecordLayout();
+    const RecordLayout& runner = RaceRunnerRecordLayout();
+    const std::size_t raceCount = ListedRaceCount(state);
+
+    // The race rows whose key may name a file; a row with another key takes no runners.
+    std::vector<std::optional<RaceKey>> rowKeys(raceCount + 1);
+    for (std::size_t i = 1; i <= raceCount; ++i) {
+        rowKeys[i] = RaceKey::From(state.race.RaceKeyList[i]);
+        if (!rowKeys[i])
+            report.Problem("race row " + std::to_string(i) + ": race key \"" + state.race.RaceKeyList[i] +
+                           "\" is not 12 digits");
+    }
+
+    RecordFile horseRuns(state.Folder / "SETHISWEEKNNEW.dat", kHorseRunRecordLength);
+    const std::size_t records = horseRuns.Count();
+    for (std::size_t r = 1; r <= records; ++r) {
+        const std::string record = horseRuns.Read(r);
+        const std::string key = RaceKeyText(record);
+        for (std::size_t i = 1; i <= raceCount; ++i) {
+            if (!rowKeys[i] || rowKeys[i]->str() != key) continue;
+            auto horseNumber = ToWhole(se.Get(record, "HorseNumber"));
+            if (!horseNumber || *horseNumber < 1) {
+                report.Problem(HorseRunFileProblem(
+                    r, "horse number \"" + std::string(se.Get(record, "HorseNumber")) + "\" is not a runner's number"));
+                break;
+            }
+            std::string buffer(RaceRunnerRecordLength, '\0');
+            runner.Set(buffer, "RaceId", RaceIdText(record), 0);
+            runner.Set(buffer, "BracketNumber", se.Get(record, "BracketNumber"), 0);
+            runner.Set(buffer, "HorseNumber", se.Get(record, "HorseNumber"), 0);
+            runner.Set(buffer, "PedigreeNumber", se.Get(record, "PedigreeNumber"), 0);
+            runner.Set(buffer, "HorseName", se.Get(record, "HorseName"));
+            runner.Set(buffer, "LineEnd", "\r\n");
+            try {
+                RecordFile raceFile(RaceRunnerFilePath(state.Folder, *rowKeys[i]), RaceRunnerRecordLength);
+                raceFile.Write(static_cast<std::size_t>(*horseNumber), buffer);
+                ++report.entriesWritten;
+            } catch (const std::exception& e) {
+                report.Problem(HorseRunFileProblem(r, e.what()));
+            }
+            state.buffers.RunnerBuffer = std::move(buffer);
+        }
+    }
+}
+
+void CopyRunsIntoRaceRunnerFiles(RunState& state, RaceRunnerBuildReport& report) {
+    const RecordLayout& layout = RaceRunnerRecordLayout();
+    const std::size_t raceCount = ListedRaceCount(state);
+    for (std::size_t row = 1; row <= raceCount; ++row) {
+        state.race.CurrentRaceRow = static_cast<int>(row);
+        // A row whose key is not 12 digits has no file (pass 1 has counted it).
+        auto key = RaceKey::From(state.race.RaceKeyList[row]);
+        if (!key) continue;
+        RecordFile raceFile(RaceRunnerFilePath(state.Folder, *key), RaceRunnerRecordLength);
+        state.race.RunnerCount = static_cast<int32_t>(raceFile.Count());
+
+        std::optional<std::string> weatherAndGoing;
+        for (std::size_t h = 1; h <= static_cast<std::size_t>(state.race.RunnerCount); ++h) {
+            std::string& buffer = state.buffers.RunnerBuffer;
+            buffer = raceFile.Read(h);
+            // A horse number nobody was written at is all zero bytes: it must not take another
+            // runner's runs, and its bytes do not name a file.
+            std::string_view pedigreeText = layout.Get(buffer, "PedigreeNumber", 0);
+            auto pedigree = PedigreeNumber::From(pedigreeText);
+            if (!pedigree) {
+                if (pedigreeText.find_first_not_of('\0') != std::string_view::npos)
+                    report.Problem(raceFile.Path().string() + " record " + std::to_string(h) +
+                                   ": pedigree number is not 10 letters or digits");
+                continue;
+            }
+
+            ExpandedRecordFile runs(state.Folder, *pedigree);
+            const std::size_t count = runs.Count();
+            state.race.ExpandedRecordCount = static_cast<int32_t>(count);
+            for (std::size_t k = count; k >= 1; --k) {
+                const std::size_t slot = count - k;
+                if (slot > kLastSlot) break;
+                CopyExpandedRecordIntoSlot(buffer, runs.Read(k), slot);
+                ++report.runsCopied;
+            }
+            if (count > 0) {
+                ++report.runnersFilled;
+                weatherAndGoing = WeatherAndGoingName(state.race.CodeTable, layout.Get(buffer, "WeatherCode", 0),
+                                                      layout.Get(buffer, "TurfGoingCode", 0),
+                                                      layout.Get(buffer, "DirtGoingCode", 0),
+                                                      layout.Get(buffer, "TrackCode", 0), "49");
+            } else {
+                ++report.runnersWithoutRuns;
+            }
+            SetSingle(buffer, layout.Find("ScoreAdjustment").offset, 0.0f);
+            try {
+                raceFile.Write(h, buffer);
+            } catch (const std::exception& e) {
+                report.Problem(e.what());
+            }
+        }
+        // The race's last runner with an entry decides the cell; a runner without an expanded
+        // record has no weather or going and leaves the header's own text in place.
+        if (weatherAndGoing && row < state.race.RaceHeaderTable.size())
+            state.race.RaceHeaderTable[row][HeaderWeatherGoing] = *weatherAndGoing;
+    }
+}
+
+RaceRunnerBuildReport BuildRaceRunnerFiles(RunState& state) {
+    RaceRunnerBuildReport report;
+    WriteRaceRunnerEntries(state, report);
+    CopyRunsIntoRaceRunnerFiles(state, report);
+    return report;
+}
+
+}  // namespace gf
