@@ -1,0 +1,60 @@
+// gf-synthweek: makes an installation folder with a synthetic racing week.
+//   gf-synthweek --out DIR [--size tiny|week|big] [--phase card|results] [--seed N]
+#include "synthweek/CodeTable.h"
+#include "synthweek/FactorSet.h"
+#include "synthweek/Feed.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace {
+
+int Usage(const char* why) {
+    std::fprintf(stderr, "gf-synthweek: %s\nusage: gf-synthweek --out DIR [--size tiny|week|big] "
+                         "[--phase card|results] [--seed N]\n", why);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace gf::synth;
+    Options options;
+    std::string out;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (i + 1 >= argc) return Usage("an option lacks its value");
+        std::string_view value = argv[++i];
+        if (arg == "--out") {
+            out = value;
+        } else if (arg == "--size") {
+            if (value == "tiny") options.size = Size::Tiny;
+            else if (value == "week") options.size = Size::Week;
+            else if (value == "big") options.size = Size::Big;
+            else return Usage("--size takes tiny, week or big");
+        } else if (arg == "--phase") {
+            if (value == "card") options.phase = Phase::Card;
+            else if (value == "results") options.phase = Phase::Results;
+            else return Usage("--phase takes card or results");
+        } else if (arg == "--seed") {
+            if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string_view::npos)
+                return Usage("--seed takes a whole number");
+            options.seed = std::stoull(std::string(value));
+        } else {
+            return Usage("unknown option");
+        }
+    }
+    if (out.empty()) return Usage("--out DIR is required");
+    try {
+        WriteInstallation(out, options,
+                          {WriteFeedAndSettings,
+                           [](const Week& week, const std::filesystem::path& dir) { WriteFactorSet(dir, week); },
+                           [](const Week&, const std::filesystem::path& dir) { WriteCodeTable(dir); }});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gf-synthweek: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
