@@ -1,0 +1,101 @@
+#include "run/BetCsvs.h"
+
+#include "common/Cp932.h"
+#include "common/ItemText.h"
+#include "run/RunState.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace gf {
+
+namespace {
+
+struct KindInfo {
+    const char* folder;
+    const char* typeCode;
+    int tickets;
+};
+
+KindInfo InfoOf(BetCsvKind kind) {
+    switch (kind) {
+        case BetCsvKind::Quinella: return {"UMAREN", "04", 7};
+        case BetCsvKind::Wide: return {"WIDE", "05", 3};
+        case BetCsvKind::Exacta: return {"UMATAN", "06", 7};
+        case BetCsvKind::Trio: return {"SANRENPUKU", "07", 10};
+        case BetCsvKind::Trifecta: return {"SANRENTAN", "08", 10};
+    }
+    throw std::invalid_argument("bet CSV kind");
+}
+
+}  // namespace
+
+std::string VenueNameForFileName(const RunState& state, std::string_view venueCode) {
+    const std::string name = state.LookUpCodeTable("2001", venueCode, 4).value_or("");
+    std::string utf8;
+    try {
+        utf8 = Cp932ToUtf8(name);
+    } catch (const ConversionError&) {
+        return {};
+    }
+    return IsSafeFileNamePart(utf8) ? utf8 : std::string();
+}
+
+std::filesystem::path BetCsvPath(const RunState& state, const RaceKey& key, BetCsvKind kind) {
+    const std::string& k = key.str();
+    const std::string name = k.substr(2, 6) + VenueNameForFileName(state, k.substr(8, 2)) + k.substr(10, 2) + "R.csv";
+    return (state.Folder / InfoOf(kind).folder) / name;
+}
+
+std::string BetCsvContent(const RunState& state, const RaceKey& key, BetCsvKind kind) {
+    const KindInfo info = InfoOf(kind);
+    const std::string& k = key.str();
+    const std::string head = k.substr(0, 8) + "," + k.substr(8, 2) + "," + k.substr(10, 2) + "," + info.typeCode + ",";
+    const TicketLists& t = state.tickets;
+    const bool pairs = kind == BetCsvKind::Quinella || kind == BetCsvKind::Wide || kind == BetCsvKind::Exacta;
+    const int count = std::min(info.tickets, pairs ? t.PairTicketCount : t.TrioTicketCount);
+    const std::vector<std::string>& list = pairs ? t.PairTicketList : t.TrioTicketList;
+
+    std::string out;
+    auto line = [&](std::initializer_list<std::string_view> numbers) {
+        out += head;
+        bool first = true;
+        for (std::string_view n : numbers) {
+            if (!first) out += '-';
+            out += n;
+            first = false;
+        }
+        out += ",100\r\n";
+    };
+    for (int i = 1; i <= count; ++i) {
+        const std::string& ticket = list.at(static_cast<std::size_t>(i));
+        if (ticket.size() < (pairs ? 4u : 6u))
+            throw std::invalid_argument("ticket \"" + ticket + "\" of race " + k + " is too short");
+        const std::string_view v(ticket);
+        const std::string_view a = v.substr(0, 2), b = v.substr(2, 2);
+        if (kind == BetCsvKind::Exacta) {
+            line({a, b});
+            line({b, a});
+        } else if (pairs) {
+            line({a, b});
+        } else if (kind == BetCsvKind::Trio) {
+            line({a, b, v.substr(4, 2)});
+        } else {
+            const std::string_view c = v.substr(4, 2);
+            line({a, b, c});
+            line({a, c, b});
+            line({b, a, c});
+            line({b, c, a});
+            line({c, a, b});
+            line({c, b, a});
+        }
+    }
+    return out;
+}
+
+void WriteBetCsv(const RunState& state, const RaceKey& key, BetCsvKind kind) {
+    WriteFileBytes(BetCsvPath(state, key, kind), BetCsvContent(state, key, kind));
+}
+
+}  // namespace gf

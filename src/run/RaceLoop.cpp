@@ -1,0 +1,417 @@
+#include "run/RaceLoop.h"
+
+#include "common/Cp932.h"
+#include "common/ItemText.h"
+#include "common/JvRecords.h"
+#include "common/Keys.h"
+#include "common/Numbers.h"
+#include "common/RecordFile.h"
+#include "run/BetCsvs.h"
+#include "run/RaceRunnerFile.h"
+#include "run/RankingHelpers.h"
+#include "run/RunFiles.h"
+
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace gf {
+
+void RaceLoopReport::Problem(std::string what) {
+    if (firstProblem.empty()) firstProblem = std::move(what);
+}
+
+// ---------------------------------------------------------------------------------------
+// Member texts.
+
+std::string EstimatedLast3FText(float v, std::string_view trackCode) {
+    std::string x = "0";  // no speed: the value stays 0
+    if (v != 0.0f) {
+        const bool flat = trackCode >= std::string_view("00") && trackCode <= std::string_view("49");
+        const double q = (flat ? 216000.0 : 72000.0) / static_cast<double>(v);
+        if (std::isfinite(q) && std::fabs(q) < 1e15) x = std::to_string(Int(q));
+    }
+    return x.substr(0, 2) + "." + (x.size() > 2 ? x.substr(2, 2) : std::string());
+}
+
+ActualTimeTexts ActualTimesOf(std::string_view runTime, std::string_view last3F) {
+    if (runTime == "    " || runTime == "0000") return {"    ", std::nullopt};
+    auto part = [](std::string_view s, std::size_t pos, std::size_t n) {
+        return pos < s.size() ? std::string(s.substr(pos, n)) : std::string();
+    };
+    return {part(runTime, 0, 1) + "." + part(runTime, 1, 2) + "." + part(runTime, 3, 1) + " ",
+            part(last3F, 0, 2) + "." + part(last3F, 2, 1) + " "};
+}
+
+std::string TwoPlaceNumber(std::string_view field) {
+    const auto n = ToWhole(field);
+    return n ? RightCut(std::to_string(*n), 1, 2) : std::string("  ");
+}
+
+std::string FinishCodeOf(std::string_view finalOrder) {
+    const bool placed = finalOrder >= std::string_view("01") && finalOrder <= std::string_view("05");
+    return placed ? std::string(finalOrder) : std::string("**");
+}
+
+std::string SpreadText(std::optional<double> sd, float& raceSpread) {
+    raceSpread = static_cast<float>(sd.value_or(0.0));
+    const double perMinute = static_cast<double>(raceSpread) * 16.666;
+    const long long whole = std::isfinite(perMinute) && std::fabs(perMinute) < 1e15 ? Int(perMinute) : 0;
+    raceSpread = static_cast<float>(whole);
+    return RightCut(std::to_string(whole), 1, 2);
+}
+
+namespace {
+
+// Horse numbers are two digits in every ticket and file.
+constexpr int kMostRunners = 99;
+
+std::string TwoDigits(int n) { return std::to_string(n + 100).substr(1); }
+
+// A text field of the runner record; zero bytes (fields never written) read as blanks.
+std::string TextField(std::string_view record, std::string_view field, std::size_t index = 0) {
+    std::string s(RaceRunnerRecordLayout().Get(record, field, index));
+    for (char& c : s)
+        if (c == '\0') c = ' ';
+    return s;
+}
+
+// The horse number a two-digit ticket part names (0 when it names none).
+int HorseOf(std::string_view part) {
+    const auto n = ToWhole(part);
+    return n && *n >= 0 && *n <= kMostRunners ? static_cast<int>(*n) : 0;
+}
+
+class RaceRanker {
+public:
+    RaceRanker(RunState& state, Host& host, RaceLoopReport& report, const RaceKey& key)
+        : s_(state), host_(host), report_(report), key_(key) {}
+
+    void Run(int runnerCount);
+
+private:
+    void ReadPayoutRecord();
+    void ResetDayWhenNew();
+    void FillRunner(int h);
+    void Spread();
+    void Rank();
+    void BuildPairs();
+    void TurnPairs();
+    void BuildTrios();
+    void ReorderTrios();
+    void ShowRace();
+
+    // Writes a whole file; a failure is counted and leaves the other files alone.
+    void Write(const std::filesystem::path& path, std::string_view content, bool append = false);
+    void Csv(BetCsvKind kind);
+    std::filesystem::path Kaime(std::string_view suffix = "") const { return KaimeFilePath(s_.Folder, key_, suffix); }
+
+    RunState& s_;
+    Host& host_;
+    RaceLoopReport& report_;
+    const RaceKey& key_;
+    std::string scoreLines_;  // the race's lines of the score file
+};
+
+void RaceRanker::Write(const std::filesystem::path& path, std::string_view content, bool append) {
+    try {
+        if (append)
+            AppendFileBytes(path, content);
+        else
+            WriteFileBytes(path, content);
+    } catch (const std::exception& e) {
+        ++report_.fileFailures;
+        report_.Problem(e.what());
+    }
+}
+
+void RaceRanker::Csv(BetCsvKind kind) {
+    try {
+        WriteBetCsv(s_, key_, kind);
+    } catch (const std::exception& e) {
+        ++report_.fileFailures;
+        report_.Problem(e.what());
+    }
+}
+
+// Step 1: payout record CurrentRaceRow (results mode: the record the row was listed from). A
+// record past the end of the file leaves the buffer as it was.
+void RaceRanker::ReadPayoutRecord() {
+    const int row = s_.race.CurrentRaceRow;
+    std::size_t number = static_cast<std::size_t>(row);
+    const auto& recordOf = s_.race.PayoutRecordOfRow;
+    if (static_cast<std::size_t>(row) < recordOf.size() && recordOf[static_cast<std::size_t>(row)] > 0)
+        number = recordOf[static_cast<std::size_t>(row)];
+    RecordFile hr(s_.Folder / "HRTHISWEEKN.dat", PayoutRecordLayout().Length());
+    if (number >= 1 && number <= hr.Count()) s_.buffers.PayoutBuffer = hr.Read(number);
+}
+
+// Step 2: a meeting day begins with race "01" of the payout record, and also wherever the race's
+// date and venue (its MeetingId) differ from the previous row's, so a day whose race 1 has no
+// payout record does not add to the day before.
+void RaceRanker::ResetDayWhenNew() {
+    const int row = s_.race.CurrentRaceRow;
+    bool newDay = PayoutRecordLayout().Get(s_.buffers.PayoutBuffer, "RaceNumber") == "01";
+    if (row <= 1 || static_cast<std::size_t>(row) >= s_.race.RaceKeyList.size()) {
+        newDay = true;
+    } else {
+        const std::string& previous = s_.race.RaceKeyList[static_cast<std::size_t>(row - 1)];
+        if (previous.substr(0, 10) != key_.str().substr(0, 10)) newDay = true;
+    }
+    if (newDay) s_.day.ResetForNewDay();
+}
+
+// Step 4: the members of runner h from the record in RunnerBuffer.
+void RaceRanker::FillRunner(int h) {
+    HorseMembers& m = s_.horses;
+    const std::string_view r = s_.buffers.RunnerBuffer;
+    const auto i = static_cast<std::size_t>(h);
+
+    m.RunnerSpeed[i] = RunnerRankingSpeed(r);
+    m.RunnerAdjustment[i] = RunnerScoreAdjustment(r);
+    m.RunnerScore[i] = m.RunnerSpeed[i] + m.RunnerAdjustment[i];
+    m.HorseActualSpeed[i] = RunnerSpeed(r, 0, ActualOverallSpeedPosition);
+    const ActualTimeTexts actual = ActualTimesOf(TextField(r, "RunTime"), TextField(r, "Last3FTime"));
+    m.HorseActualTime[i] = actual.time;
+    if (actual.last3F) m.HorseActualLast3F[i] = *actual.last3F;
+    m.HorseBracket[i] = TextField(r, "BracketNumber");
+    m.HorseName[i] = TextField(r, "HorseName");
+    m.HorseTrainer[i] = TextField(r, "TrainerShortName");
+    const std::string weight = TextField(r, "WeightCarried");
+    m.HorseWeightCarried[i] = weight.substr(0, 2) + "." + weight.substr(2, 1);
+    m.HorseJockey[i] = TextField(r, "JockeyShortName");
+    m.HorseSex[i] = std::string(Cp932Left(s_.LookUpCodeTable("2202", TextField(r, "SexCode"), 2).value_or(""), 1));
+    m.HorseAge[i] = TextField(r, "Age");
+    ComputeConfidenceLetters(m.ConfidenceLetters, i, r);
+    m.HorseEstimatedLast3F[i] =
+        EstimatedLast3FText(RunnerSpeed(r, 0, PredictedClosingSpeedPosition), TextField(r, "TrackCode"));
+    m.HorseEstimatedTime[i] = FormatTimeFromSpeed(m.RunnerScore[i], TextField(r, "Distance")).value_or("");
+
+    if (i < FixedHorseCount) {
+        s_.fixed.HorseFinishOrder[i] = TwoPlaceNumber(TextField(r, "ArrivalOrder"));
+        s_.fixed.FinishCode[i] = FinishCodeOf(TextField(r, "FinalOrder"));
+        s_.fixed.HorsePopularity[i] = TwoPlaceNumber(TextField(r, "WinPopularity"));
+    }
+    scoreLines_ += BetScoreRunnerLine(key_.str(), h, m);
+}
+
+// Step 5: the spread into column 10 of the race's header row.
+void RaceRanker::Spread() {
+    const std::string text =
+        SpreadText(ComputeStandardDeviation(s_.horses.RunnerScore, s_.race.RunnerCount), s_.race.RaceSpread);
+    try {
+        s_.CurrentHeaderRow()[HeaderSpread] = text;
+    } catch (const std::out_of_range& e) {
+        report_.Problem(e.what());
+    }
+}
+
+// Step 6: PredictedOrder by score, ties as the sort leaves them; PredictedRank by horse.
+void RaceRanker::Rank() {
+    HorseMembers& m = s_.horses;
+    const int n = s_.race.RunnerCount;
+    for (int i = 1; i <= n; ++i) {
+        m.PredictedOrder[static_cast<std::size_t>(i)] = TwoDigits(i);
+        m.RunnerScoreKeys[static_cast<std::size_t>(i)] = m.RunnerScore[static_cast<std::size_t>(i)];
+    }
+    SortKeysWithIndexDescending(m.RunnerScoreKeys, m.PredictedOrder, 1, n);
+    for (int i = 1; i <= n; ++i) {
+        const auto h = static_cast<std::size_t>(HorseOf(m.PredictedOrder[static_cast<std::size_t>(i)]));
+        if (h < FixedHorseCount) s_.fixed.PredictedRank[h] = RightCut(std::to_string(i), 1, 2);
+    }
+}
+
+// Steps 8 and 9: every pair a < b in that order, then sorted by score with an ascending copy.
+void RaceRanker::BuildPairs() {
+    const HorseMembers& m = s_.horses;
+    TicketLists& t = s_.tickets;
+    const int n = s_.race.RunnerCount;
+    for (int a = 1; a <= n; ++a)
+        for (int b = a + 1; b <= n; ++b) {
+            const auto k = static_cast<std::size_t>(++t.PairTicketCount);
+            const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
+            t.PairTicketList[k] = TwoDigits(a) + TwoDigits(b);
+            t.PairSpeedSum[k] = m.RunnerSpeed[ia] + m.RunnerSpeed[ib];
+            t.PairAdjustmentSum[k] = m.RunnerAdjustment[ia] + m.RunnerAdjustment[ib];
+            float score = m.RunnerSpeed[ia] + m.RunnerAdjustment[ia];
+            score = score + m.RunnerSpeed[ib];
+            score = score + m.RunnerAdjustment[ib];
+            t.PairScore[k] = score;
+            scoreLines_ += BetScorePairLine(key_.str(), t, static_cast<int>(k));
+        }
+    SortKeysWithIndexDescending(t.PairScore, t.PairTicketList, 1, t.PairTicketCount);
+    for (int k = 1; k <= t.PairTicketCount; ++k)
+        t.PairTicketListAscending[static_cast<std::size_t>(k)] = t.PairTicketList[static_cast<std::size_t>(k)];
+    Write(Kaime("UMARENSORT"), SortedPairContent(key_.str(), UmarenTag, t));
+}
+
+// Step 11: the runner with the higher score first; equal scores keep the lower number first.
+void RaceRanker::TurnPairs() {
+    const HorseMembers& m = s_.horses;
+    TicketLists& t = s_.tickets;
+    for (int k = 1; k <= t.PairTicketCount; ++k) {
+        std::string& pair = t.PairTicketList[static_cast<std::size_t>(k)];
+        const std::string a = pair.substr(0, 2), b = pair.substr(2, 2);
+        if (m.RunnerScore.at(static_cast<std::size_t>(HorseOf(b))) >
+            m.RunnerScore.at(static_cast<std::size_t>(HorseOf(a))))
+            pair = b + a;
+    }
+    Write(Kaime("UMATANSORT"), SortedPairContent(key_.str(), UmatanTag, t));
+}
+
+// Step 12: every trio a < b < c in that order, then sorted by score with an ascending copy.
+void RaceRanker::BuildTrios() {
+    const HorseMembers& m = s_.horses;
+    TicketLists& t = s_.tickets;
+    const int n = s_.race.RunnerCount;
+    for (int a = 1; a <= n; ++a)
+        for (int b = a + 1; b <= n; ++b)
+            for (int c = b + 1; c <= n; ++c) {
+                const auto k = static_cast<std::size_t>(++t.TrioTicketCount);
+                const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b),
+                           ic = static_cast<std::size_t>(c);
+                t.TrioTicketList[k] = TwoDigits(a) + TwoDigits(b) + TwoDigits(c);
+                float speed = m.RunnerSpeed[ia] + m.RunnerSpeed[ib];
+                speed = speed + m.RunnerSpeed[ic];
+                float adjustment = m.RunnerAdjustment[ia] + m.RunnerAdjustment[ib];
+                adjustment = adjustment + m.RunnerAdjustment[ic];
+                t.TrioSpeedSum[k] = speed;
+                t.TrioAdjustmentSum[k] = adjustment;
+                t.TrioScore[k] = speed + adjustment;
+                scoreLines_ += BetScoreTrioLine(key_.str(), t, static_cast<int>(k));
+            }
+    SortKeysWithIndexDescending(t.TrioScore, t.TrioTicketList, 1, t.TrioTicketCount);
+    for (int k = 1; k <= t.TrioTicketCount; ++k)
+        t.TrioTicketListAscending[static_cast<std::size_t>(k)] = t.TrioTicketList[static_cast<std::size_t>(k)];
+}
+
+// Step 14: each trio in score order of its three runners.
+void RaceRanker::ReorderTrios() {
+    TicketLists& t = s_.tickets;
+    for (int k = 1; k <= t.TrioTicketCount; ++k) {
+        std::string& trio = t.TrioTicketList[static_cast<std::size_t>(k)];
+        const auto ordered = OrderTrioByScore(trio, s_.horses.RunnerScore);
+        trio = ordered[0] + ordered[1] + ordered[2];
+    }
+    Write(Kaime("SANRENTANSORT"), SortedTrioContent(key_.str(), SanrentanTag, t));
+}
+
+// Step 10: one pass of the event pump, then the race in the main window's status box.
+void RaceRanker::ShowRace() {
+    const std::string& k = key_.str();
+    const std::string venue = s_.LookUpCodeTable("2001", k.substr(8, 2), 4).value_or("");
+    host_.PumpEvents();
+    host_.SetText(kRaceStatusBox, k.substr(0, 8) + Cp932ToUtf8Lossy(venue) + k.substr(10, 2) + "R予想中");
+}
+
+void RaceRanker::Run(int runnerCount) {
+    ReadPayoutRecord();
+    ResetDayWhenNew();
+
+    // Step 3: the per-race members re-created; the fixed arrays keep what they hold.
+    s_.race.RunnerCount = runnerCount;
+    s_.horses.Reset(runnerCount);
+    s_.tickets.Reset(runnerCount);
+
+    // Step 4.
+    if (runnerCount > 0) {
+        RecordFile file(RaceRunnerFilePath(s_.Folder, key_), RaceRunnerRecordLength);
+        for (int h = 1; h <= runnerCount; ++h) {
+            s_.buffers.RunnerBuffer = file.Read(static_cast<std::size_t>(h));
+            FillRunner(h);
+        }
+    }
+
+    Spread();  // 5
+    Rank();    // 6
+
+    // 7.
+    Write(Kaime("SORT"), RunnerPredictionContent(s_));
+    Write(Kaime("LUPSORT"), RunnerLineupContent(s_));
+
+    BuildPairs();  // 8, 9
+    ShowRace();    // 10
+    Csv(BetCsvKind::Quinella);
+    Csv(BetCsvKind::Wide);
+    TurnPairs();  // 11
+    Csv(BetCsvKind::Exacta);
+
+    BuildTrios();  // 12
+    Write(Kaime(), scoreLines_, true);
+    Write(Kaime("SANRENSORT"), SortedTrioContent(key_.str(), SanrenpukeTag, s_.tickets));  // 13
+    Csv(BetCsvKind::Trio);
+    ReorderTrios();  // 14
+    Csv(BetCsvKind::Trifecta);
+}
+
+void MakeFolders(const AppFolder& app) {
+    for (const char* folder : {"KAIME", "UMAREN", "WIDE", "UMATAN", "SANRENPUKU", "SANRENTAN"}) {
+        std::error_code ec;
+        std::filesystem::create_directories(app / folder, ec);
+    }
+}
+
+}  // namespace
+
+bool RankRace(RunState& state, Host& host, RaceLoopReport& report) {
+    const std::string& keyText = state.CurrentRaceKey();
+    const auto key = RaceKey::From(keyText);
+    if (!key) {
+        ++report.skippedRaces;
+        report.Problem("race row " + std::to_string(state.race.CurrentRaceRow) + ": RaceKey \"" + keyText +
+                       "\" is not 12 digits");
+        return false;
+    }
+    const std::size_t records = RecordFile(RaceRunnerFilePath(state.Folder, *key), RaceRunnerRecordLength).Count();
+    if (records > static_cast<std::size_t>(kMostRunners)) {
+        ++report.skippedRaces;
+        report.Problem("race " + key->str() + ": " + std::to_string(records) + " runner records, more than " +
+                       std::to_string(kMostRunners));
+        return false;
+    }
+    RaceRanker(state, host, report, *key).Run(static_cast<int>(records));
+    ++report.races;
+    if (records == 0) ++report.racesWithoutRunners;
+    return true;
+}
+
+RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& raceDone) {
+    RaceLoopReport report;
+    MakeFolders(state.Folder);
+    const int raceCount = state.race.RaceCount;
+
+    // The score file of every listed race starts empty; races append to it.
+    for (int row = 1; row <= raceCount && static_cast<std::size_t>(row) < state.race.RaceKeyList.size(); ++row) {
+        const auto key = RaceKey::From(state.race.RaceKeyList[static_cast<std::size_t>(row)]);
+        if (!key) continue;
+        try {
+            WriteFileBytes(KaimeFilePath(state.Folder, *key), "");
+        } catch (const std::exception& e) {
+            ++report.fileFailures;
+            report.Problem(e.what());
+        }
+    }
+
+    for (int row = 1; row <= raceCount; ++row) {
+        state.race.CurrentRaceRow = row;
+        bool ranked = false;
+        try {
+            ranked = RankRace(state, host, report);
+        } catch (const std::exception& e) {
+            ++report.skippedRaces;
+            report.Problem("race row " + std::to_string(row) + ": " + e.what());
+        }
+        // Step 15: the per-race writers, for a race that has runners.
+        if (!ranked || state.race.RunnerCount == 0 || !raceDone) continue;
+        try {
+            raceDone(state);
+        } catch (const std::exception& e) {
+            report.Problem("race row " + std::to_string(row) + ", writers: " + e.what());
+        }
+    }
+    return report;
+}
+
+}  // namespace gf
