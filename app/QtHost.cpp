@@ -1,23 +1,17 @@
 #include "QtHost.h"
 
+#include "intake/ui/WindowHost.h"
+
 #include <QApplication>
 #include <QDesktopServices>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
-#include <QProgressBar>
-#include <QTextEdit>
 #include <QUrl>
 
 namespace gf {
 
-namespace {
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-}  // namespace
-
 QWidget* QtHost::FindControl(std::string_view box) {
-    QString name = Q(box);
+    QString name = ToQString(box);
     QString window = name.section('.', 0, 0);
     QString control = name.section('.', 1);
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -30,7 +24,7 @@ QWidget* QtHost::FindControl(std::string_view box) {
 
 MessageAnswer QtHost::Message(std::string_view text, MessageButtons buttons) {
     QMessageBox box(QApplication::activeWindow());
-    box.setText(Q(text));
+    box.setText(ToQString(text));
     switch (buttons) {
     case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
@@ -44,34 +38,18 @@ MessageAnswer QtHost::Message(std::string_view text, MessageButtons buttons) {
     }
 }
 
-void QtHost::SetText(std::string_view box, std::string_view text) {
-    QWidget* w = FindControl(box);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(Q(text));
-    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Q(text));
-    else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(Q(text));
-    else if (w) w->setWindowTitle(Q(text));
-}
+void QtHost::SetText(std::string_view box, std::string_view text) { ApplyText(FindControl(box), text); }
 
-void QtHost::SetColor(std::string_view box, unsigned rgb) {
-    if (QWidget* w = FindControl(box)) {
-        w->setAutoFillBackground(true);
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, QColor::fromRgb(rgb));
-        w->setPalette(p);
-    }
-}
+void QtHost::SetColor(std::string_view box, unsigned rgb) { ApplyColor(FindControl(box), rgb); }
 
 void QtHost::SetProgress(std::string_view bar, int value, int maximum) {
-    if (auto* p = qobject_cast<QProgressBar*>(FindControl(bar))) {
-        p->setMaximum(maximum);
-        p->setValue(value);
-    }
+    ApplyProgress(FindControl(bar), value, maximum);
 }
 
 void QtHost::PumpEvents() { QApplication::processEvents(); }
 
-bool QtHost::OpenUrl(std::string_view url) { return QDesktopServices::openUrl(QUrl(Q(url))); }
+bool QtHost::OpenUrl(std::string_view url) { return QDesktopServices::openUrl(QUrl(ToQString(url))); }
 
-bool QtHost::StartProgram(std::string_view path) { return QProcess::startDetached(Q(path), {}); }
+bool QtHost::StartProgram(std::string_view path) { return QProcess::startDetached(ToQString(path), {}); }
 
 }  // namespace gf

@@ -22,6 +22,9 @@ struct Settings {
     std::string jvSaveFolder;
     // When set, every feed file counts as already downloaded.
     bool jvAllLocal = false;
+    // The factor-weight installer under the installation folder, started by ① when the set
+    // is missing (only when the file exists).
+    std::string installerProgram = "NEWSFX.EXE";
 };
 
 }  // namespace gf

@@ -1,0 +1,76 @@
+#include "intake/StoredDownload.h"
+
+#include <algorithm>
+#include <string>
+
+namespace gf {
+
+namespace {
+
+// Closes JV-Link when the download ends, whichever way it ends.
+class CloseOnExit {
+public:
+    explicit CloseOnExit(JvLink& jvLink) : jvLink_(jvLink) {}
+    ~CloseOnExit() { jvLink_.Close(); }
+    CloseOnExit(const CloseOnExit&) = delete;
+    CloseOnExit& operator=(const CloseOnExit&) = delete;
+
+private:
+    JvLink& jvLink_;
+};
+
+}  // namespace
+
+StoredDownloadEnd RunStoredDownload(JvLink& jvLink, Host& host, const StoredDownload& d) {
+    CloseOnExit closer(jvLink);
+
+    int code = jvLink.Init(d.softwareId);
+    if (code != 0) host.Message("JVInitエラー。RC=" + std::to_string(code));
+
+    int readCount = 0;
+    int downloadCount = 0;
+    std::string timestamp;
+    code = jvLink.Open(d.dataSpec, kStoredFromTime, kStoredOption, readCount, downloadCount, timestamp);
+    if (code < 0) {
+        host.Message("JVOpenエラー。RC=" + std::to_string(code));
+        return StoredDownloadEnd::OpenError;
+    }
+    d.DownloadCount = downloadCount;
+    if (readCount == 0) {
+        host.Message("該当するデータがありません。");
+        return StoredDownloadEnd::NoData;
+    }
+    if (d.DownloadCount != 0) {
+        d.DialogResult = 0;
+        if (d.showProgressDialog) d.showProgressDialog();
+        if (d.DialogResult == -1) return StoredDownloadEnd::Cancelled;
+    }
+
+    std::string buffer(JvLink::kBufferSize, '\0');
+    if (d.beforeReading) d.beforeReading();
+    if (readCount <= 0) return StoredDownloadEnd::NothingToRead;
+
+    std::string fileName;
+    for (;;) {
+        int size = JvLink::kBufferSize;
+        code = jvLink.Read(buffer, size, fileName);
+        if (code > 0) {
+            std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(code), buffer.size());
+            if (d.onRecord) d.onRecord(std::string_view(buffer).substr(0, length));
+        } else if (code == -1) {
+            continue;
+        } else if (code == 0) {
+            return StoredDownloadEnd::Completed;
+        } else if (std::find(d.damagedCodes.begin(), d.damagedCodes.end(), code) != d.damagedCodes.end()) {
+            jvLink.DeleteFile(fileName);
+            jvLink.Close();
+            jvLink.Open(d.dataSpec, kStoredFromTime, kStoredOption, readCount, downloadCount, timestamp);
+            d.DownloadCount = downloadCount;
+        } else {
+            host.Message("JVReadエラー。 RC=" + std::to_string(code));
+            return StoredDownloadEnd::ReadError;
+        }
+    }
+}
+
+}  // namespace gf

@@ -1,0 +1,47 @@
+#pragma once
+// The JV-Link steps every download of stored data shares: init, open, the progress dialog
+// while files are still to come, the read loop with its damaged-file recovery, and close on
+// every path. The caller keeps the records through `onRecord`.
+#include "common/Host.h"
+#include "intake/JvLink.h"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace gf {
+
+enum class StoredDownloadEnd {
+    OpenError,      // JVOpen gave a negative code (reported)
+    NoData,         // read count 0 (reported)
+    Cancelled,      // cancelled in the progress dialog
+    NothingToRead,  // a negative read count after a successful open
+    Completed,      // JVRead gave 0
+    ReadError,      // JVRead gave an error code (reported)
+};
+
+struct StoredDownload {
+    std::string_view softwareId;
+    std::string_view dataSpec;
+    // Read codes meaning "the file just read is damaged": it is deleted, JV-Link closed and
+    // opened again with the same arguments, and reading goes on.
+    std::vector<int> damagedCodes;
+    // The opener's public members, which the progress dialog works on too.
+    std::int32_t& DownloadCount;
+    std::int16_t& DialogResult;
+    // Shows the progress dialog modal; returns when it has closed.
+    std::function<void()> showProgressDialog;
+    // Runs after the open (and the dialog) and before the read loop when the download was
+    // neither refused, empty nor cancelled.
+    std::function<void()> beforeReading;
+    // One record: exactly the bytes JV-Link delivered.
+    std::function<void(std::string_view record)> onRecord;
+};
+
+inline constexpr std::string_view kStoredFromTime = "00000000000000";
+inline constexpr int kStoredOption = 2;
+
+StoredDownloadEnd RunStoredDownload(JvLink& jvLink, Host& host, const StoredDownload& download);
+
+}  // namespace gf

@@ -1,0 +1,42 @@
+#include "intake/ui/KOUZOUTAIZ.h"
+
+#include "intake/ui/WindowHost.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace gf {
+
+KOUZOUTAIZ::KOUZOUTAIZ(Host& host, const AppFolder& folder, const StructureOptions& options, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    setObjectName("KOUZOUTAIZ");
+    setWindowTitle(QString::fromUtf8("Ver.2024.6.29Z　構造体"));
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setReadOnly(true);
+    Command1 = new QPushButton(QString::fromUtf8("構造体処理終了"), this);
+    Command1->setObjectName("Command1");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Text1);
+    layout->addWidget(Command1, 0, Qt::AlignHCenter);
+    resize(560, 110);
+    connect(Command1, &QPushButton::clicked, this, &KOUZOUTAIZ::Command1_Click);
+
+    // Form_Load: the window's own boxes take the job's texts, the rest go on to the program.
+    WindowHost own(*this, host);
+    result_ = RunStructureProcessing(own, folder, options);
+}
+
+KOUZOUTAIZ* KOUZOUTAIZ::RunNew(Host& host, const AppFolder& folder, const StructureOptions& options, QWidget* parent) {
+    auto* window = new KOUZOUTAIZ(host, folder, options, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+void KOUZOUTAIZ::Command1_Click() { close(); }
+
+}  // namespace gf

@@ -1,0 +1,31 @@
+#pragma once
+// Showing the system's windows the two ways the main window does.
+#include <QPointer>
+#include <QWidget>
+
+namespace gf {
+
+// Single instance: made when missing (its load work runs in its constructor), shown modeless
+// and brought up. A closed window is deleted, so the next show loads it anew.
+template <class W, class Make>
+W* ShowSingleInstance(QPointer<W>& slot, Make make) {
+    if (!slot) {
+        slot = make();
+        slot->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+    return slot;
+}
+
+// A new instance on every call: its load work (the whole job) runs in its constructor; it is
+// shown modeless and deletes itself when closed. The caller keeps no reference.
+template <class Make>
+void RunNewWindow(Make make) {
+    QWidget* w = make();
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+}
+
+}  // namespace gf

@@ -1,0 +1,180 @@
+#include "intake/StartUp.h"
+
+#include "support/ScriptedJvLink.h"
+#include "support/TempDir.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
+#include <gtest/gtest.h>
+
+namespace gf {
+namespace {
+
+using std::chrono::system_clock;
+using test::TempDir;
+
+system_clock::time_point LocalTime(int y, int m, int d, int hh = 12, int mm = 0, int ss = 0) {
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = m - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = hh;
+    tm.tm_min = mm;
+    tm.tm_sec = ss;
+    tm.tm_isdst = -1;
+    return system_clock::from_time_t(std::mktime(&tm));
+}
+
+void SetModified(const std::filesystem::path& path, system_clock::time_point t) {
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = system_clock::to_time_t(t);
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+const std::string kInstalledTail =
+    " です。これより新しい日付の予想因子ウエイトがあれば展開して上書きして下さい。無ければそのまま続行して下さい。"
+    "新しい日付のバージョンまたは最新因子ウエイトはサポートサイトよりダウンロードして下さい。";
+
+TEST(StartUp, DateTimeTextHasNoLeadingZeroHour) {
+    EXPECT_EQ(DateTimeText(LocalTime(2024, 6, 29, 9, 5, 3)), "2024/06/29 9:05:03");
+    EXPECT_EQ(DateTimeText(LocalTime(2021, 12, 1, 23, 59, 0)), "2021/12/01 23:59:00");
+}
+
+TEST(StartUp, CalendarDaysCountDayBoundariesNotHours) {
+    EXPECT_EQ(CalendarDaysBetween(LocalTime(2024, 6, 28, 23, 59), LocalTime(2024, 6, 29, 0, 1)), 1);
+    EXPECT_EQ(CalendarDaysBetween(LocalTime(2024, 6, 29, 0, 1), LocalTime(2024, 6, 29, 23, 59)), 0);
+    EXPECT_EQ(CalendarDaysBetween(LocalTime(2021, 10, 3), LocalTime(2024, 6, 29)), 1000);
+}
+
+TEST(StartUp, FirstStartMakesFoldersDeletesRealtimeFilesAndShowsInstalledSet) {
+    TempDir dir;
+    AppFolder app(dir.folder());
+    for (const char* name : kRealtimeFiles) test::Spit(dir / name, "x");
+    test::Spit(dir / "OTHERRIALTIME.dat", "kept");
+    test::Spit(dir / "OPTION1N/KYOSOBA.dat", "set");
+    auto made = LocalTime(2021, 10, 3, 8, 7, 6);
+    SetModified(dir / "OPTION1N/KYOSOBA.dat", made);
+
+    RecordingHost host;
+    StartUpOutcome out = RunStartUp(app, host, LocalTime(2024, 6, 29, 7));
+
+    EXPECT_EQ(out.foldersMade, 19);
+    for (const char* name : kOutputFolders) EXPECT_TRUE(std::filesystem::is_directory(dir / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir / "JRACODE"));
+    EXPECT_EQ(out.realtimeFilesDeleted, 8);
+    for (const char* name : kRealtimeFiles) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(dir / "OTHERRIALTIME.dat"));
+
+    EXPECT_TRUE(out.factorWeightFound);
+    EXPECT_EQ(out.factorWeightAgeDays, 1000);
+    EXPECT_TRUE(host.Messages().empty());
+    EXPECT_EQ(host.LastText(kLabel1), "予想因子ウエイトは展開されています。作成日は 2021/10/03 8:07:06" + kInstalledTail);
+    ASSERT_EQ(host.events.front().kind, "color");
+    EXPECT_EQ(host.events.front().value, std::to_string(kLabelGreen));
+    EXPECT_EQ(host.events.back().target, kText2);
+    EXPECT_EQ(host.events.back().value, "今週の結果は必ず前に今週の予想の3つの操作を行って下さい。");
+
+    // A second start finds every folder and nothing to delete, and reports nothing new.
+    RecordingHost again;
+    StartUpOutcome second = RunStartUp(app, again, LocalTime(2024, 6, 29, 7));
+    EXPECT_EQ(second.foldersMade, 0);
+    EXPECT_EQ(second.realtimeFilesDeleted, 0);
+    EXPECT_TRUE(again.Messages().empty());
+    EXPECT_EQ(again.LastText(kText2), host.LastText(kText2));
+}
+
+TEST(StartUp, AgeMessageOnlyBeyondOneThousandDays) {
+    struct Case {
+        int daysOld;
+        bool message;
+    };
+    for (Case c : {Case{999, false}, Case{1000, false}, Case{1001, true}}) {
+        TempDir dir;
+        test::Spit(dir / "OPTION1N/KYOSOBA.dat", "set");
+        auto now = LocalTime(2024, 6, 29, 0, 30);
+        // Late in the evening of the file's day: calendar days count, not 24-hour periods.
+        auto made = LocalTime(2024, 6, 29 - c.daysOld, 23, 50);
+        SetModified(dir / "OPTION1N/KYOSOBA.dat", made);
+        RecordingHost host;
+        StartUpOutcome out = RunStartUp(AppFolder(dir.folder()), host, now);
+        EXPECT_EQ(out.factorWeightAgeDays, c.daysOld);
+        if (c.message) {
+            ASSERT_EQ(host.Messages().size(), 1u) << c.daysOld;
+            EXPECT_EQ(host.Messages()[0],
+                      dir.folder() +
+                          "予想因子ウエイトが最新ではありません。さらに高精度の予想を望まれる場合、最新予想ウエイトを取得して下さい。");
+        } else {
+            EXPECT_TRUE(host.Messages().empty()) << c.daysOld;
+        }
+    }
+}
+
+TEST(StartUp, MissingSetGivesMessageThenPinkCaptionAndStillTheHint) {
+    TempDir dir;
+    RecordingHost host;
+    StartUpOutcome out = RunStartUp(AppFolder(dir.folder()), host, LocalTime(2024, 6, 29));
+    EXPECT_FALSE(out.factorWeightFound);
+    EXPECT_EQ(out.factorWeightAgeDays, 0);
+    ASSERT_EQ(host.events.size(), 3u);
+    EXPECT_EQ(host.events[0].kind, "message");
+    EXPECT_EQ(host.events[0].value,
+              dir.folder() + "自己解凍EXEにある展開先の指定をクリックして予想因子パラメータをセットして下さい。");
+    EXPECT_EQ(host.events[1].target, kLabel1);
+    EXPECT_EQ(host.events[1].value,
+              "まだ、予想因子ウエイトが展開されていません。自己解凍EXEにある展開先の指定をクリックして起動させて下さい。");
+    EXPECT_EQ(host.events[2].target, kText2);
+}
+
+TEST(StartUp, ExpansionCheckEndsTheProgramWithoutTheSet) {
+    TempDir dir;
+    AppFolder app(dir.folder());
+    RecordingHost missing;
+    EXPECT_FALSE(CheckFactorWeightForExpansion(app, missing));
+    EXPECT_EQ(missing.Messages(),
+              std::vector<std::string>{dir.folder() +
+                                       "に参照場所(展開フォルダ）に初回予想因子ウエイトが有りませんので、ソフトを終了します。"});
+    EXPECT_TRUE(missing.Texts(kLabel1).empty());
+
+    test::Spit(dir / "OPTION1N/KYOSOBA.dat", "set");
+    RecordingHost present;
+    EXPECT_TRUE(CheckFactorWeightForExpansion(app, present));
+    EXPECT_TRUE(present.Messages().empty());
+    EXPECT_EQ(present.LastText(kLabel1).substr(0, std::string("予想因子ウエイトは展開されています。").size()),
+              "予想因子ウエイトは展開されています。");
+}
+
+TEST(StartUp, WebButtonsOpenOnlyHttpAddresses) {
+    struct Case {
+        const char* url;
+        bool opened;
+    };
+    for (Case c : {Case{"https://example.org/blog", true}, Case{"HTTP://example.org", true},
+                   Case{"file:///etc/passwd", false}, Case{"/usr/bin/xterm", false}, Case{"", false},
+                   Case{"https://", false}, Case{"javascript:alert(1)", false},
+                   Case{"http://example.org/a b", false}}) {
+        RecordingHost host;
+        EXPECT_EQ(OpenWebAddress(host, c.url), c.opened) << c.url;
+        EXPECT_EQ(host.events.size(), c.opened ? 1u : 0u) << c.url;
+    }
+}
+
+TEST(StartUp, SettingsButtonReportsOnlyMinusOne) {
+    for (int code : {-1, 0, 1, -100}) {
+        test::ScriptedJvLink jv;
+        jv.settingsCode = code;
+        RecordingHost host;
+        OpenJvLinkSettings(jv, host);
+        EXPECT_EQ(jv.CountCalls("SettingsDialog"), 1);
+        EXPECT_EQ(host.Messages().size(), code == -1 ? 1u : 0u) << code;
+        if (code == -1) {
+            EXPECT_EQ(host.Messages()[0], "エラーのためJV-Linkの設定に失敗しました。");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gf

@@ -1,0 +1,322 @@
+#include "intake/WeeklyDownload.h"
+
+#include "common/ItemText.h"
+#include "common/JvRecords.h"
+#include "intake/FileJvLink.h"
+#include "intake/StartUp.h"
+#include "support/RecordBuilder.h"
+#include "support/ScriptedJvLink.h"
+#include "support/TempDir.h"
+#include "synthweek/Feed.h"
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace gf {
+namespace {
+
+using test::BuildRecord;
+using test::ScriptedJvLink;
+using test::Slurp;
+using test::TempDir;
+
+const std::string kStartText = "今週開催取得開始しました。しばらくお待ち下さい。。。。。";
+const std::string kEndText = "今週開催取得終了";
+
+std::string Ra(const char* category, const char* raceId) {
+    return BuildRecord(RaceDetailRecordLayout(), {{"DataCategory", category}, {"RaceId", raceId}});
+}
+std::string Se(const char* category, const char* raceId, const char* pedigree) {
+    return BuildRecord(HorseRunRecordLayout(),
+                       {{"DataCategory", category}, {"RaceId", raceId}, {"PedigreeNumber", pedigree}});
+}
+std::string Um(const char* category, const char* pedigree) {
+    return BuildRecord(HorseMasterRecordLayout(), {{"DataCategory", category}, {"PedigreeNumber", pedigree}});
+}
+std::string Hr(const char* category, const char* raceId) {
+    return BuildRecord(PayoutRecordLayout(), {{"DataCategory", category}, {"RaceId", raceId}});
+}
+
+// A small week over three downloaded files.
+struct Week {
+    std::string ra2 = Ra("2", "2024062905030111");
+    std::string ra7 = Ra("7", "2024062905030111");
+    std::string ra9 = Ra("9", "2024062905030112");
+    std::string se1 = Se("1", "2024062905030111", "2019100001");
+    std::string se2 = Se("2", "2024062905030111", "2019100002");
+    std::string um1 = Um("1", "2019100001");
+    std::string um9 = Um("9", "2019100002");
+    std::string ks = BuildRecord(JockeyMasterDeliveredLayout(),
+                                 {{"DataCategory", "1"},
+                                  {"JockeyCode", "01234"},
+                                  {"YearResults.FlatMainPrizeTotal[0]", "1234567890"},
+                                  {"YearResults.HurdleAddedPrizeTotal[2]", "9876543210"}});
+    std::string hr = Hr("2", "2024062905030111");
+    std::string o2 = "O21" + std::string(100, ' ') + "\r\n";
+
+    std::vector<ScriptedJvLink::File> Files() const {
+        return {{"RACE1.txt", {ra2, se1, se2, o2}},
+                {"RACE2.txt", {ra7, ra9, um1, um9, um1}},
+                {"TCVN1.txt", {ks, hr}}};
+    }
+};
+
+struct DownloadRun {
+    TempDir dir;
+    ScriptedJvLink jv;
+    RecordingHost host;
+    Settings settings;
+    std::int32_t downloadCount = -7;
+    std::int16_t dialogResult = 5;
+    int dialogs = 0;
+    int dialogResultAtShow = 99;
+    bool cancelInDialog = false;
+
+    DownloadRun() {
+        settings.softwareId = "1/2/GF/ver.20240101";
+        test::Spit(dir / "OPTION1N/STALLION.dat", "set");
+    }
+    WeeklyDownloadResult Go() {
+        WeeklyDownloadMembers members{downloadCount, dialogResult, [this] {
+                                          ++dialogs;
+                                          dialogResultAtShow = dialogResult;
+                                          if (cancelInDialog) {
+                                              jv.Cancel();
+                                              dialogResult = -1;
+                                          }
+                                      }};
+        return WeeklyDownload(jv, host, AppFolder(dir.folder()), settings, members);
+    }
+    std::string File(const char* name) const { return Slurp(dir / name); }
+    bool Exists(const char* name) const { return std::filesystem::exists(dir / name); }
+};
+
+TEST(WeeklyDownload, StoresTheFiveKindsInDeliveryOrder) {
+    DownloadRun r;
+    Week w;
+    r.jv.files = w.Files();
+    WeeklyDownloadResult res = r.Go();
+
+    EXPECT_EQ(res.end, StoredDownloadEnd::Completed);
+    EXPECT_EQ(r.File("RATHISWEEKN.dat"), w.ra2 + w.ra7 + w.ra9);  // "9" race details are kept
+    EXPECT_EQ(r.File("SETHISWEEKN.dat"), w.se1 + w.se2);
+    EXPECT_EQ(r.File("UMTHISWEEKN.dat"), w.um1 + w.um1);  // UM "9" dropped, duplicates kept
+    EXPECT_EQ(r.File("HRTHISWEEKN.dat"), w.hr);
+    std::string ks = r.File("KSTHISWEEKN.dat");
+    ASSERT_EQ(ks.size(), 4161u);
+    RecordView stored(JockeyMasterRecordLayout(), ks);
+    EXPECT_EQ(stored("JockeyCode"), "01234");
+    EXPECT_EQ(stored("YearResults.FlatMainPrizeTotal", 0), "123456789");
+    EXPECT_EQ(stored("YearResults.HurdleAddedPrizeTotal", 2), "987654321");
+    EXPECT_EQ(ks.substr(4159), "\r\n");
+
+    EXPECT_EQ(res.RaRecordCount, 3);
+    EXPECT_EQ(res.SeRecordCount, 2);
+    EXPECT_EQ(res.UmRecordCount, 2);
+    EXPECT_EQ(res.KsRecordCount, 1);
+    EXPECT_EQ(res.HrRecordCount, 1);
+    EXPECT_EQ(res.skipped, 2);  // the O2 record and the UM "9"
+
+    EXPECT_EQ(r.jv.calls.front(), "Init 1/2/GF/ver.20240101");
+    EXPECT_EQ(r.jv.calls[1], "Open TOKURACETCVNRCVN 00000000000000 2");
+    EXPECT_EQ(r.jv.calls.back(), "Close");
+    EXPECT_EQ(r.jv.closeCount, 1);
+    EXPECT_EQ(r.dialogs, 0);  // every file already local
+    EXPECT_EQ(r.downloadCount, 0);
+    EXPECT_TRUE(r.host.Messages().empty());
+    EXPECT_EQ(r.host.Texts(kText1), (std::vector<std::string>{kStartText, kEndText}));
+    // One pass of the event pump, right after the start text.
+    ASSERT_EQ(r.host.PumpCount(), 1);
+    EXPECT_EQ(r.host.events[1].kind, "pump");
+}
+
+// Every way the download ends early: the message, what is left of the weekly files, and
+// JV-Link closed once with the end text.
+TEST(WeeklyDownload, EarlyEndsCloseJvLinkAndLeaveNoStaleFiles) {
+    struct Case {
+        const char* what;
+        int openCode;
+        int readCount;
+        bool cancel;
+        int failAtRead;
+        std::string message;
+        bool filesLeft;
+    };
+    const Case cases[] = {
+        {"open error", -111, -1, false, 0, "JVOpenエラー。RC=-111", false},
+        {"nothing to read", 0, 0, false, 0, "該当するデータがありません。", false},
+        {"cancelled", 0, -1, true, 0, "", false},
+        {"read error", 0, -1, false, 3, "JVReadエラー。 RC=-999", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DownloadRun r;
+        Week w;
+        for (const char* name : {"RATHISWEEKN.dat", "SETHISWEEKN.dat", "UMTHISWEEKN.dat", "KSTHISWEEKN.dat",
+                                 "HRTHISWEEKN.dat"})
+            test::Spit(r.dir / name, "last week");
+        r.jv.files = w.Files();
+        r.jv.openCode = c.openCode;
+        r.jv.readCount = c.readCount;
+        r.jv.downloadCount = 2;
+        r.cancelInDialog = c.cancel;
+        r.jv.failAtRead = c.failAtRead;
+        r.jv.failCode = -999;
+        WeeklyDownloadResult res = r.Go();
+
+        if (c.message.empty()) {
+            EXPECT_TRUE(r.host.Messages().empty());
+        } else {
+            EXPECT_EQ(r.host.Messages(), std::vector<std::string>{c.message});
+        }
+        if (c.filesLeft) {
+            // The records before the failing read stay; every file exists, closed.
+            EXPECT_EQ(r.File("RATHISWEEKN.dat"), w.ra2);
+            EXPECT_EQ(r.File("SETHISWEEKN.dat"), w.se1);
+            EXPECT_EQ(r.File("HRTHISWEEKN.dat"), "");
+            EXPECT_EQ(res.end, StoredDownloadEnd::ReadError);
+        } else {
+            for (const auto& f : kWeeklyFiles) EXPECT_FALSE(r.Exists(f.name)) << f.name;
+        }
+        EXPECT_EQ(r.jv.cancelCount, c.cancel ? 1 : 0);
+        EXPECT_EQ(r.jv.closeCount, 1);
+        EXPECT_EQ(r.jv.calls.back(), "Close");
+        EXPECT_EQ(r.host.LastText(kText1), kEndText);
+    }
+}
+
+TEST(WeeklyDownload, InitErrorIsReportedAndTheDownloadGoesOn) {
+    DownloadRun r;
+    Week w;
+    r.jv.files = w.Files();
+    r.jv.initCode = -101;
+    r.Go();
+    EXPECT_EQ(r.host.Messages(), std::vector<std::string>{"JVInitエラー。RC=-101"});
+    EXPECT_EQ(r.File("HRTHISWEEKN.dat"), w.hr);
+}
+
+TEST(WeeklyDownload, ProgressDialogOnlyWhileFilesAreToCome) {
+    DownloadRun r;
+    Week w;
+    r.jv.files = w.Files();
+    r.jv.downloadCount = 3;
+    r.Go();
+    EXPECT_EQ(r.dialogs, 1);
+    EXPECT_EQ(r.dialogResultAtShow, 0);
+    EXPECT_EQ(r.downloadCount, 3);
+    EXPECT_EQ(r.File("HRTHISWEEKN.dat"), w.hr);
+}
+
+TEST(WeeklyDownload, DamagedFileIsFetchedAgainAndReadingGoesOn) {
+    for (int code : {-402, -403}) {
+        SCOPED_TRACE(code);
+        DownloadRun r;
+        Week w;
+        r.jv.files = w.Files();
+        r.jv.files[1].damagedCode = code;
+        r.jv.downloadCount = 1;
+        WeeklyDownloadResult res = r.Go();
+        EXPECT_EQ(res.end, StoredDownloadEnd::Completed);
+        EXPECT_TRUE(r.host.Messages().empty());
+        EXPECT_EQ(r.jv.deletedFiles, std::vector<std::string>{"RACE2.txt"});
+        EXPECT_EQ(r.jv.CountCalls("Open "), 2);
+        EXPECT_EQ(r.dialogs, 1);  // no dialog after the re-open
+        EXPECT_EQ(r.File("RATHISWEEKN.dat"), w.ra2 + w.ra7 + w.ra9);
+        EXPECT_EQ(r.File("UMTHISWEEKN.dat"), w.um1 + w.um1);
+        EXPECT_EQ(r.File("HRTHISWEEKN.dat"), w.hr);
+        EXPECT_EQ(r.jv.calls.back(), "Close");
+    }
+}
+
+TEST(WeeklyDownload, MissingSetStartsTheInstallerOnlyWhenItExists) {
+    for (bool installerPresent : {false, true}) {
+        SCOPED_TRACE(installerPresent);
+        DownloadRun r;
+        Week w;
+        std::filesystem::remove(r.dir / "OPTION1N/STALLION.dat");
+        if (installerPresent) test::Spit(r.dir / "NEWSFX.EXE", "MZ");
+        r.jv.files = w.Files();
+        r.Go();
+        const auto& e = r.host.events;
+        ASSERT_GE(e.size(), 3u);
+        EXPECT_EQ(e[0].kind, "message");
+        EXPECT_EQ(e[0].value, r.dir.folder() + "に参照場所(展開フォルダ）に合わせてOKをクリックして初回予想因子パラメータをセットして下さい。");
+        EXPECT_EQ(e[1].target, kLabel1);
+        EXPECT_EQ(e[1].value, "まだ、予想因子ウエイトが展開されていません。タスクバーにある展開先の指定をクリックして自己解凍EXEを起動させて下さい。");
+        std::size_t next = 2;
+        if (installerPresent) {
+            EXPECT_EQ(e[2].kind, "start");
+            EXPECT_EQ(e[2].value, (r.dir / "NEWSFX.EXE").string());
+            ++next;
+        }
+        EXPECT_EQ(e[next].target, kText1);
+        EXPECT_EQ(e[next].value, kStartText);
+        EXPECT_EQ(r.File("HRTHISWEEKN.dat"), w.hr);  // the download still runs
+    }
+}
+
+// A generated week through the file-backed JV-Link, fetched in the background: the five files
+// hold exactly the fed records of their kinds, in feed order.
+TEST(WeeklyDownload, GeneratedTinyWeekThroughTheFileJvLink) {
+    TempDir dir;
+    test::Spit(dir / "OPTION1N/STALLION.dat", "set");
+    synth::Options options;
+    options.size = synth::Size::Tiny;
+    options.phase = synth::Phase::Results;
+    synth::Week week = synth::WriteInstallation(dir.path(), options);
+
+    // The records as fed, per kind, ids in the order of the data specification.
+    std::map<std::string, std::string> expected;
+    for (const char* id : {"TOKU", "RACE", "TCVN", "RCVN"}) {
+        for (const auto& file : synth::MakeFeed(week)) {
+            if (file.path.rfind(std::string(id) + "/", 0) != 0) continue;
+            for (std::string_view line : SplitLines(file.bytes)) {
+                std::string record = std::string(line) + "\r\n";
+                std::string kind = record.substr(0, 2);
+                if (kind == "UM" && record[2] == '9') continue;
+                if (kind == "KS") {
+                    ParsedRecord parsed;
+                    ParseJockeyMaster(record, parsed);
+                    StoreJockeyMaster(parsed, record);
+                }
+                expected[kind] += record;
+            }
+        }
+    }
+    ASSERT_FALSE(expected["RA"].empty());
+    ASSERT_FALSE(expected["HR"].empty());
+    ASSERT_FALSE(expected["KS"].empty());
+
+    FileJvLink jv({dir / "JVFEED", dir / "JVSAVE", false});
+    RecordingHost host;
+    Settings settings;
+    settings.softwareId = "1/2/GF/ver.20240101";
+    std::int32_t downloadCount = 0;
+    std::int16_t dialogResult = 0;
+    int dialogs = 0;
+    // The dialog's part: wait until every file is in.
+    auto waitForFiles = [&] {
+        ++dialogs;
+        for (int i = 0; i < 5000 && static_cast<std::int16_t>(jv.Status()) < downloadCount; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    WeeklyDownloadResult res =
+        WeeklyDownload(jv, host, AppFolder(dir.folder()), settings, {downloadCount, dialogResult, waitForFiles});
+
+    EXPECT_EQ(res.end, StoredDownloadEnd::Completed);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_GT(downloadCount, 0);
+    EXPECT_TRUE(host.Messages().empty());
+    EXPECT_EQ(Slurp(dir / "RATHISWEEKN.dat"), expected["RA"]);
+    EXPECT_EQ(Slurp(dir / "SETHISWEEKN.dat"), expected["SE"]);
+    EXPECT_EQ(Slurp(dir / "UMTHISWEEKN.dat"), expected["UM"]);
+    EXPECT_EQ(Slurp(dir / "KSTHISWEEKN.dat"), expected["KS"]);
+    EXPECT_EQ(Slurp(dir / "HRTHISWEEKN.dat"), expected["HR"]);
+    EXPECT_EQ(res.RaRecordCount * 1272u, expected["RA"].size());
+}
+
+}  // namespace
+}  // namespace gf
