@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -228,6 +229,10 @@ struct DayKeys {
     std::string DailySpeedDateKey;   // YYYYMMDD; daily speed CSV
     std::string BlockMarkupDayKey;   // MeetingId; block-markup writer
     std::string PrintablePageDayKey; // MeetingId; printable page writer
+    // Day files started in this run, by path. A day file is created anew the first time its
+    // key is met in a run and appended to afterwards, so a day whose races are not
+    // consecutive in the race list keeps its earlier rows.
+    std::set<std::string> StartedDayFiles;
 };
 
 // ---------------------------------------------------------------------------------------

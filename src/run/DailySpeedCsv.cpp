@@ -1,0 +1,38 @@
+#include "run/DailySpeedCsv.h"
+
+#include "common/Numbers.h"
+#include "run/DayFile.h"
+#include "run/RaceRunnerFile.h"
+#include "run/RunState.h"
+
+#include <stdexcept>
+
+namespace gf {
+
+std::filesystem::path DailySpeedCsvPath(const AppFolder& app, const DateKey& date) {
+    return (app / "SOKUDO") / ("HR" + date.str() + ".csv");
+}
+
+std::string DailySpeedLine(const RunState& state, const RaceId& race) {
+    const int n = state.race.RunnerCount;
+    if (n <= 0) return {};
+    std::string line = race.str();
+    for (int h = 1; h <= n; ++h) {
+        const float metresPerHour = state.horses.RunnerScore.at(static_cast<std::size_t>(h)) * 1000.0f;
+        line += ',' + std::to_string(Int(metresPerHour)) + ',' + TwoDigitNumber(PredictedRankOf(state, h));
+    }
+    return line + "\r\n";
+}
+
+void AppendDailySpeedCsv(RunState& state) {
+    const std::string_view idText = RaceRunnerRecordLayout().Get(state.buffers.RunnerBuffer, "RaceId");
+    const auto race = RaceId::From(idText);
+    if (!race) throw std::invalid_argument("RaceId \"" + std::string(idText) + "\" of the runner record is not 16 digits");
+    const std::string line = DailySpeedLine(state, *race);
+    if (line.empty()) return;
+    const DateKey date = *DateKey::From(race->str().substr(0, 8));
+    WriteDayFile(state, DailySpeedCsvPath(state.Folder, date), "", line);
+    state.keys.DailySpeedDateKey = date.str();
+}
+
+}  // namespace gf

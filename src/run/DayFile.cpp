@@ -1,0 +1,42 @@
+#include "run/DayFile.h"
+
+#include "common/ItemText.h"
+#include "common/Numbers.h"
+#include "run/RunState.h"
+
+#include <stdexcept>
+#include <system_error>
+
+namespace gf {
+
+void WriteDayFile(RunState& state, const std::filesystem::path& file, std::string_view header,
+                  std::string_view rows) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const std::string key = file.generic_string();
+    if (state.keys.StartedDayFiles.contains(key)) {
+        AppendFileBytes(file, rows);
+        return;
+    }
+    std::string all(header);
+    all += rows;
+    WriteFileBytes(file, all);
+    state.keys.StartedDayFiles.insert(key);
+}
+
+long long PredictedRankOf(const RunState& state, int h) {
+    if (h < 1 || static_cast<std::size_t>(h) >= FixedHorseCount)
+        throw std::out_of_range("horse number " + std::to_string(h) + " has no predicted rank");
+    const std::string& text = state.fixed.PredictedRank[static_cast<std::size_t>(h)];
+    const auto rank = ToWhole(text);
+    if (!rank) throw std::invalid_argument("predicted rank \"" + text + "\" of horse " + std::to_string(h) +
+                                           " is not a number");
+    return *rank;
+}
+
+std::string TwoDigitNumber(long long n) {
+    const std::string s = std::to_string(n + 100);
+    return s.substr(s.size() - 2);
+}
+
+}  // namespace gf

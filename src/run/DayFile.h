@@ -1,0 +1,26 @@
+#pragma once
+// Helpers shared by the run's own CSV writers: day files that start once per run and then
+// grow, the predicted rank of a horse read as a number, and two-digit numbers.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace gf {
+
+struct RunState;
+
+// Writes `rows` to a day file. The first time the file is met in the run it is created anew
+// with `header` in front; afterwards the rows are appended. The folder is made when missing.
+// Throws std::runtime_error naming the file when it cannot be written; a file that failed is
+// not counted as started.
+void WriteDayFile(RunState& state, const std::filesystem::path& file, std::string_view header,
+                  std::string_view rows);
+
+// PredictedRank(h) read as a whole number. Throws std::out_of_range for a horse number outside
+// 1..18 and std::invalid_argument for a rank that is not a number.
+long long PredictedRankOf(const RunState& state, int h);
+
+// The last two characters of the number n + 100: "01" for 1, "00" for 0.
+std::string TwoDigitNumber(long long n);
+
+}  // namespace gf

@@ -1,0 +1,203 @@
+#include "run/WinPlaceCsvs.h"
+
+#include "common/Cp932.h"
+#include "common/ItemText.h"
+#include "common/JvRecords.h"
+#include "common/Numbers.h"
+#include "common/RecordFile.h"
+#include "run/DayFile.h"
+#include "run/RaceRunnerFile.h"
+#include "run/RunState.h"
+
+#include <stdexcept>
+
+namespace gf {
+
+namespace {
+
+// The race identity fields of slot 0 of the runner record in hand.
+struct RaceFields {
+    std::string_view year, monthDay, venue, meeting, day, raceNumber;
+
+    explicit RaceFields(std::string_view runner) {
+        const RecordLayout& l = RaceRunnerRecordLayout();
+        year = l.Get(runner, "RaceYear");
+        monthDay = l.Get(runner, "RaceMonthDay");
+        venue = l.Get(runner, "VenueCode");
+        meeting = l.Get(runner, "MeetingNumber");
+        day = l.Get(runner, "DayNumber");
+        raceNumber = l.Get(runner, "RaceNumber");
+    }
+    std::string RaceKeyText() const {
+        return std::string(year) + std::string(monthDay) + std::string(venue) + std::string(raceNumber);
+    }
+    std::string MeetingIdText() const {
+        return std::string(year) + std::string(monthDay) + std::string(venue) + std::string(meeting) +
+               std::string(day);
+    }
+};
+
+MeetingId MeetingOf(const RaceFields& f) {
+    auto id = MeetingId::From(f.MeetingIdText());
+    if (!id) throw std::invalid_argument("MeetingId \"" + f.MeetingIdText() + "\" of the runner record is not 14 digits");
+    return *id;
+}
+
+RaceKey RaceKeyOf(const RaceFields& f) {
+    auto key = RaceKey::From(f.RaceKeyText());
+    if (!key) throw std::invalid_argument("RaceKey \"" + f.RaceKeyText() + "\" of the runner record is not 12 digits");
+    return *key;
+}
+
+std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
+
+// The horses 1..RunnerCount whose predicted rank is `rank`, in horse order.
+template <class F>
+void ForEachHorseOfRank(const RunState& state, int rank, F&& f) {
+    for (int h = 1; h <= state.race.RunnerCount; ++h)
+        if (PredictedRankOf(state, h) == rank) f(h);
+}
+
+void CheckRank(int rank) {
+    if (rank != 1 && rank != 2) throw std::invalid_argument("win/place CSV rank " + std::to_string(rank));
+}
+
+}  // namespace
+
+WinPlacePayouts LookUpWinPlacePayouts(const AppFolder& app, std::string_view raceKey, int horseNumber) {
+    WinPlacePayouts found;
+    RecordFile hr(app / "HRTHISWEEKN.dat", PayoutRecordLayout().Length());
+    const std::size_t count = hr.Count();
+    std::string record;  // the lookup's own buffer
+    std::string last;
+    for (std::size_t n = 1; n <= count; ++n) {
+        record = hr.Read(n);
+        if (RaceKeyText(record) == raceKey) last.swap(record);
+    }
+    if (last.empty()) return found;
+    const std::string number = TwoDigitNumber(horseNumber);
+    auto payoutOf = [&](std::string_view block) -> std::string {
+        for (const PayoutEntry e : PayoutEntriesOf(last, block))
+            if (e.Combination == number) return std::string(e.Payout);
+        return {};
+    };
+    found.win = payoutOf("WinPayouts");
+    found.place = payoutOf("PlacePayouts");
+    return found;
+}
+
+std::filesystem::path WinPlaceCsvPath(const AppFolder& app, int rank, bool results, const MeetingId& meeting) {
+    CheckRank(rank);
+    const std::string folder = rank == 1 ? "TANFUKU" : "TANFUKU2";
+    std::string name = meeting.str() + (results ? "tnfkRCM" : "tnfk");
+    if (rank == 2) name += "2";
+    return (app / folder) / (name + ".csv");
+}
+
+std::string WinPlaceCsvHeader(const RunState& state, int rank) {
+    CheckRank(rank);
+    const RaceFields f(state.buffers.RunnerBuffer);
+    MeetingOf(f);  // all six fields are digits from here on
+    const std::string venue = state.LookUpCodeTable("2001", f.venue, 4).value_or("");
+    std::string title = Cp(rank == 1 ? "単勝・複勝 数量化1位 " : "単勝・複勝 数量化2位 ");
+    title += std::string(f.year) + Cp("年") + std::string(f.monthDay.substr(0, 2)) + Cp("月") +
+             std::string(f.monthDay.substr(2, 2)) + Cp("日") + Cp(" 第") + std::to_string(*ToWhole(f.meeting)) +
+             Cp("回 ") + venue + Cp(" 第") + std::to_string(*ToWhole(f.day)) + Cp("日");
+
+    ItemLine names;
+    const bool results = state.race.ResultsFinal != 0;
+    for (const char* n : {"発走時刻", "R番号", "枠番", "馬番", "人気", "入線", "馬名", "単勝配当", "複勝配当", "騎手名",
+                          "調教師名"}) {
+        const std::string_view name(n);
+        if (!results && (name == "人気" || name == "入線")) continue;
+        names.Text(Cp(name));
+    }
+    return ItemLine().Text(title).Line() + names.Line();
+}
+
+std::string WinPlaceCsvRows(const RunState& state, int rank) {
+    CheckRank(rank);
+    const RaceFields f(state.buffers.RunnerBuffer);
+    const RaceKey key = RaceKeyOf(f);
+    const RaceHeaderRow& header = state.CurrentHeaderRow();
+    const HorseMembers& m = state.horses;
+    const bool results = state.race.ResultsFinal != 0;
+
+    std::string rows;
+    ForEachHorseOfRank(state, rank, [&](int h) {
+        const auto i = static_cast<std::size_t>(h);
+        const WinPlacePayouts payouts =
+            results ? LookUpWinPlacePayouts(state.Folder, key.str(), h) : WinPlacePayouts{};
+        ItemLine row;
+        row.Text(header[HeaderPostTime])
+            .Text(Cp("第") + header[HeaderRaceNumber] + "R")
+            .Text(m.HorseBracket.at(i))
+            .Text(RightCut(std::to_string(h), 1, 2));
+        if (results) row.Text(state.fixed.HorsePopularity[i]).Text(state.fixed.HorseFinishOrder[i]);
+        const auto age = ToWhole(m.HorseAge.at(i));
+        row.Text(Cp932Left(m.HorseName.at(i), 9))
+            .Text(payouts.win)
+            .Text(payouts.place)
+            .Text(Cp932Left(m.HorseJockey.at(i), 4))
+            .Text(Cp932Left(m.HorseTrainer.at(i), results ? 4 : 3))
+            .Text(m.HorseSex.at(i))
+            .Text((age ? RightCut(std::to_string(*age), 1, 2) : std::string("  ")) + Cp("歳"));
+        for (std::size_t c = HeaderRaceName; c <= HeaderTrackLetter; ++c) row.Text(header[c]);
+        row.Text(header[HeaderDistance] + Cp("ｍ"));
+        rows += row.Line();
+    });
+    return rows;
+}
+
+void WriteWinPlaceCsv(RunState& state, int rank) {
+    CheckRank(rank);
+    const MeetingId meeting = MeetingOf(RaceFields(state.buffers.RunnerBuffer));
+    const std::filesystem::path file = WinPlaceCsvPath(state.Folder, rank, state.race.ResultsFinal != 0, meeting);
+    // Everything is made before the file is touched: an abandoned race writes nothing.
+    const std::string header = WinPlaceCsvHeader(state, rank);
+    const std::string rows = WinPlaceCsvRows(state, rank);
+    WriteDayFile(state, file, header, rows);
+    (rank == 1 ? state.keys.WinPlaceDayKey1 : state.keys.WinPlaceDayKey2) = meeting.str();
+}
+
+void WriteWinPlaceCsvRank1(RunState& state) { WriteWinPlaceCsv(state, 1); }
+void WriteWinPlaceCsvRank2(RunState& state) { WriteWinPlaceCsv(state, 2); }
+
+std::string VenueFileNamePart(const RunState& state, std::string_view venueCode) {
+    const std::string name = state.LookUpCodeTable("2001", venueCode, 4).value_or("");
+    std::string utf8;
+    try {
+        utf8 = Cp932ToUtf8(name);
+    } catch (const ConversionError&) {
+        return {};
+    }
+    return IsSafeFileNamePart(utf8) ? utf8 : std::string();
+}
+
+std::filesystem::path WinBetCsvPath(const RunState& state, const RaceKey& key) {
+    const std::string& k = key.str();
+    const std::string name = k.substr(2, 6) + VenueFileNamePart(state, k.substr(8, 2)) + k.substr(10, 2) + "R.csv";
+    return (state.Folder / "TANSHO") / name;
+}
+
+std::string WinBetCsvContent(const RunState& state, const RaceKey& key) {
+    const std::string& k = key.str();
+    const std::string head = k.substr(0, 8) + "," + k.substr(8, 2) + "," + k.substr(10, 2) + ",01,";
+    std::string out;
+    for (int rank : {1, 2})
+        ForEachHorseOfRank(state, rank, [&](int h) { out += head + TwoDigitNumber(h) + ",100\r\n"; });
+    return out;
+}
+
+void WriteWinBetCsv(RunState& state) {
+    const RaceKey key = RaceKeyOf(RaceFields(state.buffers.RunnerBuffer));
+    if (key.str() == state.keys.WinBetRaceKey) return;
+    const std::filesystem::path file = WinBetCsvPath(state, key);
+    const std::string content = WinBetCsvContent(state, key);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    WriteFileBytes(file, content);
+    state.keys.WinBetRaceKey = key.str();
+}
+
+}  // namespace gf
