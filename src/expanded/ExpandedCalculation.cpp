@@ -1,0 +1,224 @@
+#include "expanded/ExpandedCalculation.h"
+
+#include "common/Numbers.h"
+#include "expanded/ExpandedRunRecord.h"
+#include "expanded/ItemOutcomes.h"
+#include "expanded/Speeds.h"
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace gf {
+
+namespace {
+
+const ExpandedFieldRef kRaceYear("RaceYear");
+const ExpandedFieldRef kRaceMonthDay("RaceMonthDay");
+const ExpandedFieldRef kVenueCode("VenueCode");
+const ExpandedFieldRef kTrackCode("TrackCode");
+
+constexpr long long kFirstCodedDate = 20110101;
+const std::array<std::string_view, 3> kSpeedNames = {"上がり速度", "ペース速度", "走破速度"};
+
+// Int(part x 100 / whole).
+int Percent(std::size_t part, std::size_t whole) {
+    return static_cast<int>(Int(static_cast<double>(part) * 100.0 / static_cast<double>(whole)));
+}
+
+bool IsJraVenue(std::string_view venue) { return venue >= "01" && venue <= "10"; }
+
+// The surface of a record for the index and prediction passes (text bands of the track code);
+// none outside the ten venues and for tracks in no band ("00", "30".."49", ...).
+std::optional<Surface> CalculationSurface(std::string_view record) {
+    if (!IsJraVenue(kVenueCode(record))) return std::nullopt;
+    const std::string_view track = kTrackCode(record);
+    if (track >= "10" && track <= "22") return Surface::Turf;
+    if (track >= "23" && track <= "29") return Surface::Dirt;
+    if (track >= "50" && track <= "59") return Surface::Jumps;
+    return std::nullopt;
+}
+
+void BlankCodes(std::string& record) {
+    for (std::size_t i = ActualClosingSpeedText; i <= ActualOverallSpeedText; ++i) SetSpeedText(record, i, "");
+    for (std::size_t k = 1; k <= kItemCount; ++k) SetItemCode(record, k, "");
+}
+
+void BlankPrediction(std::string& record) {
+    // The fifth sample count is left as it is.
+    for (std::size_t i = SampleCountsFirst; i < SampleCountsFirst + 4; ++i) SetSpeedText(record, i, "");
+    for (std::size_t k = 1; k <= kItemCount; ++k) {
+        SetModelValue(record, ClosingWeightsBase + k, 0.0f);
+        SetModelValue(record, PaceWeightsBase + k, 0.0f);
+        SetModelValue(record, OverallWeightsBase + k, 0.0f);
+    }
+}
+
+class Calculation {
+public:
+    Calculation(Host& host, const AppFolder& folder, const std::array<FactorTable, 3>& surfaceTables)
+        : host_(host), folder_(folder), surfaceTables_(surfaceTables), statistics_(folder) {}
+
+    void Horse(const PedigreeNumber& horse) {
+        ExpandedRecordFile file(folder_, horse);
+        std::size_t r = 0;  // the record in hand, for the report of a file failure
+        try {
+            const std::size_t n = file.Count();
+            if (n == 0) {
+                file.Close();
+                host_.PumpEvents();
+                return;
+            }
+            ++result_.horses;
+            std::vector<std::string> records(n);
+            for (r = 1; r <= n; ++r) records[r - 1] = file.Read(r);
+
+            // Pass 1: codes of the last four records, in ascending order, so a mapper that
+            // looks back sees the codes just written into the earlier records.
+            for (r = (n <= 3 ? 1 : n - 3); r <= n; ++r) {
+                if (CodeRecord(horse, std::span<std::string>(records.data(), r)))
+                    host_.SetProgress(kCalculationRecordBar, Percent(r, n), 100);
+                file.Write(r, records[r - 1]);
+            }
+            host_.PumpEvents();
+
+            // Pass 2: category indexes of every record, whatever its date.
+            for (r = 1; r <= n; ++r) {
+                IndexRecord(horse, r, records[r - 1]);
+                file.Write(r, records[r - 1]);
+            }
+            host_.PumpEvents();
+
+            // Pass 3: predictions of every record.
+            for (r = 1; r <= n; ++r) {
+                PredictRecord(horse, r, records[r - 1]);
+                file.Write(r, records[r - 1]);
+                ++result_.records;
+            }
+        } catch (const std::exception& e) {
+            // A file that cannot be read or written: the rest of this horse is left as it is.
+            Fail(horse, r, std::string("ファイル ") + e.what());
+        }
+        file.Close();
+        host_.PumpEvents();
+    }
+
+    CalculationResult& Result() { return result_; }
+
+private:
+    // Pass 1 for the last of `records`; false when the record gets no progress step (a run
+    // before 2011, or a date that is not a number).
+    bool CodeRecord(const PedigreeNumber& horse, std::span<std::string> records) {
+        const std::size_t r = records.size();
+        std::string& record = records.back();
+
+        const std::string date = std::string(kRaceYear(record)) + std::string(kRaceMonthDay(record));
+        auto day = ToWhole(date);
+        if (!day) Fail(horse, r, "日付");
+        if (!day || *day < kFirstCodedDate) {
+            BlankCodes(record);
+            return false;
+        }
+        const std::string_view track = kTrackCode(record);
+        if (!IsJraVenue(kVenueCode(record)) || track < "10" || track > "59") {
+            BlankCodes(record);
+            return true;
+        }
+
+        const ActualSpeeds speeds = ComputeActualSpeeds(record);
+        for (std::size_t i = 0; i < 3; ++i) {
+            SetSpeedText(record, ActualClosingSpeedText + i, speeds.texts[i]);
+            if (speeds.failed[i]) Fail(horse, r, std::string(kSpeedNames[i]));
+        }
+
+        // Mapper k sees the record with codes 1..k-1 and the speeds already in it.
+        const ItemContext context{std::span<const std::string>(records.data(), r), &statistics_, &surfaceTables_};
+        for (int k = 1; k <= FactorItemCount; ++k) {
+            const ItemOutcome outcome = MapFactorItemOutcome(k, context);
+            SetItemCode(record, static_cast<std::size_t>(k), outcome.code);
+            if (outcome.failed) Fail(horse, r, "項目" + std::to_string(k));
+        }
+        return true;
+    }
+
+    void IndexRecord(const PedigreeNumber& horse, std::size_t r, std::string& record) {
+        const FactorTable* table = nullptr;
+        if (auto surface = CalculationSurface(record)) table = WorkTable(*surface, horse, r);
+        if (!table) {
+            for (std::size_t k = 1; k <= kItemCount; ++k) SetCategoryIndexText(record, k, "    ");
+            return;
+        }
+        const CategoryIndexArray indexes = LookUpItemCategories(*table, record);
+        for (std::size_t k = 1; k <= kItemCount; ++k) SetCategoryIndex(record, k, indexes[k]);
+    }
+
+    void PredictRecord(const PedigreeNumber& horse, std::size_t r, std::string& record) {
+        FactorTable* table = nullptr;
+        if (auto surface = CalculationSurface(record)) table = WorkTable(*surface, horse, r);
+        if (!table) {
+            BlankPrediction(record);
+            return;
+        }
+        try {
+            // Changes nothing in the record when it throws.
+            PredictSpeeds(*table, record);
+        } catch (const std::overflow_error&) {
+            Fail(horse, r, "予想速度");
+        }
+    }
+
+    // The working table of a surface, loaded once; nullptr (and a failure) when its factor
+    // files cannot be loaded. The working tables stay apart from the window's surface tables:
+    // the prediction fills in item 1 of its table, which the in-memory sums must not see.
+    FactorTable* WorkTable(Surface surface, const PedigreeNumber& horse, std::size_t r) {
+        const auto s = static_cast<std::size_t>(surface);
+        if (!work_[s] && !loadError_[s]) {
+            try {
+                work_[s] = LoadFactorTable(folder_, surface);
+            } catch (const FactorFileError& e) {
+                loadError_[s] = "因子ファイル " + e.File().filename().string();
+            }
+        }
+        if (work_[s]) return &*work_[s];
+        Fail(horse, r, *loadError_[s]);
+        return nullptr;
+    }
+
+    void Fail(const PedigreeNumber& horse, std::size_t r, std::string what) {
+        if (result_.failures++ == 0) result_.firstFailure = CalculationFailure{horse.str(), r, std::move(what)};
+    }
+
+    Host& host_;
+    const AppFolder& folder_;
+    const std::array<FactorTable, 3>& surfaceTables_;
+    ItemStatistics statistics_;
+    std::array<std::optional<FactorTable>, 3> work_;
+    std::array<std::optional<std::string>, 3> loadError_;
+    CalculationResult result_;
+};
+
+}  // namespace
+
+std::string CalculationFailureText(const CalculationResult& result) {
+    if (result.failures == 0 || !result.firstFailure) return "";
+    const CalculationFailure& first = *result.firstFailure;
+    std::string where = first.pedigreeNumber;
+    if (first.record > 0) where += " レコード" + std::to_string(first.record);
+    return "計算失敗 " + std::to_string(result.failures) + " 件（最初: " + where + " " + first.what + "）";
+}
+
+CalculationResult CalculateExpandedRecords(Host& host, const AppFolder& folder, std::span<const PedigreeNumber> horses,
+                                           const std::array<FactorTable, 3>& surfaceTables) {
+    Calculation calculation(host, folder, surfaceTables);
+    const std::size_t count = horses.size();
+    for (std::size_t i = 1; i <= count; ++i) {
+        calculation.Horse(horses[i - 1]);
+        host.SetProgress(kCalculationHorseBar, Percent(i, count), 100);
+    }
+    CalculationResult result = std::move(calculation.Result());
+    if (result.failures > 0) host.SetText(kCalculationFailureBox, CalculationFailureText(result));
+    return result;
+}
+
+}  // namespace gf
