@@ -1,0 +1,166 @@
+#include "intake/OddsSet.h"
+
+#include "common/ItemText.h"
+#include "common/JvRecords.h"
+#include "common/Numbers.h"
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+namespace gf {
+
+OddsMatrix& ProgramOddsMatrix() {
+    static OddsMatrix matrix;
+    return matrix;
+}
+
+const OddsSetPass kOddsSetPasses[4] = {
+    {"O6", 3, 7, "SANRENTANODDS.dat", OddsO6Layout},
+    {"O5", 3, 6, "SANRENODDS.dat", OddsO5Layout},
+    {"O4", 2, 6, "UMATANODDS.dat", OddsO4Layout},
+    {"O2", 2, 6, "UMARENODDS.dat", OddsO2Layout},
+};
+
+std::string OddsSetInputFile(std::string_view kind, std::int16_t oddsSourceFlag) {
+    return std::string(kind) + (oddsSourceFlag == 1 ? "RIALTIME.dat" : "THISWEEKN.dat");
+}
+
+float OddsCellValue(std::string_view odds) {
+    // The fillers of a combination without odds: no votes, withdrawn before or after the
+    // sale began, no such runner.
+    for (char filler : {'0', '-', '*', ' '})
+        if (odds.find_first_not_of(filler) == std::string_view::npos) return 0.0f;
+    return static_cast<float>(Val(odds) / 10.0);
+}
+
+std::string OddsMatrixText(const float* cells, std::size_t count) {
+    std::string text;
+    text.reserve(count * 6);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (cells[i] == 0.0f) text += '0';
+        else text += FormatSingle(cells[i]);
+        text += "\r\n";
+    }
+    return text;
+}
+
+namespace {
+
+// A horse number of a combination: blanks give 0; anything but a whole number in 0..18 fails.
+std::optional<std::size_t> HorseNumberOf(std::string_view text) {
+    if (text.find_first_not_of(' ') == std::string_view::npos) return 0;
+    std::optional<long long> n = ToWhole(text);
+    if (!n || *n < 0 || *n >= static_cast<long long>(kOddsAxis)) return std::nullopt;
+    return static_cast<std::size_t>(*n);
+}
+
+// The matrix cell an entry's combination names; nullopt when a horse number is not valid.
+std::optional<std::size_t> CellOf(std::string_view combination, int axes) {
+    std::size_t cell = 0;
+    for (int a = 0; a < axes; ++a) {
+        std::optional<std::size_t> h = HorseNumberOf(combination.substr(static_cast<std::size_t>(a) * 2, 2));
+        if (!h) return std::nullopt;
+        cell = cell * kOddsAxis + *h;
+    }
+    return cell;
+}
+
+class OddsSetRun {
+public:
+    OddsSetRun(const AppFolder& app, OddsMatrix& matrix, OddsSetResult& result)
+        : app_(app), matrix_(matrix), result_(result) {}
+
+    void Pass(const OddsSetPass& pass, const std::string& inputName) {
+        const std::filesystem::path input = app_ / inputName;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(input, ec)) {
+            ++result_.missingFiles;
+            return;
+        }
+        std::ifstream in(input, std::ios::binary);
+        if (!in) {
+            Skip(inputName + " を開けません");
+            return;
+        }
+        const RecordLayout& layout = pass.layout();
+        float* cells = pass.axes == 3 ? matrix_.ThreeAxis.data() : matrix_.TwoAxis.data();
+        const std::size_t cellCount = pass.axes == 3 ? matrix_.ThreeAxis.size() : matrix_.TwoAxis.size();
+        std::string line;
+        std::size_t lineNumber = 0;
+        while (std::getline(in, line)) {
+            ++lineNumber;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const std::string where = inputName + " " + std::to_string(lineNumber) + "行目";
+            // A line read back lacks only its CR LF.
+            if (line.size() + 2 < layout.Length() || std::string_view(line).substr(0, 2) != pass.kind) {
+                Skip(where);
+                continue;
+            }
+            std::optional<RaceKey> key = RaceKeyOf(line);
+            if (!key) {
+                Skip(where);
+                continue;
+            }
+            // Every entry is checked before any cell changes, so a skipped line leaves the
+            // matrix as it was.
+            auto entries = OddsEntriesOf(layout, line);
+            cellOfEntry_.clear();
+            bool valid = true;
+            for (const OddsEntry& e : entries) {
+                std::optional<std::size_t> cell = CellOf(e.Combination, pass.axes);
+                if (!cell) {
+                    valid = false;
+                    break;
+                }
+                cellOfEntry_.push_back(*cell);
+            }
+            if (!valid) {
+                Skip(where);
+                continue;
+            }
+            for (std::size_t i = 0; i < entries.size(); ++i) cells[cellOfEntry_[i]] = OddsCellValue(entries[i].Odds);
+
+            const std::filesystem::path out = app_ / ("KAIME\\" + key->str() + std::string(pass.fileSuffix));
+            try {
+                WriteFileBytes(out, OddsMatrixText(cells, cellCount));
+                ++result_.records;
+            } catch (const std::exception& e) {
+                if (result_.writeFailures++ == 0) result_.firstWriteFailure = e.what();
+            }
+        }
+    }
+
+private:
+    void Skip(const std::string& where) {
+        if (result_.skippedLines++ == 0) result_.firstSkipped = where;
+    }
+
+    const AppFolder& app_;
+    OddsMatrix& matrix_;
+    OddsSetResult& result_;
+    std::vector<std::size_t> cellOfEntry_;
+};
+
+}  // namespace
+
+OddsSetResult RunOddsSet(const AppFolder& app, std::int16_t oddsSourceFlag, OddsMatrix& matrix, Host& host) {
+    OddsSetResult result;
+    std::error_code ec;
+    std::filesystem::create_directories(app / "KAIME", ec);
+    OddsSetRun run(app, matrix, result);
+    for (const OddsSetPass& pass : kOddsSetPasses) run.Pass(pass, OddsSetInputFile(pass.kind, oddsSourceFlag));
+
+    if (result.skippedLines > 0)
+        host.Message("オッズセットで処理できなかった行があります。件数=" + std::to_string(result.skippedLines) +
+                     " 最初: " + result.firstSkipped);
+    if (result.writeFailures > 0)
+        host.Message("オッズセットで書けなかったファイルがあります。件数=" + std::to_string(result.writeFailures) +
+                     " 最初: " + result.firstWriteFailure);
+    return result;
+}
+
+}  // namespace gf

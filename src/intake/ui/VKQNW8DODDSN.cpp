@@ -1,0 +1,33 @@
+#include "intake/ui/VKQNW8DODDSN.h"
+
+#include "common/AppFolder.h"
+#include "intake/VKQNW8DPath.h"
+#include "intake/ui/WindowHost.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace gf {
+
+VKQNW8DODDSN::VKQNW8DODDSN(Host& host, QWidget* parent, OddsMatrix* matrix)
+    : QWidget(parent, Qt::Window), host_(host), matrix_(matrix ? *matrix : ProgramOddsMatrix()) {
+    setObjectName("VKQNW8DODDSN");
+    setWindowTitle(QString::fromUtf8("2024.6.29Z"));
+    Command1 = new QPushButton(QString::fromUtf8("オッズセット終了"), this);
+    Command1->setObjectName("Command1");
+    Command1->setMinimumHeight(30);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Command1);
+    resize(260, 80);
+    connect(Command1, &QPushButton::clicked, this, &VKQNW8DODDSN::Command1_Click);
+    Form_Load();
+}
+
+void VKQNW8DODDSN::Form_Load() {
+    WindowHost host(*this, host_);
+    result_ = RunOddsSet(AppFolder(GetAppFolder()), OddsSourceFlag, matrix_, host);
+}
+
+void VKQNW8DODDSN::Command1_Click() { close(); }
+
+}  // namespace gf
