@@ -3,6 +3,7 @@
 #include "synthweek/CodeTable.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Feed.h"
+#include "synthweek/Odds.h"
 
 #include <cstdio>
 #include <exception>
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
         WriteInstallation(out, options,
                           {WriteFeedAndSettings,
                            [](const Week& week, const std::filesystem::path& dir) { WriteFactorSet(dir, week); },
-                           [](const Week&, const std::filesystem::path& dir) { WriteCodeTable(dir); }});
+                           [](const Week&, const std::filesystem::path& dir) { WriteCodeTable(dir); },
+                           WriteOddsFeed});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gf-synthweek: %s\n", e.what());
         return 1;

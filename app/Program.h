@@ -1,0 +1,45 @@
+#pragma once
+// The program's windows and how the main window's buttons reach them. Every window that
+// downloads owns its own JV-Link instance.
+#include "common/Host.h"
+#include "common/Settings.h"
+#include "intake/JvLink.h"
+#include "intake/OddsSet.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace gf {
+
+class VKQF1THISWEEKNZ;
+class VKQFOTHISWEEKNZ;
+class VKQNW8DODDSN;
+class VKQP2RIALTIME;
+
+class Program {
+public:
+    using JvLinkFactory = std::function<std::unique_ptr<JvLink>()>;
+
+    // Makes the main window (its start-up work runs here) and connects its buttons.
+    // `host` must outlive the program.
+    Program(Host& host, Settings settings, JvLinkFactory makeJvLink);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    VKQF1THISWEEKNZ& MainWindow() { return *main_; }
+
+private:
+    Host& host_;
+    Settings settings_;
+    std::unique_ptr<JvLink> mainJv_, oddsJv_, realtimeJv_;
+    OddsMatrix oddsMatrix_;
+    std::unique_ptr<VKQF1THISWEEKNZ> main_;
+    QPointer<VKQFOTHISWEEKNZ> odds_;
+    QPointer<VKQNW8DODDSN> oddsSet_;
+    QPointer<VKQP2RIALTIME> realtime_;
+};
+
+}  // namespace gf
