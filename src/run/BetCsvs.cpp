@@ -2,6 +2,7 @@
 
 #include "common/Cp932.h"
 #include "common/ItemText.h"
+#include "run/DayFile.h"
 #include "run/RunState.h"
 
 #include <algorithm>
@@ -31,21 +32,9 @@ KindInfo InfoOf(BetCsvKind kind) {
 
 }  // namespace
 
-std::string VenueNameForFileName(const RunState& state, std::string_view venueCode) {
-    const std::string name = state.LookUpCodeTable("2001", venueCode, 4).value_or("");
-    std::string utf8;
-    try {
-        utf8 = Cp932ToUtf8(name);
-    } catch (const ConversionError&) {
-        return {};
-    }
-    return IsSafeFileNamePart(utf8) ? utf8 : std::string();
-}
-
 std::filesystem::path BetCsvPath(const RunState& state, const RaceKey& key, BetCsvKind kind) {
     const std::string& k = key.str();
-    const std::string name = k.substr(2, 6) + VenueNameForFileName(state, k.substr(8, 2)) + k.substr(10, 2) + "R.csv";
-    return (state.Folder / InfoOf(kind).folder) / name;
+    return (state.Folder / InfoOf(kind).folder) / RaceCsvName(state, k);
 }
 
 std::string BetCsvContent(const RunState& state, const RaceKey& key, BetCsvKind kind) {

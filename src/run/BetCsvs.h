@@ -20,11 +20,6 @@ struct RunState;
 
 enum class BetCsvKind { Quinella, Wide, Exacta, Trio, Trifecta };
 
-// The venue name of a venue code as it goes into a file name, in UTF-8: column 4 of code-table
-// kind "2001"; "" when the table has no row, the name does not decode, or it could change where
-// the file goes ("/", "\\", "..", a control character).
-std::string VenueNameForFileName(const RunState& state, std::string_view venueCode);
-
 // AppFolder/<folder>/<YYMMDD><venue name><RR>R.csv for the race.
 std::filesystem::path BetCsvPath(const RunState& state, const RaceKey& key, BetCsvKind kind);
 

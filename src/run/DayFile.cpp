@@ -1,6 +1,8 @@
 #include "run/DayFile.h"
 
+#include "common/Cp932.h"
 #include "common/ItemText.h"
+#include "common/Keys.h"
 #include "common/Numbers.h"
 #include "run/RunState.h"
 
@@ -37,6 +39,22 @@ long long PredictedRankOf(const RunState& state, int h) {
 std::string TwoDigitNumber(long long n) {
     const std::string s = std::to_string(n + 100);
     return s.substr(s.size() - 2);
+}
+
+std::string VenueFileNamePart(const RunState& state, std::string_view venueCode) {
+    const std::string name = state.LookUpCodeTable("2001", venueCode, 4).value_or("");
+    std::string utf8;
+    try {
+        utf8 = Cp932ToUtf8(name);
+    } catch (const ConversionError&) {
+        return {};
+    }
+    return IsSafeFileNamePart(utf8) ? utf8 : std::string();
+}
+
+std::string RaceCsvName(const RunState& state, std::string_view k) {
+    return std::string(k.substr(2, 6)) + VenueFileNamePart(state, k.substr(8, 2)) + std::string(k.substr(10, 2)) +
+           "R.csv";
 }
 
 }  // namespace gf

@@ -20,6 +20,12 @@ void WriteDayFile(RunState& state, const std::filesystem::path& file, std::strin
 // 1..18 and std::invalid_argument for a rank that is not a number.
 long long PredictedRankOf(const RunState& state, int h);
 
+// The venue name of a venue code as it goes into a file name, in UTF-8: column 4 of code-table
+// kind "2001"; "" when the table has no row or the name is not a safe file-name part.
+std::string VenueFileNamePart(const RunState& state, std::string_view venueCode);
+// The per-race CSV name YYMMDD + venue name + RR + "R.csv" of a race key.
+std::string RaceCsvName(const RunState& state, std::string_view raceKey);
+
 // The last two characters of the number n + 100: "01" for 1, "00" for 0.
 std::string TwoDigitNumber(long long n);
 

@@ -163,21 +163,9 @@ void WriteWinPlaceCsv(RunState& state, int rank) {
 void WriteWinPlaceCsvRank1(RunState& state) { WriteWinPlaceCsv(state, 1); }
 void WriteWinPlaceCsvRank2(RunState& state) { WriteWinPlaceCsv(state, 2); }
 
-std::string VenueFileNamePart(const RunState& state, std::string_view venueCode) {
-    const std::string name = state.LookUpCodeTable("2001", venueCode, 4).value_or("");
-    std::string utf8;
-    try {
-        utf8 = Cp932ToUtf8(name);
-    } catch (const ConversionError&) {
-        return {};
-    }
-    return IsSafeFileNamePart(utf8) ? utf8 : std::string();
-}
-
 std::filesystem::path WinBetCsvPath(const RunState& state, const RaceKey& key) {
     const std::string& k = key.str();
-    const std::string name = k.substr(2, 6) + VenueFileNamePart(state, k.substr(8, 2)) + k.substr(10, 2) + "R.csv";
-    return (state.Folder / "TANSHO") / name;
+    return (state.Folder / "TANSHO") / RaceCsvName(state, k);
 }
 
 std::string WinBetCsvContent(const RunState& state, const RaceKey& key) {

@@ -49,9 +49,6 @@ void WriteWinPlaceCsv(RunState& state, int rank);
 void WriteWinPlaceCsvRank1(RunState& state);
 void WriteWinPlaceCsvRank2(RunState& state);
 
-// The venue name of a venue code as it goes into a file name, in UTF-8: column 4 of code-table
-// kind "2001"; "" when the table has no row or the name is not a safe file-name part.
-std::string VenueFileNamePart(const RunState& state, std::string_view venueCode);
 std::filesystem::path WinBetCsvPath(const RunState& state, const RaceKey& key);
 std::string WinBetCsvContent(const RunState& state, const RaceKey& key);
 // Writes the race's file anew, unless the race is the one written last (WinBetRaceKey).
