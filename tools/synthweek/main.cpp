@@ -4,6 +4,7 @@
 #include "synthweek/FactorSet.h"
 #include "synthweek/Feed.h"
 #include "synthweek/Odds.h"
+#include "synthweek/Realtime.h"
 
 #include <cstdio>
 #include <exception>
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
                           {WriteFeedAndSettings,
                            [](const Week& week, const std::filesystem::path& dir) { WriteFactorSet(dir, week); },
                            [](const Week&, const std::filesystem::path& dir) { WriteCodeTable(dir); },
-                           WriteOddsFeed});
+                           WriteOddsFeed, WriteRealtimeFeed});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gf-synthweek: %s\n", e.what());
         return 1;

@@ -1,0 +1,218 @@
+#include "intake/ScratchProcessing.h"
+
+#include "common/Cp932.h"
+#include "common/ItemText.h"
+#include "common/JvRecords.h"
+#include "common/Keys.h"
+#include "common/RecordFile.h"
+#include "intake/StructureProcessing.h"
+
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace gf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kRaceLength = 1272;
+constexpr std::size_t kRunLength = 555;
+
+std::string Fields(const RecordLayout& layout, std::string_view record, std::initializer_list<std::string_view> names) {
+    std::string key;
+    for (std::string_view name : names) key += layout.Get(record, name);
+    return key;
+}
+
+std::string_view CategoryOf(std::string_view record) { return RaceDetailRecordLayout().Get(record, "DataCategory"); }
+
+// Every record of a file in order (a missing file has none); a last partial record is padded
+// with blanks.
+std::vector<std::string> LoadRecords(const fs::path& path, std::size_t length) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return {};
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes) throw std::runtime_error("cannot read " + path.string());
+    const std::size_t n = RecordFile::CountFor(bytes->size(), length);
+    std::vector<std::string> records(n);
+    for (std::size_t p = 0; p < n; ++p) {
+        records[p] = std::string(Slice(*bytes, p * length, length));
+        records[p].resize(length, ' ');
+    }
+    return records;
+}
+
+// Writes the whole file under a temporary name beside it, then renames it into place.
+void ReplaceFile(const fs::path& path, std::string_view bytes) {
+    fs::path part = path;
+    part += ".part";
+    try {
+        WriteFileBytes(part, bytes);
+        fs::rename(part, path);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(part, ec);
+        throw;
+    }
+}
+
+// Writes every "9" record of the real-time file over every record of the NEWd file with the
+// same match key, in the file and in `records`. Gives the "9" records met and the records changed.
+template <class MatchKey>
+std::pair<std::size_t, std::size_t> MarkNines(const fs::path& realtime, const fs::path& newd, std::size_t length,
+                                              std::vector<std::string>& records, MatchKey key) {
+    std::unordered_map<std::string, std::vector<std::size_t>> byKey;
+    for (std::size_t p = 0; p < records.size(); ++p) byKey[key(records[p])].push_back(p);
+
+    std::size_t nines = 0;
+    std::map<std::size_t, const std::string*> changed;  // record (from 0) -> its last "9" version
+    const std::vector<std::string> delivered = LoadRecords(realtime, length);
+    for (const std::string& record : delivered) {
+        if (CategoryOf(record) != "9") continue;
+        ++nines;
+        auto found = byKey.find(key(record));
+        if (found == byKey.end()) continue;
+        for (std::size_t p : found->second) {
+            records[p] = record;
+            changed[p] = &record;
+        }
+    }
+    if (!changed.empty()) {
+        RecordFile file(newd, length);
+        for (auto [p, record] : changed) file.Write(p + 1, *record);
+        file.Close();
+    }
+    return {nines, changed.size()};
+}
+
+// The NEW file: the NEWd records of data categories other than "1" and "9", numbered from 1.
+std::size_t RebuildWithoutEntriesAndCancellations(const std::vector<std::string>& records, const fs::path& path) {
+    std::string bytes;
+    std::size_t kept = 0;
+    for (const std::string& record : records) {
+        const std::string_view category = CategoryOf(record);
+        if (category == "1" || category == "9") continue;
+        bytes += record;
+        ++kept;
+    }
+    ReplaceFile(path, bytes);
+    return kept;
+}
+
+class Job {
+public:
+    Job(JvLink& jvLink, Host& host, const AppFolder& app, const Settings& settings)
+        : jvLink_(jvLink), host_(host), app_(app), settings_(settings) {}
+
+    void Run(ScratchResult& result) {
+        result.download = DownloadRealtimeRaceResults(jvLink_, host_, app_, settings_);
+        if (!result.download.completed) throw std::runtime_error(result.download.failure);
+
+        std::vector<std::string> races = LoadRecords(app_ / "RATHISWEEKNNEWd.dat", kRaceLength);
+        std::tie(result.cancellations, result.cancelledRecords) =
+            MarkNines(app_ / kRealtimeRaceDetailFile, app_ / "RATHISWEEKNNEWd.dat", kRaceLength, races, RaceMatchKey);
+        result.raceRecords = RebuildWithoutEntriesAndCancellations(races, app_ / "RATHISWEEKNNEW.dat");
+
+        std::vector<std::string> runs = LoadRecords(app_ / "SETHISWEEKNNEWd.dat", kRunLength);
+        std::tie(result.scratches, result.scratchedRecords) =
+            MarkNines(app_ / kRealtimeHorseRunFile, app_ / "SETHISWEEKNNEWd.dat", kRunLength, runs, RunnerMatchKey);
+        result.runRecords = RebuildWithoutEntriesAndCancellations(runs, app_ / "SETHISWEEKNNEW.dat");
+
+        RebuildHorseRunFiles(result);
+    }
+
+private:
+    // Each listed horse's run file made anew from SETHISWEEKNNEW.dat, its runs placed in file
+    // order (a newer version of a run over the older one).
+    void RebuildHorseRunFiles(ScratchResult& result) {
+        struct Horse {
+            fs::path path;
+            std::vector<std::string> runs;
+        };
+        std::vector<Horse> horses;
+        std::unordered_map<std::string, std::size_t> byNumber;  // pedigree number -> horse
+        std::unordered_set<std::string> refused;
+
+        const auto list = ReadFileBytes(app_ / "KETTONUMTHISWEEKN.dat").value_or("");
+        for (std::string_view line : SplitLines(list)) {
+            if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
+            std::string number(line);
+            if (byNumber.count(number) || refused.count(number)) continue;
+            if (!PedigreeNumber::From(number)) {
+                // Never part of a path: a number of another form could name a file elsewhere.
+                if (result.skippedHorses++ == 0) result.firstSkippedHorse = number;
+                refused.insert(std::move(number));
+                continue;
+            }
+            byNumber.emplace(number, horses.size());
+            horses.push_back({app_ / ("UMAGOTOTHISWEEKN/" + number + ".dat"), {}});
+        }
+
+        const RecordLayout& se = HorseRunRecordLayout();
+        for (const std::string& run : LoadRecords(app_ / "SETHISWEEKNNEW.dat", kRunLength)) {
+            host_.PumpEvents();
+            auto found = byNumber.find(std::string(se.Get(run, "PedigreeNumber")));
+            if (found == byNumber.end()) continue;
+            PlaceHorseRun(horses[found->second].runs, run);
+        }
+
+        fs::create_directories(app_ / "UMAGOTOTHISWEEKN");
+        for (const Horse& horse : horses) {
+            std::string bytes;
+            bytes.reserve(horse.runs.size() * kRunLength);
+            for (const std::string& run : horse.runs) bytes += run;
+            ReplaceFile(horse.path, bytes);
+            ++result.horseRunFiles;
+        }
+    }
+
+    JvLink& jvLink_;
+    Host& host_;
+    const AppFolder& app_;
+    const Settings& settings_;
+};
+
+}  // namespace
+
+std::string RaceMatchKey(std::string_view raceDetailRecord) {
+    return Fields(RaceDetailRecordLayout(), raceDetailRecord,
+                  {"VenueCode", "RaceYear", "MeetingNumber", "DayNumber", "RaceNumber"});
+}
+
+std::string RunnerMatchKey(std::string_view horseRunRecord) {
+    return Fields(HorseRunRecordLayout(), horseRunRecord,
+                  {"VenueCode", "RaceYear", "MeetingNumber", "DayNumber", "RaceNumber", "HorseNumber"});
+}
+
+ScratchResult ApplyCancellationsAndScratches(JvLink& jvLink, Host& host, const AppFolder& app,
+                                             const Settings& settings) {
+    ScratchResult result;
+    try {
+        Job(jvLink, host, app, settings).Run(result);
+        result.completed = true;
+    } catch (const std::exception& e) {
+        result.failure = e.what();
+    }
+    return result;
+}
+
+ScratchResult RunScratchProcessing(JvLink& jvLink, Host& host, const AppFolder& app, const Settings& settings) {
+    host.SetText(kChusiText1, kScratchStartText);
+    ScratchResult result = ApplyCancellationsAndScratches(jvLink, host, app, settings);
+    if (!result.completed)
+        host.Message("中止処理を途中で終了しました。" + result.failure);
+    else if (result.skippedHorses > 0)
+        host.Message("血統番号が不正な馬 " + std::to_string(result.skippedHorses) + " 件（" +
+                     Cp932ToUtf8Lossy(result.firstSkippedHorse) + "）は馬別の出走ファイルを作成していません。");
+    host.SetText(kChusiText1, kScratchEndText);
+    return result;
+}
+
+}  // namespace gf

@@ -1,0 +1,45 @@
+#include "intake/ui/CHUSIRIALTIME.h"
+
+#include "intake/ui/WindowHost.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace gf {
+
+CHUSIRIALTIME::CHUSIRIALTIME(Host& host, JvLink& jvLink, const Settings& settings, const AppFolder& folder,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window), JVLink1(jvLink) {
+    setObjectName("CHUSIRIALTIME");
+    setWindowTitle(QString::fromUtf8("中止処理 Ver.2024.6.29Z"));
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setReadOnly(true);
+    Command1 = new QPushButton(QString::fromUtf8("触れないで"), this);
+    Command1->setObjectName("Command1");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Text1);
+    layout->addWidget(Command1, 0, Qt::AlignHCenter);
+    resize(640, 110);
+    connect(Command1, &QPushButton::clicked, this, &CHUSIRIALTIME::Command1_Click);
+
+    // Form_Load: the window's own box takes the job's texts, the rest go on to the program.
+    WindowHost own(*this, host);
+    result_ = RunScratchProcessing(JVLink1, own, folder, settings);
+    Text1->setCursorPosition(0);
+}
+
+CHUSIRIALTIME* CHUSIRIALTIME::RunNew(Host& host, JvLink& jvLink, const Settings& settings, const AppFolder& folder,
+                                     QWidget* parent) {
+    auto* window = new CHUSIRIALTIME(host, jvLink, settings, folder, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+void CHUSIRIALTIME::Command1_Click() { close(); }
+
+}  // namespace gf

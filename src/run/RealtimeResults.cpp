@@ -1,0 +1,172 @@
+#include "run/RealtimeResults.h"
+
+#include "common/Cp932.h"
+#include "common/ItemText.h"
+#include "common/JvRecords.h"
+#include "common/Keys.h"
+#include "common/Numbers.h"
+#include "common/RecordFile.h"
+#include "run/RaceRunnerFile.h"
+
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace gf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kRunLength = 555;
+
+// The real-time records of one race, in file order.
+struct RaceUpdates {
+    RaceKey key;
+    std::vector<std::string> runs;      // SERIALTIME.dat records
+    std::vector<std::string> oddsLines;  // O1RIALTIME.dat lines
+};
+
+class Passes {
+public:
+    explicit Passes(const AppFolder& app) : app_(app) {}
+
+    RealtimeResultsReport Run() {
+        Collect();
+        for (auto& [text, race] : races_) {
+            try {
+                Apply(race);
+            } catch (const std::exception& e) {
+                if (report_.failures++ == 0) report_.firstFailure = e.what();
+            }
+        }
+        return report_;
+    }
+
+private:
+    void Bad(std::string what) {
+        if (report_.badRecords++ == 0) report_.firstBadRecord = std::move(what);
+    }
+
+    RaceUpdates* RaceOf(std::string_view record, std::string_view file, std::size_t number) {
+        const auto key = RaceKeyOf(record);
+        if (!key) {
+            Bad(std::string(file) + " " + std::to_string(number) + ": " + Cp932ToUtf8Lossy(RaceKeyText(record)));
+            return nullptr;
+        }
+        auto [it, made] = races_.try_emplace(key->str(), RaceUpdates{*key, {}, {}});
+        return &it->second;
+    }
+
+    void Collect() {
+        RecordFile runs(app_ / kRealtimeHorseRunFile, kRunLength);
+        const std::size_t n = runs.Count();
+        for (std::size_t i = 1; i <= n; ++i) {
+            std::string record = runs.Read(i);
+            if (RaceUpdates* race = RaceOf(record, kRealtimeHorseRunFile, i)) race->runs.push_back(std::move(record));
+        }
+        runs.Close();
+
+        const auto odds = ReadFileBytes(app_ / kRealtimeWinOddsFile).value_or("");
+        std::size_t line = 0;
+        for (std::string_view text : SplitLines(odds)) {
+            ++line;
+            if (RaceUpdates* race = RaceOf(text, kRealtimeWinOddsFile, line)) race->oddsLines.emplace_back(text);
+        }
+    }
+
+    // The runner record h of the race file, read once and kept until the race is written back.
+    std::string* Runner(RecordFile& file, std::size_t count, std::optional<long long> h) {
+        if (!h || *h < 1 || static_cast<std::size_t>(*h) > count) {
+            ++report_.outsideRace;
+            return nullptr;
+        }
+        const auto number = static_cast<std::size_t>(*h);
+        auto found = runners_.find(number);
+        if (found == runners_.end()) found = runners_.emplace(number, file.Read(number)).first;
+        return &found->second;
+    }
+
+    void Apply(const RaceUpdates& race) {
+        const fs::path path = RaceRunnerFilePath(app_, race.key);
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) {
+            report_.withoutRaceFile += race.runs.size() + race.oddsLines.size();
+            return;
+        }
+        const RecordLayout& runner = RaceRunnerRecordLayout();
+        const RecordLayout& se = HorseRunRecordLayout();
+        RecordFile file(path, RaceRunnerRecordLength);
+        const std::size_t count = file.Count();
+        runners_.clear();
+
+        // Pass 1: finishing order, times, win odds and popularity of each horse-run record.
+        for (const std::string& run : race.runs) {
+            const auto h = ToWhole(se.Get(run, "HorseNumber"));
+            if (!h) {
+                Bad(std::string(kRealtimeHorseRunFile) + " " + race.key.str() + ": " +
+                    Cp932ToUtf8Lossy(se.Get(run, "HorseNumber")));
+                continue;
+            }
+            std::string* record = Runner(file, count, h);
+            if (!record) continue;
+            for (std::string_view field : {"ArrivalOrder", "WinPopularity", "WinOdds", "RunTime", "Last3FTime"})
+                runner.Set(*record, field, se.Get(run, field), 0);
+            ++report_.runsApplied;
+        }
+
+        // Pass 2: win odds and popularity of every win-odds entry with a horse number.
+        ParsedRecord parsed;
+        for (const std::string& line : race.oddsLines) {
+            ParseWinPlaceOdds(line, parsed);
+            for (const OddsEntry& entry : OddsEntriesOf(parsed, "WinOddsTable")) {
+                const auto h = ToWhole(entry.Combination);
+                if (!h || *h == 0) continue;  // blank or "00": no horse
+                std::string* record = Runner(file, count, h);
+                if (!record) continue;
+                runner.Set(*record, "WinPopularity", entry.Popularity, 0);
+                runner.Set(*record, "WinOdds", entry.Odds, 0);
+                ++report_.oddsApplied;
+            }
+        }
+
+        for (const auto& [number, record] : runners_) file.Write(number, record);
+        file.Close();
+    }
+
+    const AppFolder& app_;
+    RealtimeResultsReport report_;
+    std::map<std::string, RaceUpdates> races_;
+    std::map<std::size_t, std::string> runners_;  // records of the race being updated
+};
+
+void NoteDownload(const char* what, const RealtimeDownloadResult& result, std::string& problems) {
+    if (!result.completed) problems += std::string(what) + "を中止しました。" + result.failure + "\n";
+}
+
+}  // namespace
+
+RealtimeResultsReport WriteRealtimeResultsIntoRaceFiles(const AppFolder& app) { return Passes(app).Run(); }
+
+RealtimeResultsLoad RunRealtimeResultsLoad(JvLink& jvLink, Host& host, const AppFolder& app, const Settings& settings) {
+    RealtimeResultsLoad load;
+    load.winOdds = DownloadRealtimeWinOdds(jvLink, host, app, settings);
+    load.raceResults = DownloadRealtimeRaceResults(jvLink, host, app, settings);
+    load.files = WriteRealtimeResultsIntoRaceFiles(app);
+
+    std::string problems;
+    NoteDownload("速報単勝オッズ取得", load.winOdds, problems);
+    NoteDownload("速報着順等取得", load.raceResults, problems);
+    if (load.files.failures > 0)
+        problems += "レースファイル書込失敗 " + std::to_string(load.files.failures) + " 件（" +
+                    load.files.firstFailure + "）\n";
+    if (load.files.badRecords > 0)
+        problems += "レースキーまたは馬番不正 " + std::to_string(load.files.badRecords) + " 件（" +
+                    load.files.firstBadRecord + "）\n";
+    if (!problems.empty()) host.Message(problems);
+    return load;
+}
+
+}  // namespace gf
