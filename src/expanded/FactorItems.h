@@ -6,7 +6,8 @@
 // Every item has a small function with its inputs explicit, so it can be used and tested
 // alone, and MapFactorItem() gathers those inputs for item k from a horse's records. No
 // failure leaves a mapper: a field that cannot be converted, an overflow or a logarithm of a
-// value <= 0 gives the item's default code (the blank code where the item has none).
+// value <= 0 gives the item's default code (the blank code where the item has none), and
+// MapFactorItemOutcome1to20() tells such a fallback from a default the rule itself gives.
 #include "common/AppFolder.h"
 #include "common/Layout.h"
 #include "expanded/FactorTable.h"
@@ -18,11 +19,25 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace gf {
 
 // The blank code: stored as blanks, it is in no category list (index 0, weight 0).
 inline constexpr std::string_view kBlankItemCode = "";
+
+// An item's code and whether its rule met an input it could not convert (a text that is not a
+// number, a logarithm of a value <= 0, a sum or prediction out of range); the code is then the
+// item's default. A bare code converts to a success.
+struct ItemOutcome {
+    ItemOutcome(std::string code = {}, bool failed = false) : code(std::move(code)), failed(failed) {}
+    ItemOutcome(const char* code) : code(code) {}
+    std::string code;
+    bool failed = false;
+};
+
+// The default `code` of an item whose rule met an input it could not convert.
+inline ItemOutcome ItemFailure(std::string code) { return {std::move(code), true}; }
 
 // A field of the expanded run record by name, its place looked up once.
 class ExpandedFieldRef {
@@ -137,8 +152,13 @@ struct ItemContext {
 // The highest item whose mapper is built.
 inline constexpr int kMappedItemCount = 20;
 
-// The code of item k (1..kMappedItemCount) for the last record of `context.records`.
+// The code of item k (1..kMappedItemCount) for the last record of `context.records`, and
+// whether its mapper fell back to the default for want of a convertible input.
 // Throws std::invalid_argument for another k or an empty record list.
+ItemOutcome MapFactorItemOutcome1to20(int k, const ItemContext& context);
+// The same for k = 11..20 only.
+ItemOutcome MapFactorItemOutcome11to20(int k, const ItemContext& context);
+// The code alone.
 std::string MapFactorItem(int k, const ItemContext& context);
 
 }  // namespace gf

@@ -25,6 +25,8 @@ const ExpandedFieldRef kTrackCode("TrackCode");
 const ExpandedFieldRef kRaceYear("RaceYear");
 const ExpandedFieldRef kJockeyBirthDate("JockeyBirthDate");
 const ExpandedFieldRef kApprenticeCategory("ApprenticeCategory");
+const ExpandedFieldRef kTrainerCode("TrainerCode");
+const ExpandedFieldRef kSireBreedingNumber("Sire.BreedingNumber");
 
 std::string Blank() { return std::string(kBlankItemCode); }
 
@@ -45,14 +47,14 @@ int IntervalClass(long long weeks) {
     return 0;
 }
 
-}  // namespace
+// Each item's outcome form; the public mapper returns its code.
 
-std::string MapItemBodyWeight(std::string_view current) {
+ItemOutcome BodyWeight(std::string_view current) {
     const std::string_view body = kBodyWeight(current);
     long long b = 44;
     if (Val(body) != 0.0) {
         auto weight = ToWhole(body);
-        if (!weight) return Blank();
+        if (!weight) return ItemFailure(Blank());
         b = Int(static_cast<double>(*weight) / 8.0);
     }
     if (b <= 51) b = 50;
@@ -60,11 +62,11 @@ std::string MapItemBodyWeight(std::string_view current) {
     return DecimalText(b);
 }
 
-std::string MapItemAgeAndSex(std::string_view current) {
+ItemOutcome AgeAndSex(std::string_view current) {
     auto born = CalendarDay(kBirthDate(current));
     auto raced = RaceDay(current);
     auto t = TrackNumber(current);
-    if (!born || !raced || !t) return Blank();
+    if (!born || !raced || !t) return ItemFailure(Blank());
 
     const long long days = FourDigitDays(*raced - *born);
     long long m = Int(static_cast<double>(days) / 30.0 + 0.5);
@@ -78,16 +80,17 @@ std::string MapItemAgeAndSex(std::string_view current) {
     return code;
 }
 
-std::string MapItemSireRating(const std::optional<std::string>& sire) {
+ItemOutcome SireRating(const std::optional<std::string>& sire) {
     const std::string fallback = "00";
     if (!sire) return fallback;
     const double v = StatValue(*sire, 64, 9);
     if (v == 0.0) return fallback;
     auto n = LogScale(v);
-    return n ? DecimalText(*n) : fallback;
+    if (!n) return ItemFailure(fallback);  // a negative value
+    return DecimalText(*n);
 }
 
-std::string MapItemIntervalAndVenue(std::span<const std::string> records) {
+ItemOutcome IntervalAndVenue(std::span<const std::string> records) {
     const std::size_t k = records.size();
     if (k == 0) return Blank();
     auto day = [&](std::size_t n) { return RaceDay(records[n - 1]); };  // record n, from 1
@@ -96,17 +99,17 @@ std::string MapItemIntervalAndVenue(std::span<const std::string> records) {
     std::string flag = "2";
     if (k == 2) {
         auto a = day(1), b = day(2);
-        if (!a || !b) return Blank();
+        if (!a || !b) return ItemFailure(Blank());
         e = Weeks(*a, *b);
     } else if (k == 3) {
         auto a = day(1), b = day(2), cur = day(3);
-        if (!a || !b || !cur) return Blank();
+        if (!a || !b || !cur) return ItemFailure(Blank());
         e = Weeks(*b, *cur);
         d = Weeks(*a, *b);
     } else if (k >= 4) {
         const std::size_t p = PreviousValidRunNumber(records);
         auto cur = day(k), prev = day(p), back2 = day(k - 2), back3 = day(k - 3);
-        if (!cur || !prev || !back2 || !back3) return Blank();
+        if (!cur || !prev || !back2 || !back3) return ItemFailure(Blank());
         e = Weeks(*prev, *cur);
         d = Weeks(*back2, *prev);
         c = Weeks(*back3, *back2);
@@ -133,20 +136,21 @@ std::string MapItemIntervalAndVenue(std::span<const std::string> records) {
     return flag + Right(std::to_string(1000 + 10 * e), 4);
 }
 
-std::string MapItemPreviousOdds(std::optional<std::string_view> previous) {
+ItemOutcome PreviousOdds(std::optional<std::string_view> previous) {
     const std::string fallback = "10";
     if (!previous) return fallback;
     const std::string_view odds = kWinOdds(*previous);
     if (odds == "0000" || odds == "    ") return fallback;
     auto n = LogScale(Val(odds));
-    return n ? DecimalText(*n) : fallback;
+    if (!n) return ItemFailure(fallback);  // odds that read as 0 in another form
+    return DecimalText(*n);
 }
 
-std::string MapItemSireGoingRating(std::string_view current, const std::optional<std::string>& sire) {
+ItemOutcome SireGoingRating(std::string_view current, const std::optional<std::string>& sire) {
     const std::string fallback = "10";
     if (!sire) return fallback;
     auto t = TrackNumber(current);
-    if (!t) return fallback;
+    if (!t) return ItemFailure(fallback);
 
     std::string_view going;
     std::size_t base;
@@ -174,13 +178,13 @@ std::string MapItemSireGoingRating(std::string_view current, const std::optional
     return goingClass + Rating(StatValue(*sire, column, 6));
 }
 
-std::string MapItemPreviousPaceDeviation(std::optional<std::string_view> previous,
-                                         const std::array<FactorTable, 3>* surfaceTables) {
+ItemOutcome PreviousPaceDeviation(std::optional<std::string_view> previous,
+                                  const std::array<FactorTable, 3>* surfaceTables) {
     const std::string fallback = "10";
     if (!previous || !surfaceTables) return fallback;
     const std::string_view p = *previous;
     auto t = TrackNumber(p);
-    if (!t) return fallback;
+    if (!t) return ItemFailure(fallback);
 
     // The pace the model predicts for the previous run from the codes stored in it. The sum
     // is filled for the surface of the in-memory bands, but read by this item's own bands.
@@ -190,29 +194,24 @@ std::string MapItemPreviousPaceDeviation(std::optional<std::string_view> previou
     const double floorPred = std::floor(static_cast<double>(pred));
     if (!std::isfinite(floorPred) || floorPred < std::numeric_limits<std::int16_t>::min() ||
         floorPred > std::numeric_limits<std::int16_t>::max())
-        return fallback;
+        return ItemFailure(fallback);
     const long long predicted = static_cast<long long>(floorPred);
 
-    std::string actualText;
-    try {
-        actualText = ComputeActualPaceSpeed(RunTimesOf(p));
-    } catch (const std::overflow_error&) {
-        return fallback;
-    }
+    const std::string actualText = ComputeActualPaceSpeed(RunTimesOf(p));
     auto actual = ToWhole16(std::string_view(actualText).substr(0, 2));  // whole km/h
-    if (!actual) return fallback;  // no closing time: no pace speed
+    if (!actual) return ItemFailure(fallback);  // no pace speed (no closing time, a time not a number)
 
     const long long code = *actual - predicted + 10;
     return (code >= 0 && code <= 15) ? DecimalText(code) : fallback;
 }
 
-std::string MapItemJockeyAge(std::string_view current) {
+ItemOutcome JockeyAge(std::string_view current) {
     const std::string_view birthYear = Slice(kJockeyBirthDate(current), 0, 4);
     std::string age = "00";
     if (birthYear != "    ") {
         auto year = ToWhole16(kRaceYear(current));
         auto born = ToWhole16(birthYear);
-        if (!year || !born) return Blank();
+        if (!year || !born) return ItemFailure(Blank());
         age = Right(DecimalText(static_cast<long long>(*year) + 100 - *born), 2);
     }
     // Classes by text ranges, as the age text stands.
@@ -230,23 +229,24 @@ std::string MapItemJockeyAge(std::string_view current) {
     return "0" + std::string(cls) + std::string(kApprenticeCategory(current));
 }
 
-std::string MapItemTrainerRating(std::string_view current, const std::optional<std::string>& trainer) {
+ItemOutcome TrainerRating(std::string_view current, const std::optional<std::string>& trainer) {
     const std::string fallback = "10";
     if (!trainer) return fallback;
     auto t = TrackNumber(current);
-    if (!t) return fallback;
+    if (!t) return ItemFailure(fallback);
     const std::size_t column = (*t >= 0 && *t <= 22) ? 29 : (*t >= 23 && *t <= 49) ? 35 : 41;
     const std::string code = "1" + Rating(StatValue(*trainer, column, 6));
     auto n = ToWhole16(code);
-    if (!n) return fallback;  // a negative value gives "1-1" and the like
-    return *n > 110 ? "110" : code;
+    if (!n) return ItemFailure(fallback);  // a negative value gives "1-1" and the like
+    if (*n > 110) return "110";
+    return code;
 }
 
-std::string MapItemSireSurfaceRating(std::string_view current, const std::optional<std::string>& sire) {
+ItemOutcome SireSurfaceRating(std::string_view current, const std::optional<std::string>& sire) {
     const std::string fallback = "0";
     if (!sire) return fallback;
     auto t = TrackNumber(current);
-    if (!t) return fallback;
+    if (!t) return ItemFailure(fallback);
     const bool flat = *t >= 0 && *t <= 29;
     const double den = StatValue(*sire, flat ? 34 : 40, 6);
     const double num = StatValue(*sire, flat ? 46 : 55, 9);
@@ -254,10 +254,60 @@ std::string MapItemSireSurfaceRating(std::string_view current, const std::option
     const double r = num / den;
     if (r == 0.0) return fallback;
     auto n = LogScale(r);
-    if (!n) return fallback;  // a negative ratio
+    if (!n) return ItemFailure(fallback);  // a negative ratio
     if (*n >= 1 && *n <= 24) return "25";
     if (*n > 46) return "46";
     return DecimalText(*n);
+}
+
+}  // namespace
+
+std::string MapItemBodyWeight(std::string_view current) { return BodyWeight(current).code; }
+std::string MapItemAgeAndSex(std::string_view current) { return AgeAndSex(current).code; }
+std::string MapItemSireRating(const std::optional<std::string>& sire) { return SireRating(sire).code; }
+std::string MapItemIntervalAndVenue(std::span<const std::string> records) { return IntervalAndVenue(records).code; }
+std::string MapItemPreviousOdds(std::optional<std::string_view> previous) { return PreviousOdds(previous).code; }
+std::string MapItemSireGoingRating(std::string_view current, const std::optional<std::string>& sire) {
+    return SireGoingRating(current, sire).code;
+}
+std::string MapItemPreviousPaceDeviation(std::optional<std::string_view> previous,
+                                         const std::array<FactorTable, 3>* surfaceTables) {
+    return PreviousPaceDeviation(previous, surfaceTables).code;
+}
+std::string MapItemJockeyAge(std::string_view current) { return JockeyAge(current).code; }
+std::string MapItemTrainerRating(std::string_view current, const std::optional<std::string>& trainer) {
+    return TrainerRating(current, trainer).code;
+}
+std::string MapItemSireSurfaceRating(std::string_view current, const std::optional<std::string>& sire) {
+    return SireSurfaceRating(current, sire).code;
+}
+
+ItemOutcome MapFactorItemOutcome11to20(int k, const ItemContext& context) {
+    const auto records = context.records;
+    if (records.empty()) throw std::invalid_argument("factor item without a record in hand");
+    const std::string_view current = records.back();
+
+    std::optional<std::string_view> previous;
+    if (std::size_t p = PreviousValidRunNumber(records)) previous = records[p - 1];
+
+    auto lookUp = [&](StatisticsFile file, std::string_view key) -> std::optional<std::string> {
+        if (!context.statistics) return std::nullopt;
+        return context.statistics->Find(file, key);
+    };
+
+    switch (k) {
+        case 11: return BodyWeight(current);
+        case 12: return AgeAndSex(current);
+        case 13: return SireRating(lookUp(StatisticsFile::Sires, kSireBreedingNumber(current)));
+        case 14: return IntervalAndVenue(records);
+        case 15: return PreviousOdds(previous);
+        case 16: return SireGoingRating(current, lookUp(StatisticsFile::Sires, kSireBreedingNumber(current)));
+        case 17: return PreviousPaceDeviation(previous, context.surfaceTables);
+        case 18: return JockeyAge(current);
+        case 19: return TrainerRating(current, lookUp(StatisticsFile::Trainers, kTrainerCode(current)));
+        case 20: return SireSurfaceRating(current, lookUp(StatisticsFile::Sires, kSireBreedingNumber(current)));
+        default: throw std::invalid_argument("no mapper for factor item " + std::to_string(k));
+    }
 }
 
 }  // namespace gf

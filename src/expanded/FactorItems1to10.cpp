@@ -83,9 +83,12 @@ std::optional<std::string> ItemStatistics::Find(StatisticsFile file, std::string
 
 // ---- Items 1 to 10 ------------------------------------------------------------------------
 
-std::string MapItemRaceYear(std::string_view current) { return std::string(kRaceYear(current)); }
+namespace {
 
-std::string MapItemCourseAndDraw(std::string_view current) {
+// Each item whose rule can meet an input it cannot convert has its outcome form here; the
+// public mapper returns its code.
+
+ItemOutcome CourseAndDraw(std::string_view current) {
     const std::string_view venue = kVenueCode(current);
     std::string v = "B";
     if (venue.size() == 2 && venue[0] == '0' && venue[1] >= '1' && venue[1] <= '9')
@@ -96,7 +99,7 @@ std::string MapItemCourseAndDraw(std::string_view current) {
     const std::string_view weekday = kWeekdayCode(current);
     auto day = ToWhole16(weekday);
     auto t = TrackNumber(current);
-    if (!day || !t) return std::string(kBlankItemCode);
+    if (!day || !t) return ItemFailure(std::string(kBlankItemCode));
     const std::string w = (*day == 1 || *day == 2) ? std::string(weekday) : "2";
 
     const std::string track(kTrackCode(current));
@@ -111,6 +114,79 @@ std::string MapItemCourseAndDraw(std::string_view current) {
             return v + track + w;
     }
 }
+
+ItemOutcome CareerPrize(std::span<const std::string> earlierRecords) {
+    const std::string fallback = "00";
+    std::int64_t sum = 0;
+    for (const std::string& record : earlierRecords) {
+        auto prize = ToWhole32(kMainPrize(record));
+        if (!prize) return ItemFailure(fallback);
+        sum += *prize;
+        if (sum < std::numeric_limits<std::int32_t>::min() || sum > std::numeric_limits<std::int32_t>::max())
+            return ItemFailure(fallback);
+    }
+    if (sum == 0) return fallback;
+    auto b = LogScale(static_cast<double>(sum));
+    if (!b) return ItemFailure(fallback);  // a negative sum
+    if (*b == 0) return fallback;
+    if (*b >= 1 && *b <= 66) return DecimalText(*b);
+    return "66";
+}
+
+ItemOutcome RaceSymbol(std::string_view current) {
+    auto t = TrackNumber(current);
+    if (!t) return ItemFailure(std::string(kBlankItemCode));
+    std::string code(Cp932Left(kRaceConditionSymbol(current), 2));
+    if ((*t == 23 || *t == 24) && code == "N2") code = "N0";
+    return code;
+}
+
+ItemOutcome JockeyRating(std::string_view current, const std::optional<std::string>& jockey) {
+    const std::string fallback = "11";
+    if (!jockey) return fallback;
+    auto t = TrackNumber(current);
+    if (!t) return ItemFailure(fallback);
+    const std::size_t column = (*t >= 0 && *t <= 22) ? 29 : (*t >= 23 && *t <= 29) ? 35 : 41;
+    const std::string code = "1" + Rating(StatValue(*jockey, column, 6));
+    auto n = ToWhole16(code);
+    if (!n) return ItemFailure(fallback);  // a negative value gives "1-1" and the like
+    return (*n >= 0 && *n <= 19) ? code : "19";
+}
+
+ItemOutcome HorseRating(std::string_view current, const std::optional<std::string>& horse) {
+    const std::string fallback = "10";
+    if (!horse) return fallback;
+    auto t = TrackNumber(current);
+    if (!t) return ItemFailure(fallback);
+    const std::size_t column = (*t >= 0 && *t <= 49) ? 10 : 106;
+    return Rating(StatValue(*horse, column, 6));
+}
+
+ItemOutcome WeightRatio(std::string_view current) {
+    const std::string_view carried = kWeightCarried(current);
+    const std::string_view body = kBodyWeight(current);
+    long long b = 100;
+    if (Val(carried) > 0.0 && Val(body) > 0.0) {
+        // The weights are used as numbers from here on: text after the leading number fails.
+        auto wc = ToWhole(carried);
+        auto bw = ToWhole(body);
+        if (!wc || !bw) return ItemFailure(std::string(kBlankItemCode));
+        const double c = static_cast<double>(*wc) * 0.1;
+        b = Int(c * 1000.0 / (static_cast<double>(*bw) + c) + 0.5);
+        b = std::clamp(b, 96LL, 114LL);
+    }
+    b = 2 * Int(static_cast<double>(b) / 2.0);
+    const std::string_view sex = kSexCode(current);
+    if (sex != "1" && sex != "3") b += 200;
+    if (b == 300) b = 100;
+    return Right(std::to_string(1000 + b), 3);
+}
+
+}  // namespace
+
+std::string MapItemRaceYear(std::string_view current) { return std::string(kRaceYear(current)); }
+
+std::string MapItemCourseAndDraw(std::string_view current) { return CourseAndDraw(current).code; }
 
 std::string MapItemDistanceChange(std::string_view current, std::optional<std::string_view> previous) {
     if (!previous) {
@@ -135,49 +211,17 @@ std::string MapItemDistanceChange(std::string_view current, std::optional<std::s
 std::string MapItemWeightCarried(std::string_view current) { return std::string(kWeightCarried(current)); }
 
 std::string MapItemCareerPrize(std::span<const std::string> earlierRecords) {
-    const std::string fallback = "00";
-    std::int64_t sum = 0;
-    for (const std::string& record : earlierRecords) {
-        auto prize = ToWhole32(kMainPrize(record));
-        if (!prize) return fallback;
-        sum += *prize;
-        if (sum < std::numeric_limits<std::int32_t>::min() || sum > std::numeric_limits<std::int32_t>::max())
-            return fallback;
-    }
-    if (sum == 0) return fallback;
-    auto b = LogScale(static_cast<double>(sum));
-    if (!b || *b == 0) return fallback;
-    if (*b >= 1 && *b <= 66) return DecimalText(*b);
-    return "66";
+    return CareerPrize(earlierRecords).code;
 }
 
-std::string MapItemRaceSymbol(std::string_view current) {
-    auto t = TrackNumber(current);
-    if (!t) return std::string(kBlankItemCode);
-    std::string code(Cp932Left(kRaceConditionSymbol(current), 2));
-    if ((*t == 23 || *t == 24) && code == "N2") code = "N0";
-    return code;
-}
+std::string MapItemRaceSymbol(std::string_view current) { return RaceSymbol(current).code; }
 
 std::string MapItemJockeyRating(std::string_view current, const std::optional<std::string>& jockey) {
-    const std::string fallback = "11";
-    if (!jockey) return fallback;
-    auto t = TrackNumber(current);
-    if (!t) return fallback;
-    const std::size_t column = (*t >= 0 && *t <= 22) ? 29 : (*t >= 23 && *t <= 29) ? 35 : 41;
-    const std::string code = "1" + Rating(StatValue(*jockey, column, 6));
-    auto n = ToWhole16(code);
-    if (!n) return fallback;  // a negative value gives "1-1" and the like
-    return (*n >= 0 && *n <= 19) ? code : "19";
+    return JockeyRating(current, jockey).code;
 }
 
 std::string MapItemHorseRating(std::string_view current, const std::optional<std::string>& horse) {
-    const std::string fallback = "10";
-    if (!horse) return fallback;
-    auto t = TrackNumber(current);
-    if (!t) return fallback;
-    const std::size_t column = (*t >= 0 && *t <= 49) ? 10 : 106;
-    return Rating(StatValue(*horse, column, 6));
+    return HorseRating(current, horse).code;
 }
 
 std::string MapItemCareerRunNumber(std::size_t k) {
@@ -185,29 +229,11 @@ std::string MapItemCareerRunNumber(std::size_t k) {
     return Right(std::to_string(1000 + n), 3);
 }
 
-std::string MapItemWeightRatio(std::string_view current) {
-    const std::string_view carried = kWeightCarried(current);
-    const std::string_view body = kBodyWeight(current);
-    long long b = 100;
-    if (Val(carried) > 0.0 && Val(body) > 0.0) {
-        // The weights are used as numbers from here on: text after the leading number fails.
-        auto wc = ToWhole(carried);
-        auto bw = ToWhole(body);
-        if (!wc || !bw) return std::string(kBlankItemCode);
-        const double c = static_cast<double>(*wc) * 0.1;
-        b = Int(c * 1000.0 / (static_cast<double>(*bw) + c) + 0.5);
-        b = std::clamp(b, 96LL, 114LL);
-    }
-    b = 2 * Int(static_cast<double>(b) / 2.0);
-    const std::string_view sex = kSexCode(current);
-    if (sex != "1" && sex != "3") b += 200;
-    if (b == 300) b = 100;
-    return Right(std::to_string(1000 + b), 3);
-}
+std::string MapItemWeightRatio(std::string_view current) { return WeightRatio(current).code; }
 
 // ---- Mapping by item number ---------------------------------------------------------------
 
-std::string MapFactorItem(int k, const ItemContext& context) {
+ItemOutcome MapFactorItemOutcome1to20(int k, const ItemContext& context) {
     const auto records = context.records;
     if (records.empty()) throw std::invalid_argument("factor item without a record in hand");
     const std::string_view current = records.back();
@@ -222,31 +248,19 @@ std::string MapFactorItem(int k, const ItemContext& context) {
 
     switch (k) {
         case 1: return MapItemRaceYear(current);
-        case 2: return MapItemCourseAndDraw(current);
+        case 2: return CourseAndDraw(current);
         case 3: return MapItemDistanceChange(current, previous);
         case 4: return MapItemWeightCarried(current);
-        case 5: return MapItemCareerPrize(records.first(records.size() - 1));
-        case 6: return MapItemRaceSymbol(current);
-        case 7: return MapItemJockeyRating(current, lookUp(StatisticsFile::Jockeys, kJockeyCode(current)));
-        case 8:
-            return MapItemHorseRating(current,
-                                      lookUp(StatisticsFile::RaceHorsesThisWeek, kPedigreeNumber(current)));
+        case 5: return CareerPrize(records.first(records.size() - 1));
+        case 6: return RaceSymbol(current);
+        case 7: return JockeyRating(current, lookUp(StatisticsFile::Jockeys, kJockeyCode(current)));
+        case 8: return HorseRating(current, lookUp(StatisticsFile::RaceHorsesThisWeek, kPedigreeNumber(current)));
         case 9: return MapItemCareerRunNumber(records.size());
-        case 10: return MapItemWeightRatio(current);
-        case 11: return MapItemBodyWeight(current);
-        case 12: return MapItemAgeAndSex(current);
-        case 13: return MapItemSireRating(lookUp(StatisticsFile::Sires, kSireBreedingNumber(current)));
-        case 14: return MapItemIntervalAndVenue(records);
-        case 15: return MapItemPreviousOdds(previous);
-        case 16:
-            return MapItemSireGoingRating(current, lookUp(StatisticsFile::Sires, kSireBreedingNumber(current)));
-        case 17: return MapItemPreviousPaceDeviation(previous, context.surfaceTables);
-        case 18: return MapItemJockeyAge(current);
-        case 19: return MapItemTrainerRating(current, lookUp(StatisticsFile::Trainers, kTrainerCode(current)));
-        case 20:
-            return MapItemSireSurfaceRating(current, lookUp(StatisticsFile::Sires, kSireBreedingNumber(current)));
-        default: throw std::invalid_argument("no mapper for factor item " + std::to_string(k));
+        case 10: return WeightRatio(current);
+        default: return MapFactorItemOutcome11to20(k, context);  // checks k
     }
 }
+
+std::string MapFactorItem(int k, const ItemContext& context) { return MapFactorItemOutcome1to20(k, context).code; }
 
 }  // namespace gf

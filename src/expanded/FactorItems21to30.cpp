@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
-#include <utility>
 
 namespace gf {
 
@@ -39,22 +38,20 @@ std::string Right(std::string_view s, std::size_t n) {
 
 bool Between(int t, int low, int high) { return t >= low && t <= high; }
 
-ItemOutcome Failed(std::string code) { return {std::move(code), true}; }
-
 ItemOutcome GradeAndRaceNumber(std::string_view current) {
     auto t = TrackNumber(current);
-    if (!t) return Failed(Blank());
+    if (!t) return ItemFailure(Blank());
     if (Between(*t, 0, 24)) return std::string(kRaceNumber(current)) + std::string(kRaceGrade(current));
     return std::string(kRaceGrade(current));
 }
 
 ItemOutcome DistanceClass(std::string_view current) {
     auto t = TrackNumber(current);
-    if (!t) return Failed(Blank());
+    if (!t) return ItemFailure(Blank());
     const std::string_view distance = kDistance(current);
     if (Between(*t, 0, 29)) return std::string(distance);
     auto metres = ToWhole16(distance);
-    if (!metres) return Failed(Blank());
+    if (!metres) return ItemFailure(Blank());
     if (Between(*metres, 0, 2800)) return "2800";
     if (Between(*metres, 2801, 2999)) return "2900";
     if (Between(*metres, 3000, 3500)) return "3500";
@@ -66,12 +63,12 @@ ItemOutcome SireDistanceRating(std::string_view current, const std::optional<std
     std::string code = fallback;
     if (sire) {
         auto t = TrackNumber(current);
-        if (!t) return Failed(fallback);
+        if (!t) return ItemFailure(fallback);
         std::size_t column = 118;
         std::string_view cls = "1";
         if (Between(*t, 0, 49)) {
             auto metres = ToWhole16(kDistance(current));
-            if (!metres) return Failed(fallback);
+            if (!metres) return ItemFailure(fallback);
             const std::size_t base = *t <= 22 ? 196 : 214;
             const int band = Between(*metres, 0, 1600) ? 0 : Between(*metres, 1601, 2200) ? 1 : 2;
             column = base + 6 * static_cast<std::size_t>(band);
@@ -81,7 +78,7 @@ ItemOutcome SireDistanceRating(std::string_view current, const std::optional<std
     }
     // Small ratings collapse into one code per class; the default takes part too.
     auto n = ToWhole16(code);
-    if (!n) return Failed(fallback);  // a negative value gives "1-1" and the like
+    if (!n) return ItemFailure(fallback);  // a negative value gives "1-1" and the like
     if (*n == 0 || *n == 10 || *n == 20 || *n == 30) return "10";
     if (Between(*n, 110, 130)) return "19";
     if (Between(*n, 210, 230)) return "29";
@@ -91,11 +88,11 @@ ItemOutcome SireDistanceRating(std::string_view current, const std::optional<std
 
 ItemOutcome HorseNumber(std::string_view current) {
     auto t = TrackNumber(current);
-    if (!t) return Failed(Blank());
+    if (!t) return ItemFailure(Blank());
     const std::string_view horse = kHorseNumber(current);
     if (Between(*t, 0, 24)) return std::string(horse) + "1";
     auto h = ToWhole16(horse);
-    if (!h) return Failed(Blank());
+    if (!h) return ItemFailure(Blank());
     return Between(*h, 0, 14) ? std::string(horse) : "14";
 }
 
@@ -160,7 +157,7 @@ ItemOutcome PreviousClosingDeviation(std::optional<std::string_view> previous,
     if (!previous || !surfaceTables) return {fallback};
     const std::string_view p = *previous;
     auto t = TrackNumber(p);
-    if (!t) return Failed(fallback);
+    if (!t) return ItemFailure(fallback);
 
     // The closing speed the model predicts for the previous run from the codes stored in it.
     // The sum is filled for the surface of the in-memory bands, but read by this item's bands.
@@ -170,17 +167,12 @@ ItemOutcome PreviousClosingDeviation(std::optional<std::string_view> previous,
     const double floorPred = std::floor(static_cast<double>(pred));
     if (!std::isfinite(floorPred) || floorPred < std::numeric_limits<std::int16_t>::min() ||
         floorPred > std::numeric_limits<std::int16_t>::max())
-        return Failed(fallback);
+        return ItemFailure(fallback);
     const long long predicted = static_cast<long long>(floorPred);
 
-    std::string actualText;
-    try {
-        actualText = ComputeActualClosingSpeed(RunTimesOf(p));
-    } catch (const std::overflow_error&) {
-        return Failed(fallback);
-    }
+    const std::string actualText = ComputeActualClosingSpeed(RunTimesOf(p));
     auto actual = ToWhole16(std::string_view(actualText).substr(0, 2));  // whole km/h
-    if (!actual) return Failed(fallback);  // no closing time: no closing speed
+    if (!actual) return ItemFailure(fallback);  // no closing time: no closing speed
 
     const long long code = *actual - predicted + 10;
     return {(code >= 0 && code <= 15) ? DecimalText(code) : fallback};
@@ -191,7 +183,7 @@ ItemOutcome HorseStatistics(std::string_view current, std::size_t k, const std::
     auto t = TrackNumber(current);
     std::string code = fallback;
     if (horse) {
-        if (!t) return Failed(fallback);
+        if (!t) return ItemFailure(fallback);
         const bool flatOrDirt = Between(*t, 0, 49);
         const double den = StatValue(*horse, flatOrDirt ? 22 : 28, 6);
         const double num = StatValue(*horse, flatOrDirt ? 34 : 43, 9);
@@ -200,7 +192,7 @@ ItemOutcome HorseStatistics(std::string_view current, std::size_t k, const std::
             const double r = num / den;
             if (r != 0.0) {
                 auto scale = LogScale(r);
-                if (!scale) return Failed(fallback);  // a negative ratio
+                if (!scale) return ItemFailure(fallback);  // a negative ratio
                 code = Right(DecimalText(*scale + 100), 2);
             }
         }

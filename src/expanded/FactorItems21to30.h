@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace gf {
 
@@ -41,16 +40,6 @@ std::string MapItemPreviousClosingDeviation(std::optional<std::string_view> prev
 // 30: log scale of the horse's prize ratio from KYOSOBATHISWEEK.dat; a ratio of 1 (or none)
 // gives the record number k (at most "19"); over jumps within "3".."53". Default "10".
 std::string MapItemHorseStatistics(std::string_view current, std::size_t k, const std::optional<std::string>& horse);
-
-// An item's code and whether its rule met an input it could not convert (a text that is not a
-// number, a logarithm of a value <= 0, a sum out of range); the code is then the default.
-// A bare code converts to a success.
-struct ItemOutcome {
-    ItemOutcome(std::string code = {}, bool failed = false) : code(std::move(code)), failed(failed) {}
-    ItemOutcome(const char* code) : code(code) {}
-    std::string code;
-    bool failed = false;
-};
 
 // The code of item k (21..30) for the last record of `context.records`, with its outcome.
 // Throws std::invalid_argument for another k or an empty record list.

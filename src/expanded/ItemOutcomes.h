@@ -11,9 +11,9 @@
 
 namespace gf {
 
-// The code of item k (1..30) for the last record of `context.records`, and whether its rule
-// met an input it could not convert (items 1..20: the cases in which their mappers fall back
-// to the default code). Throws std::invalid_argument for another k or an empty record list.
+// The code of item k (1..30) for the last record of `context.records`, and whether its mapper
+// met an input it could not convert. Throws std::invalid_argument for another k or an empty
+// record list.
 ItemOutcome MapFactorItemOutcome(int k, const ItemContext& context);
 
 // The three actual speed texts of a run: closing, pace, whole race.

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 
 namespace gf {
 
@@ -24,12 +26,23 @@ std::optional<float> RunTimeTenths(std::string_view runTime) {
     return static_cast<float>(*minutes) * 600.0f + static_cast<float>(*tenths);
 }
 
+SpeedOutcome Failed(std::string text) { return {std::move(text), true}; }
+
+// The speed text of v; `fallback`, failed, when v is too large to be written.
+SpeedOutcome Text(float v, const std::string& fallback) {
+    try {
+        return {SpeedText(v)};
+    } catch (const std::overflow_error&) {
+        return Failed(fallback);
+    }
+}
+
 }  // namespace
 
-std::string ComputeActualClosingSpeed(const RunTimes& run) {
-    if (run.Last3FTime == "   ") return kSevenBlanks;
+SpeedOutcome ComputeActualClosingSpeedOutcome(const RunTimes& run) {
+    if (run.Last3FTime == "   ") return {kSevenBlanks};
     auto t = ToWhole(run.Last3FTime);
-    if (!t) return kSevenBlanks;
+    if (!t) return Failed(kSevenBlanks);
     float speed = 0.0f;
     if (*t != 0) {
         if (IsFlat(run.TrackCode))
@@ -37,37 +50,43 @@ std::string ComputeActualClosingSpeed(const RunTimes& run) {
         else if (IsJumps(run.TrackCode))
             speed = 7200.0f / static_cast<float>(*t);
     }
-    return SpeedText(speed);
+    return Text(speed, kSevenBlanks);
 }
 
-std::string ComputeActualPaceSpeed(const RunTimes& run) {
-    if (run.Last3FTime == "   ") return kSevenBlanks;
+SpeedOutcome ComputeActualPaceSpeedOutcome(const RunTimes& run) {
+    if (run.Last3FTime == "   ") return {kSevenBlanks};
     auto t = ToWhole(run.Last3FTime);
-    if (!t) return kSevenBlanks;
-    if (*t == 0) return kZeroSpeed;
+    if (!t) return Failed(kSevenBlanks);
+    if (*t == 0) return {kZeroSpeed};
     const bool flat = IsFlat(run.TrackCode);
-    if (!flat && !IsJumps(run.TrackCode)) return kZeroSpeed;
+    if (!flat && !IsJumps(run.TrackCode)) return {kZeroSpeed};
 
     auto whole = RunTimeTenths(run.RunTime);
     auto distance = ToWhole(run.Distance);
-    if (!whole || !distance) return kSevenBlanks;
+    if (!whole || !distance) return Failed(kSevenBlanks);
     const float paceTime = *whole - static_cast<float>(*t);
-    if (paceTime == 0.0f) return kSevenBlanks;  // closing time equal to the whole time
+    if (paceTime == 0.0f) return Failed(kSevenBlanks);  // closing time equal to the whole time
     const float paceDistance = static_cast<float>(*distance) - (flat ? 600.0f : 200.0f);
     const float perTenth = paceDistance / paceTime;
-    return SpeedText(perTenth * 36.0f);
+    return Text(perTenth * 36.0f, kSevenBlanks);
 }
 
-std::string ComputeActualOverallSpeed(const RunTimes& run) {
-    if (run.RunTime == "    ") return kZeroSpeed;
+SpeedOutcome ComputeActualOverallSpeedOutcome(const RunTimes& run) {
+    if (run.RunTime == "    ") return {kZeroSpeed};
     auto value = ToWhole(run.RunTime);
-    if (!value || *value == 0) return kZeroSpeed;
+    if (!value) return Failed(kZeroSpeed);
+    if (*value == 0) return {kZeroSpeed};
     auto whole = RunTimeTenths(run.RunTime);
     auto distance = ToWhole(run.Distance);
-    if (!whole || !distance || *whole == 0.0f) return kZeroSpeed;
+    if (!whole || !distance) return Failed(kZeroSpeed);
+    if (*whole == 0.0f) return {kZeroSpeed};
     const float perTenth = static_cast<float>(*distance) / *whole;
-    return SpeedText(perTenth * 36.0f);
+    return Text(perTenth * 36.0f, kZeroSpeed);
 }
+
+std::string ComputeActualClosingSpeed(const RunTimes& run) { return ComputeActualClosingSpeedOutcome(run).text; }
+std::string ComputeActualPaceSpeed(const RunTimes& run) { return ComputeActualPaceSpeedOutcome(run).text; }
+std::string ComputeActualOverallSpeed(const RunTimes& run) { return ComputeActualOverallSpeedOutcome(run).text; }
 
 PredictionResult PredictSpeeds(FactorTable& work, const PredictionInput& input) {
     // Item 1 is the level: a year not in the list, or one without runs, weighs like category 1.

@@ -19,14 +19,28 @@ struct RunTimes {
     std::string_view TrackCode;   // 2
 };
 
+// A speed text and whether its rule met an input it could not convert (a time or distance
+// that is not a number, a pace time of 0); the text is then the speed's default.
+struct SpeedOutcome {
+    std::string text;
+    bool failed = false;
+};
+
 // Closing speed (last 600 m on the flat, last 200 m over jumps). Seven blanks when there is no
-// closing time or a field is not a number; "0000000" for t = 0 or a track outside both bands.
+// closing time (no failure) or it is not a number (failed); "0000000" for t = 0 or a track
+// outside both bands.
+SpeedOutcome ComputeActualClosingSpeedOutcome(const RunTimes& run);
+// Pace speed (the race without its closing section). Seven blanks when there is no closing time
+// (no failure), or failed: a field is not a number or the pace time is 0. "0000000" for a
+// closing time of 0 or a track outside both bands.
+SpeedOutcome ComputeActualPaceSpeedOutcome(const RunTimes& run);
+// Whole-race speed on every track. "0000000" when there is no time, it is 0 or it comes out 0
+// (no failure), or failed: a field is not a number.
+SpeedOutcome ComputeActualOverallSpeedOutcome(const RunTimes& run);
+
+// The texts alone.
 std::string ComputeActualClosingSpeed(const RunTimes& run);
-// Pace speed (the race without its closing section). Seven blanks when there is no closing time,
-// a field is not a number or the pace time is 0.
 std::string ComputeActualPaceSpeed(const RunTimes& run);
-// Whole-race speed on every track. "0000000" when there is no time, it is 0, a field is not a
-// number or the time comes out 0.
 std::string ComputeActualOverallSpeed(const RunTimes& run);
 // The time fields of an expanded run record (views into it).
 RunTimes RunTimesOf(std::string_view record);

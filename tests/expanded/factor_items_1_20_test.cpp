@@ -504,5 +504,74 @@ TEST(MapFactorItem, GathersEachItemsInputsFromTheHorsesRecords) {
     EXPECT_THROW(MapFactorItem(1, ItemContext{}), std::invalid_argument);
 }
 
+// A mapper that falls back for want of a convertible input says so; a default its rule gives
+// (no statistics record, a value of 0, a deviation out of range) is no failure.
+TEST(MapFactorItem, OutcomesTellFallbacksFromTheRulesOwnDefaults) {
+    TempDir dir;
+    Spit(dir / "OPTION1N/STALLION.dat", SireStat("1120000001", {{64, "-4000"}, {34, "10"}, {46, "-20"}}) +
+                                            SireStat("1120000002", {{64, "0"}, {124, "8000"}}));
+    Spit(dir / "OPTION1N/CHOKYOSEISEI.dat", PersonStat("01001", {{29, "-4000"}}));
+    Spit(dir / "OPTION1N/KYOSOBATHISWEEK.dat", HorseStat("2021101234", {{10, "28000"}}));
+    ItemStatistics stats{AppFolder(dir.folder())};
+    const auto tables = PaceTables();
+    auto heavy = PaceTables();
+    heavy[static_cast<std::size_t>(Surface::Turf)].CategoryPaceWeight[1][1] = 1.0e6f;  // beyond 16 bits
+
+    auto one = [](const Fields& fields) { return std::vector<std::string>{Rec(fields)}; };
+    auto sire = [](std::string key, Fields more = {}) {
+        more.emplace_back("Sire.BreedingNumber", std::move(key));
+        return std::vector<std::string>{Rec(more)};
+    };
+    // 22 or 21 earlier prizes of 99,999,999: the sum passes 32 bits only with 22.
+    const std::vector<std::string> rich22(23, Rec({{"MainPrize", "99999999"}}));
+    const std::vector<std::string> rich21(22, Rec({{"MainPrize", "99999999"}}));
+
+    struct {
+        int k;
+        std::vector<std::string> records;
+        const std::array<FactorTable, 3>* tables;
+        std::string code;
+        bool failed;
+    } cases[] = {
+        {5, rich22, &tables, "00", true},
+        {5, rich21, &tables, "66", false},
+        {5, {Rec({{"MainPrize", "00000000"}}), Rec()}, &tables, "00", false},
+        {6, one({{"TrackCode", "1A"}}), &tables, "", true},
+        {8, one({{"TrackCode", "1A"}}), &tables, "10", true},
+        {10, one({{"BodyWeight", "000"}}), &tables, "100", false},
+        {11, one({{"BodyWeight", "000"}}), &tables, "50", false},
+        {12, one({{"RaceMonthDay", "0230"}}), &tables, "", true},
+        {13, sire("1120000001"), &tables, "00", true},   // negative value
+        {13, sire("1120000002"), &tables, "00", false},  // value 0
+        {13, sire("1120009999"), &tables, "00", false},  // no such sire
+        {14, {Rec({{"RaceMonthDay", "0230"}}), Rec(), Rec(), Rec()}, &tables, "", true},
+        {15, {Rec({{"WinOdds", "0000"}}), Rec()}, &tables, "10", false},
+        {16, sire("1120000002", {{"TrackCode", "1A"}}), &tables, "10", true},
+        {16, sire("1120000002", {{"TurfGoingCode", "5"}}), &tables, "10", false},  // no such going
+        {17, {PaceRec({}), Rec()}, &heavy, "10", true},                          // prediction out of range
+        {17, {PaceRec({{"TrackCode", "1A"}}), Rec()}, &tables, "10", true},
+        {17, {PaceRec({{"RunTime", "    "}}), Rec()}, &tables, "10", true},      // no pace speed
+        {17, {PaceRec({{"RunTime", "1300"}}), Rec()}, &tables, "10", false},     // deviation out of 0..15
+        {17, {PaceRec({}), Rec()}, nullptr, "10", false},
+        {18, one({{"RaceYear", "20x4"}}), &tables, "", true},
+        {18, one({{"JockeyBirthDate", "        "}}), &tables, "0200", false},
+        {19, one({}), &tables, "10", true},  // negative value
+        {19, one({{"TrainerCode", "09999"}}), &tables, "10", false},
+        {20, sire("1120000001"), &tables, "0", true},   // negative ratio
+        {20, sire("1120000002"), &tables, "0", false},  // denominator 0
+    };
+    for (const auto& c : cases) {
+        const ItemContext context{c.records, &stats, c.tables};
+        const ItemOutcome outcome = MapFactorItemOutcome1to20(c.k, context);
+        EXPECT_EQ(outcome.code, c.code) << "item " << c.k << " want " << c.code;
+        EXPECT_EQ(outcome.failed, c.failed) << "item " << c.k << " want " << c.code;
+        EXPECT_EQ(MapFactorItem(c.k, context), c.code) << "item " << c.k;
+    }
+    const std::vector<std::string> plain = one({});
+    EXPECT_THROW(MapFactorItemOutcome1to20(21, ItemContext{plain}), std::invalid_argument);
+    EXPECT_THROW(MapFactorItemOutcome11to20(10, ItemContext{plain}), std::invalid_argument);
+    EXPECT_THROW(MapFactorItemOutcome11to20(11, ItemContext{}), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace gf

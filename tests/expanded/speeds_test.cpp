@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -36,6 +37,41 @@ TEST(ActualSpeeds, Table) {
         EXPECT_EQ(ComputeActualClosingSpeed(c.run), c.closing);
         EXPECT_EQ(ComputeActualPaceSpeed(c.run), c.pace);
         EXPECT_EQ(ComputeActualOverallSpeed(c.run), c.overall);
+    }
+}
+
+// Zero speeds the rules give are no failure; only inputs that are not numbers (or a pace time
+// of 0) are. The plain forms give the same texts.
+TEST(ActualSpeeds, OutcomesFailOnlyOnInputsTheRulesCannotUse) {
+    struct {
+        const char* name;
+        RunTimes run;
+        std::array<bool, 3> failed;
+    } cases[] = {
+        {"track 50: no band", {"345", "1345", "1600", "50"}, {false, false, false}},
+        {"closing time 0", {"000", "1345", "1600", "10"}, {false, false, false}},
+        {"race time 0", {"345", "0000", "1600", "54"}, {false, false, false}},
+        {"blank closing time", {"   ", "1345", "1600", "10"}, {false, false, false}},
+        {"blank race time", {"345", "    ", "1600", "10"}, {false, true, false}},
+        {"closing equal to whole time", {"345", "0345", "1600", "10"}, {false, true, false}},
+        {"closing time not a number", {"3 5", "1345", "1600", "10"}, {true, true, false}},
+        {"distance not a number", {"345", "1345", "    ", "54"}, {false, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SpeedOutcome closing = ComputeActualClosingSpeedOutcome(c.run);
+        const SpeedOutcome pace = ComputeActualPaceSpeedOutcome(c.run);
+        const SpeedOutcome overall = ComputeActualOverallSpeedOutcome(c.run);
+        EXPECT_EQ((std::array<bool, 3>{closing.failed, pace.failed, overall.failed}), c.failed);
+        EXPECT_EQ(closing.text, ComputeActualClosingSpeed(c.run));
+        EXPECT_EQ(pace.text, ComputeActualPaceSpeed(c.run));
+        EXPECT_EQ(overall.text, ComputeActualOverallSpeed(c.run));
+        if (pace.failed) {
+            EXPECT_EQ(pace.text, kBlank7);
+        }
+        if (overall.failed) {
+            EXPECT_EQ(overall.text, "0000000");
+        }
     }
 }
 
