@@ -12,6 +12,7 @@
 #include "support/RecordBuilder.h"
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"
+#include "ui/UiTestKit.h"
 
 #include <cstdlib>
 
@@ -32,34 +33,10 @@ namespace {
 
 using test::ScriptedJvLink;
 using test::TempDir;
-
-// Saves a picture of the widget when GF_SCREENSHOTS names a folder.
-void Snap(QWidget& w, const char* name) {
-    const char* dir = std::getenv("GF_SCREENSHOTS");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-}
-
-std::string Utf8(const QString& s) { return s.toStdString(); }
-
-// Runs `act` on the modal dialog once it is up, while this object lives.
-class OnDialog {
-public:
-    explicit OnDialog(std::function<void(VKQF2THISWEEKNZ&)> act) {
-        QObject::connect(&timer_, &QTimer::timeout, [this, act] {
-            if (auto* d = qobject_cast<VKQF2THISWEEKNZ*>(QApplication::activeModalWidget())) {
-                timer_.stop();
-                act(*d);
-            }
-        });
-        // Every pass of the event loop, so the dialog is caught before its first poll.
-        timer_.start(0);
-    }
-
-private:
-    QTimer timer_;
-};
+using test::Click;
+using test::OnDialog;
+using test::Snap;
+using test::Utf8;
 
 struct Fixture {
     TempDir dir;

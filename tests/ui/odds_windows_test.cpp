@@ -14,6 +14,7 @@
 #include "support/RecordBuilder.h"
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"
+#include "ui/UiTestKit.h"
 
 #include <cstdlib>
 
@@ -33,36 +34,12 @@ using test::ScriptedJvLink;
 using test::Slurp;
 using test::Spit;
 using test::TempDir;
+using test::Click;
+using test::OnDialog;
+using test::Snap;
+using test::Utf8;
 
 namespace fs = std::filesystem;
-
-void Snap(QWidget& w, const char* name) {
-    const char* dir = std::getenv("GF_SCREENSHOTS");
-    if (!dir || !*dir) return;
-    fs::create_directories(dir);
-    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-}
-
-std::string Utf8(const QString& s) { return s.toStdString(); }
-
-void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-
-// Runs `act` on the progress dialog once it is up, while this object lives.
-class OnDialog {
-public:
-    explicit OnDialog(std::function<void(VKQF2THISWEEKNZ&)> act) {
-        QObject::connect(&timer_, &QTimer::timeout, [this, act] {
-            if (auto* d = qobject_cast<VKQF2THISWEEKNZ*>(QApplication::activeModalWidget())) {
-                timer_.stop();
-                act(*d);
-            }
-        });
-        timer_.start(5);
-    }
-
-private:
-    QTimer timer_;
-};
 
 const char* const kRaceId = "2024062905030111";
 const std::string kRaceKey = "202406290511";
