@@ -1,13 +1,17 @@
 #include "Program.h"
 
 #include "common/AppFolder.h"
+#include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "intake/VKQNW8DPath.h"
+#include "intake/ui/CHUSIRIALTIME.h"
 #include "intake/ui/KOUZOUTAIZ.h"
 #include "intake/ui/ShowWindow.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "intake/ui/VKQFOTHISWEEKNZ.h"
 #include "intake/ui/VKQNW8DODDSN.h"
 #include "intake/ui/VKQP2RIALTIME.h"
+#include "intake/ui/WindowHost.h"
+#include "run/ui/VKQHRRIALTIME.h"
 
 namespace gf {
 
@@ -17,6 +21,8 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
       mainJv_(makeJvLink()),
       oddsJv_(makeJvLink()),
       realtimeJv_(makeJvLink()),
+      realtimeResultsJv_(makeJvLink()),
+      scratchJv_(makeJvLink()),
       main_(std::make_unique<VKQF1THISWEEKNZ>(host_, *mainJv_, settings_)) {
     VKQF1THISWEEKNZ* main = main_.get();
     MainWindowTargets t;
@@ -29,8 +35,24 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
     t.showOddsSet = [this, main] {
         ShowSingleInstance(oddsSet_, [&] { return new VKQNW8DODDSN(host_, main, &oddsMatrix_); });
     };
+    t.runScratch = [this] {
+        CHUSIRIALTIME::RunNew(host_, *scratchJv_, settings_, AppFolder(GetAppFolder()));
+    };
     t.showRealtime = [this, main] {
-        ShowSingleInstance(realtime_, [&] { return new VKQP2RIALTIME(host_, *realtimeJv_, settings_, main); });
+        ShowSingleInstance(realtime_, [&] {
+            auto* w = new VKQP2RIALTIME(host_, *realtimeJv_, settings_, main);
+            // Ⅲ: the real-time results window, single instance; its load does the work.
+            w->SetShowResults([this, w] {
+                ShowSingleInstance(realtimeResults_, [&] {
+                    return new VKQHRRIALTIME(host_, *realtimeResultsJv_, settings_, AppFolder(GetAppFolder()), w);
+                });
+            });
+            return w;
+        });
+    };
+    t.runExpandedStructure = [this, main] {
+        VKQNW8DEXPDTHISWEEKNZ::RunNew(host_, AppFolder(GetAppFolder()),
+                                      [main](bool running) { main->SetExpandedJobRunning(running); }, main);
     };
     main_->SetTargets(std::move(t));
 }

@@ -17,6 +17,7 @@ class VKQF1THISWEEKNZ;
 class VKQFOTHISWEEKNZ;
 class VKQNW8DODDSN;
 class VKQP2RIALTIME;
+class VKQHRRIALTIME;
 
 class Program {
 public:
@@ -34,12 +35,13 @@ public:
 private:
     Host& host_;
     Settings settings_;
-    std::unique_ptr<JvLink> mainJv_, oddsJv_, realtimeJv_;
+    std::unique_ptr<JvLink> mainJv_, oddsJv_, realtimeJv_, realtimeResultsJv_, scratchJv_;
     OddsMatrix oddsMatrix_;
     std::unique_ptr<VKQF1THISWEEKNZ> main_;
     QPointer<VKQFOTHISWEEKNZ> odds_;
     QPointer<VKQNW8DODDSN> oddsSet_;
     QPointer<VKQP2RIALTIME> realtime_;
+    QPointer<VKQHRRIALTIME> realtimeResults_;
 };
 
 }  // namespace gf

@@ -231,18 +231,24 @@ void VKQF1THISWEEKNZ::SetTargets(MainWindowTargets targets) {
     UpdateEnabled();
 }
 
+void VKQF1THISWEEKNZ::SetExpandedJobRunning(bool running) {
+    expandedJobRunning_ = running;
+    UpdateEnabled();
+}
+
 void VKQF1THISWEEKNZ::UpdateEnabled() {
     auto set = [&](QPushButton* b, bool available) { b->setEnabled(!busy_ && available); };
+    const bool storeFree = !expandedJobRunning_;
     set(Command1, true);
     set(Command2, true);
     set(Command14, true);
     set(Command16, true);
     set(Command3, bool(targets_.showOdds));
-    set(Command4, bool(targets_.runStructure));
+    set(Command4, storeFree && bool(targets_.runStructure));
     set(Command5, bool(targets_.showFactorTurf));
-    set(Command6, bool(targets_.runExpandedStructure));
+    set(Command6, storeFree && bool(targets_.runExpandedStructure));
     set(Command7, bool(targets_.showOddsSet));
-    set(Command8, bool(targets_.runResults));
+    set(Command8, storeFree && bool(targets_.runResults));
     set(Command9, bool(targets_.showFactorDirt));
     set(Command10, bool(targets_.showFactorHurd));
     set(Command11, bool(targets_.showPastPerformance));
@@ -325,7 +331,9 @@ void VKQF1THISWEEKNZ::Command7_Click() {
 }
 
 void VKQF1THISWEEKNZ::Command8_Click() {
-    if (!targets_.runResults) return;
+    if (!targets_.runResults || busy_) return;
+    // The run pumps events once per race: no button may start another job meanwhile.
+    BusyScope busy(busy_, [this] { UpdateEnabled(); });
     ZansaFlag = Option1->isChecked() ? 0 : 1;
     StartText(Text5, "予想･結果を開始しました。しばらくお待ちください。。数分かかります。");
     targets_.runResults();

@@ -50,6 +50,8 @@ public:
     // What ends the program (Picture1, ③ without a factor-weight set); by default every
     // window closes and the event loop ends.
     void SetQuit(std::function<void()> quit) { quit_ = std::move(quit); }
+    // While ④ or ⑤ of an expanded-structure window runs, ②, ③ and ⑥ are disabled.
+    void SetExpandedJobRunning(bool running);
     // Poll interval of the progress dialog (10 ms).
     void SetProgressInterval(int ms) { progressIntervalMs_ = ms; }
 
@@ -128,6 +130,7 @@ private:
     std::function<void()> quit_;
     int progressIntervalMs_ = 10;
     bool busy_ = false;
+    bool expandedJobRunning_ = false;
 };
 
 }  // namespace gf

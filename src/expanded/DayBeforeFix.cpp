@@ -1,0 +1,151 @@
+#include "expanded/DayBeforeFix.h"
+
+#include "common/Cp932.h"
+#include "common/ItemText.h"
+#include "common/JvRecords.h"
+#include "common/Keys.h"
+#include "common/Numbers.h"
+#include "common/RecordFile.h"
+
+#include <exception>
+#include <filesystem>
+#include <unordered_set>
+
+namespace gf {
+
+namespace {
+
+constexpr std::size_t kHorseRunLength = 555;
+constexpr std::size_t kRaceDetailLength = 1272;
+constexpr std::size_t kPayoutLength = 719;
+
+constexpr std::string_view kHorseList = "KETTONUMTHISWEEKN.dat";
+constexpr std::string_view kRaceFile = "RATHISWEEKNNEW.dat";
+constexpr std::string_view kPayoutFile = "HRTHISWEEKN.dat";
+constexpr std::string_view kRaceKeyList = "RACETHISWEEKN.dat";
+
+int Percent(std::size_t part, std::size_t whole) {
+    return static_cast<int>(Int(static_cast<double>(part) * 100.0 / static_cast<double>(whole)));
+}
+
+bool IsResultsWeek(const AppFolder& folder) {
+    RecordFile races(folder / kRaceFile, kRaceDetailLength);
+    const std::size_t m = races.Count();
+    return m > 0 && RaceDetailRecordLayout().Get(races.Read(m), "DataCategory") == "7";
+}
+
+void SetFineAndGood(std::string& race) {
+    const RecordLayout& ra = RaceDetailRecordLayout();
+    ra.Set(race, "WeatherCode", "1");
+    ra.Set(race, "TurfGoingCode", "1");
+    ra.Set(race, "DirtGoingCode", "1");
+}
+
+}  // namespace
+
+EntriesFixResult FixDayBeforeEntries(const AppFolder& folder) {
+    const RecordLayout& se = HorseRunRecordLayout();
+    EntriesFixResult result;
+    for (const std::string& item : ReadItemFile(folder / kHorseList)) {
+        const auto horse = PedigreeNumber::From(item);
+        if (!horse) {
+            if (result.skippedHorses++ == 0) result.firstSkipped = item;
+            continue;
+        }
+        const std::filesystem::path path = folder / ("UMAGOTOTHISWEEKN\\" + horse->str() + ".dat");
+        RecordFile runs(path, kHorseRunLength);
+        const std::size_t c = runs.Count();
+        if (c == 0) continue;
+        std::string entry = runs.Read(c);
+        if (c >= 2) se.Set(entry, "BodyWeight", se.Get(runs.Read(c - 1), "BodyWeight"));
+        else se.Set(entry, "BodyWeight", kFirstStartBodyWeight);
+        se.Set(entry, "TimeDifference", "0000");
+        if (Val(se.Get(entry, "JockeyCodeBeforeChange")) != 0) {
+            // Copies: Set writes into the record the views point into.
+            const std::string code(se.Get(entry, "JockeyCodeBeforeChange"));
+            const std::string name(se.Get(entry, "JockeyShortNameBeforeChange"));
+            se.Set(entry, "JockeyCode", code);
+            se.Set(entry, "JockeyShortName", name);
+        }
+        if (Val(se.Get(entry, "WeightCarriedBeforeChange")) != 0) {
+            const std::string weight(se.Get(entry, "WeightCarriedBeforeChange"));
+            se.Set(entry, "WeightCarried", weight);
+        }
+        runs.Write(c, entry);
+        ++result.horsesFixed;
+    }
+    return result;
+}
+
+WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder) {
+    const RecordLayout& ra = RaceDetailRecordLayout();
+    WeatherFixResult result;
+    result.resultsWeek = IsResultsWeek(folder);
+
+    std::unordered_set<std::string> paidRaces;
+    if (result.resultsWeek) {
+        // The week's race keys in payout order, a race delivered twice listed twice.
+        RecordFile payouts(folder / kPayoutFile, kPayoutLength);
+        const std::size_t count = payouts.Count();
+        std::string lines;
+        for (std::size_t n = 1; n <= count; ++n) {
+            std::string key = RaceKeyText(payouts.Read(n));
+            lines += ItemLine().Text(key).Line();
+            paidRaces.insert(std::move(key));
+        }
+        WriteFileBytes(folder / kRaceKeyList, lines);
+        result.payoutKeys = count;
+    }
+
+    RecordFile races(folder / kRaceFile, kRaceDetailLength);
+    const std::size_t m = races.Count();
+    for (std::size_t i = 1; i <= m; ++i) {
+        std::string race = races.Read(i);
+        const bool fix = result.resultsWeek ? paidRaces.contains(RaceKeyText(race))
+                                            : ra.Get(race, "DataCategory") == "1";
+        if (fix) {
+            SetFineAndGood(race);
+            races.Write(i, race);
+            ++result.racesFixed;
+        }
+        host.SetProgress(kDayBeforeBar, Percent(i, m), 100);
+    }
+    return result;
+}
+
+std::optional<std::string> MissingDayBeforeInput(const AppFolder& folder) {
+    for (std::string_view name : {kHorseList, kRaceFile})
+        if (!std::filesystem::is_regular_file(folder / name)) return std::string(name);
+    if (IsResultsWeek(folder) && !std::filesystem::is_regular_file(folder / kPayoutFile))
+        return std::string(kPayoutFile);
+    return std::nullopt;
+}
+
+DayBeforeOutcome RunDayBeforeFix(Host& host, const AppFolder& folder) {
+    DayBeforeOutcome outcome;
+    host.SetProgress(kDayBeforeBar, 0, 100);
+    if (auto missing = MissingDayBeforeInput(folder)) {
+        outcome.failure = *missing + " がありません";
+        host.Message(*missing + " がないため前日固定を中止しました。ファイルは変更していません。");
+        host.SetText(kDayBeforeStatusBox, std::string(kDayBeforeStoppedText) + "（" + outcome.failure + "）");
+        return outcome;
+    }
+    try {
+        outcome.entries = FixDayBeforeEntries(folder);
+        outcome.weather = FixDayBeforeWeatherAndGoing(host, folder);
+    } catch (const std::exception& e) {
+        outcome.failure = e.what();
+        host.Message(std::string("前日固定を中止しました。") + e.what());
+        host.SetText(kDayBeforeStatusBox, std::string(kDayBeforeStoppedText) + "（" + outcome.failure + "）");
+        return outcome;
+    }
+    outcome.done = true;
+    std::string text(kDayBeforeDoneText);
+    if (outcome.entries.skippedHorses > 0)
+        text += "（血統登録番号が不正なため " + std::to_string(outcome.entries.skippedHorses) + " 頭を除外: " +
+                Cp932ToUtf8Lossy(outcome.entries.firstSkipped) + "）";
+    host.SetText(kDayBeforeStatusBox, text);
+    return outcome;
+}
+
+}  // namespace gf

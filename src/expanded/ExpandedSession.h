@@ -1,0 +1,71 @@
+#pragma once
+// The state and jobs of one expanded-structure window: the factor tables its load reads, this
+// week's horse list, ④ (the fix to the day before) and ⑤ (the statistics copies, the expanded
+// files made anew, the build and the calculation). The window only forwards its clicks here.
+#include "common/AppFolder.h"
+#include "common/Host.h"
+#include "common/Keys.h"
+#include "expanded/DayBeforeFix.h"
+#include "expanded/ExpandedBuild.h"
+#include "expanded/ExpandedCalculation.h"
+#include "expanded/FactorTable.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gf {
+
+inline constexpr std::string_view kCalculationStartText = "計算を開始しました。標準で約10分かります。。。。。。";
+inline constexpr std::string_view kCalculationEndText = "計算終了";
+inline constexpr std::string_view kExpandedRecordBar = "VKQNW8DEXPDTHISWEEKNZ.ProgressBar4";
+
+// The message for a factor file that cannot be loaded: the file and the reason.
+std::string FactorFileFailureMessage(const FactorFileError& error);
+
+struct CalculationOutcome {
+    bool started = false;            // false when the factor files could not be loaded
+    std::size_t dams = 0;            // entries of HAHAHANNUMTHISWEEKN.dat
+    std::size_t horses = 0;          // valid entries of KETTONUMTHISWEEKN.dat
+    std::size_t skippedHorses = 0;   // entries that are not a pedigree number: no file touched
+    std::size_t damCopies = 0;       // records of HAHAUMATHISWEEK.dat
+    std::size_t horseCopies = 0;     // records of KYOSOBATHISWEEK.dat
+    BuildResult build;
+    CalculationResult calculation;
+    std::size_t failures = 0;        // everything that failed or was skipped, all steps together
+    std::string firstFailure;
+};
+
+class ExpandedSession {
+public:
+    explicit ExpandedSession(AppFolder folder) : folder_(std::move(folder)) {}
+
+    const AppFolder& Folder() const { return folder_; }
+
+    // The window's load: the turf, dirt and jumps factor tables. A file that cannot be loaded
+    // brings a message naming it and the reason; ⑤ is then unavailable. True when loaded.
+    bool Load(Host& host);
+    // ⑤ is available: the factor tables are loaded.
+    bool CanCalculate() const { return SurfaceFactorTables.has_value(); }
+
+    // ④.
+    DayBeforeOutcome FixDayBefore(Host& host);
+    // ⑤: the start text, the factor files checked again, the dam list and its statistics
+    // copy, the horse list with every horse's expanded file made anew empty and its statistics
+    // copy, the build, the calculation and the end text "計算終了", which names the count and
+    // the first case when anything failed. The working copies are cut to the records written.
+    CalculationOutcome Calculate(Host& host);
+
+    // This week's horses as ⑤ last read them, and their count.
+    std::vector<PedigreeNumber> PedigreeList;
+    std::size_t HorseCount() const { return PedigreeList.size(); }
+    std::optional<std::array<FactorTable, 3>> SurfaceFactorTables;
+
+private:
+    AppFolder folder_;
+};
+
+}  // namespace gf
