@@ -12,6 +12,7 @@
 #include "intake/ui/VKQP2RIALTIME.h"
 #include "intake/ui/WindowHost.h"
 #include "run/ui/VKQHRRIALTIME.h"
+#include "run/ui/YOSOKEKKATHISWEEKNZ.h"
 
 namespace gf {
 
@@ -49,6 +50,11 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
             });
             return w;
         });
+    };
+    t.runResults = [this, main] {
+        // The run names each race in the main window's Text5.
+        WindowHost mainHost(*main, host_);
+        YOSOKEKKATHISWEEKNZ::RunNew(mainHost, AppFolder(GetAppFolder()), main);
     };
     t.runExpandedStructure = [this, main] {
         VKQNW8DEXPDTHISWEEKNZ::RunNew(host_, AppFolder(GetAppFolder()),

@@ -1,0 +1,31 @@
+#pragma once
+// The prediction run: the whole load work of the results window. On a fresh state it lists the
+// races (code table, mode, race list files), builds the race runner files, and runs the race
+// loop, which ranks every race, writes its files and hands it to the per-race writers and, in
+// results mode, to the day's rate tables.
+#include "common/Host.h"
+#include "run/RaceList.h"
+#include "run/RaceLoop.h"
+#include "run/RaceRunnerFile.h"
+#include "run/RunState.h"
+#include "run/RunWriters.h"
+
+#include <string>
+
+namespace gf {
+
+struct PredictionRunReport {
+    RaceListReport list;
+    RaceRunnerBuildReport runners;
+    RaceLoopReport loop;
+    RaceWritersReport writers;
+
+    // One line per kind of problem met, with its count and first case; "" when the run met none.
+    std::string ProblemText() const;
+};
+
+// Runs everything on `state`, which must be new (all members empty). The race loop pumps
+// events once per race and names the race in the main window's Text5; nothing else is shown.
+PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterSet& writers);
+
+}  // namespace gf

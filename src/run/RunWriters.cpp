@@ -1,0 +1,196 @@
+#include "run/RunWriters.h"
+
+#include "common/Cp932.h"
+#include "common/ItemText.h"
+#include "common/Numbers.h"
+#include "run/DailySpeedCsv.h"
+#include "run/RaceRunnerFile.h"
+#include "run/WinPlaceCsvs.h"
+
+#include <array>
+#include <exception>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace gf {
+
+void RaceWritersReport::Problem(std::string what) {
+    if (firstProblem.empty()) firstProblem = std::move(what);
+}
+
+RaceWriterSet OwnRaceWriters() {
+    RaceWriterSet w;
+    w.WriteWinPlaceCsvRank1 = WriteWinPlaceCsvRank1;
+    w.WriteWinPlaceCsvRank2 = WriteWinPlaceCsvRank2;
+    w.WriteWinBetCsv = WriteWinBetCsv;
+    w.AppendDailySpeedCsv = AppendDailySpeedCsv;
+    return w;
+}
+
+namespace {
+
+// Int(numerator / divisor) x 0.1 in double; 0 when the divisor is 0, so no rate of an earlier
+// race or day survives.
+double TenthRate(long long numerator, long long divisor) {
+    if (divisor == 0) return 0.0;
+    return static_cast<double>(Int(static_cast<double>(numerator) / static_cast<double>(divisor))) * 0.1;
+}
+
+std::string_view SlotZero(const RunState& state, std::string_view field) {
+    return RaceRunnerRecordLayout().Get(state.buffers.RunnerBuffer, field);
+}
+
+constexpr std::size_t kPerRaceColumns = 4;  // Win1, Place1, Win2, Place2: divided by Races
+
+std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
+
+// The date line both tables begin with.
+std::string DateLine(const RunState& state, const MeetingId& meeting) {
+    const std::string& id = meeting.str();
+    const std::string monthDay = id.substr(4, 4);
+    ItemLine line;
+    line.Text(id.substr(0, 4) + Cp("年"))
+        .Text(monthDay.substr(0, 2) + Cp("月"))
+        .Text(monthDay.substr(2, 2) + Cp("日"))
+        .Text(std::to_string(ToWhole(id.substr(10, 2)).value_or(0)) + Cp("回"))
+        .Value(state.LookUpCodeTable("2001", id.substr(8, 2), 4))
+        .Text(std::to_string(ToWhole(id.substr(12, 2)).value_or(0)) + Cp("日目"));
+    return line.Line();
+}
+
+ItemLine& Rate(ItemLine& line, const std::optional<double>& rate) {
+    return rate ? line.Double(*rate) : line.Empty();
+}
+
+}  // namespace
+
+void ComputeDayRates(RunState& state) {
+    DayStatistics& day = state.day;
+    const long long races = ToWhole(SlotZero(state, "RaceNumber")).value_or(0);
+    day.DayCounters.Races() = races;
+
+    for (std::size_t c = 0; c < PcColumnCount; ++c) {
+        PcHitColumn& col = day.PcHitColumns[c];
+        col.HitRate = TenthRate(static_cast<long long>(col.HitCount) * 1000, races);
+        const long long tickets = c < kPerRaceColumns ? races : static_cast<long long>(col.TicketTotal);
+        col.ReturnRate = TenthRate(static_cast<long long>(col.PayoutTotal) * 10, tickets);
+    }
+
+    // Tickets of 100 yen per line: six pair tickets, seven trios, 42 trifecta orders.
+    constexpr std::array<long long, BetGroupCount> yenPerLine = {600, 600, 600, 600, 700, 4200};
+    for (std::size_t g = 0; g < BetGroupCount; ++g) {
+        const auto group = static_cast<BetGroup>(g);
+        const CounterGroup& counters = day.DayCounters[group];
+        const bool ownCount = group == BetGroup::Trio || group == BetGroup::Trifecta;
+        const long long d = ownCount ? counters.ResultCount : races;
+        for (std::size_t l = 0; l < LineCount; ++l) {
+            LineRates& rates = day.DayRates[g][l];
+            rates.Hit = TenthRate(counters.HitCount[l] * 1000, d);
+            rates.Return = TenthRate(counters.PayoutSum[l] * 1000, yenPerLine[g] * d);
+        }
+    }
+}
+
+std::optional<MeetingId> RunnerMeetingId(const RunState& state) {
+    return MeetingId::From(SlotZero(state, "RaceId").substr(0, 14));
+}
+
+std::filesystem::path RateTablePath(const AppFolder& app, const MeetingId& meeting) {
+    return (app / "TEKICHU") / (meeting.str() + "kaiteki.txt");
+}
+
+std::filesystem::path RateTablePcPath(const AppFolder& app, const MeetingId& meeting) {
+    return (app / "TEKICHU") / (meeting.str() + "kaitekiPC.txt");
+}
+
+std::string RateTableContent(const RunState& state, const MeetingId& meeting) {
+    std::string out = DateLine(state, meeting);
+    auto texts = [&](std::initializer_list<const char*> items) {
+        ItemLine line;
+        for (const char* t : items) line.Text(Cp(t));
+        out += line.Line();
+    };
+    texts({"　　", "回収率", "％", "　　", "的中率", "％", "　　"});
+    texts({"券種", "本線", "準本線", "伏兵", "本線", "準本線", "伏兵"});
+    // The file's order, which is not the group order: Wide comes last.
+    const std::pair<const char*, BetGroup> rows[] = {
+        {"馬連", BetGroup::Quinella}, {"馬単表", BetGroup::ExactaFront}, {"馬単裏", BetGroup::ExactaBack},
+        {"３連複", BetGroup::Trio},   {"３連単", BetGroup::Trifecta},    {"ワイド", BetGroup::Wide},
+    };
+    for (const auto& [label, group] : rows) {
+        const auto& rates = state.day.DayRates[static_cast<std::size_t>(group)];
+        ItemLine line;
+        line.Text(Cp(label));
+        for (const LineRates& r : rates) Rate(line, r.Return);
+        for (const LineRates& r : rates) Rate(line, r.Hit);
+        out += line.Line();
+    }
+    return out;
+}
+
+std::string RateTablePcContent(const RunState& state, const MeetingId& meeting) {
+    const auto& cols = state.day.PcHitColumns;
+    const long long races = state.day.DayCounters.Races();
+    std::string out = DateLine(state, meeting);
+    {
+        ItemLine line;
+        line.Text(Cp("券種"));
+        for (const char* t : {"単勝1", "複勝1", "単勝2", "複勝2", "馬連F", "馬連B", "馬単F", "  3連複B", "  3連単12",
+                              "  3連単23", "  3連単13"})
+            line.Text(Cp(t));
+        out += line.Line();
+    }
+    auto row = [&](const char* label, auto&& item) {
+        ItemLine line;
+        line.Text(Cp(label));
+        for (std::size_t c = 0; c < PcColumnCount; ++c) item(line, c, cols[c]);
+        out += line.Line();
+    };
+    row("予想R数", [&](ItemLine& l, std::size_t, const PcHitColumn&) { l.Integer(races); });
+    row("的中R数", [](ItemLine& l, std::size_t, const PcHitColumn& c) { l.Integer(c.HitCount); });
+    row("的中率", [](ItemLine& l, std::size_t, const PcHitColumn& c) { Rate(l, c.HitRate); });
+    row("購入点数", [&](ItemLine& l, std::size_t i, const PcHitColumn& c) {
+        l.Integer(i < kPerRaceColumns ? races : static_cast<long long>(c.TicketTotal));
+    });
+    row("回収金額", [](ItemLine& l, std::size_t, const PcHitColumn& c) { l.Integer(c.PayoutTotal); });
+    row("回収率", [](ItemLine& l, std::size_t, const PcHitColumn& c) { Rate(l, c.ReturnRate); });
+    return out;
+}
+
+void WriteRateTables(RunState& state) {
+    const auto meeting = RunnerMeetingId(state);
+    if (!meeting)
+        throw std::invalid_argument("MeetingId \"" + std::string(SlotZero(state, "RaceId").substr(0, 14)) +
+                                    "\" of the runner record is not 14 digits");
+    const std::string table = RateTableContent(state, *meeting);
+    const std::string pcTable = RateTablePcContent(state, *meeting);
+    std::error_code ec;
+    std::filesystem::create_directories(state.Folder / "TEKICHU", ec);
+    WriteFileBytes(RateTablePath(state.Folder, *meeting), table);
+    WriteFileBytes(RateTablePcPath(state.Folder, *meeting), pcTable);
+}
+
+void FinishRace(RunState& state, const RaceWriterSet& writers, RaceWritersReport& report) {
+    ++report.races;
+    auto race = [&] {
+        const int row = state.race.CurrentRaceRow;
+        const auto& keys = state.race.RaceKeyList;
+        const bool listed = row >= 1 && static_cast<std::size_t>(row) < keys.size();
+        return "race " + (listed ? keys[static_cast<std::size_t>(row)] : "row " + std::to_string(row));
+    };
+    for (const WriterFailure& f : CallRaceWriters(state, writers)) {
+        ++report.writerFailures;
+        report.Problem(race() + ", " + f.writer + ": " + f.what);
+    }
+    if (state.race.ResultsFinal != 1) return;
+    ComputeDayRates(state);
+    try {
+        WriteRateTables(state);
+    } catch (const std::exception& e) {
+        ++report.rateTableFailures;
+        report.Problem(race() + ", rate tables: " + e.what());
+    }
+}
+
+}  // namespace gf

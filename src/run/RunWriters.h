@@ -1,0 +1,56 @@
+#pragma once
+// The end of every race of the prediction run: the eleven per-race writers in their fixed
+// order, then in results mode the day's hit and return rates and the two rate tables
+//   TEKICHU/<MeetingId>kaiteki.txt    hit and return rate of each line of six bet groups
+//   TEKICHU/<MeetingId>kaitekiPC.txt  counts, totals and rates of the eleven formation columns
+// both quoted-item text, rewritten after every race, so each covers its meeting day up to the
+// race just handled. The race identity comes from slot 0 of RunnerBuffer.
+#include "common/AppFolder.h"
+#include "common/Keys.h"
+#include "run/RunState.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace gf {
+
+// The writers of the run's own library (win/place, win-bet and daily speed CSVs); the other
+// seven are left unset for the libraries that provide them.
+RaceWriterSet OwnRaceWriters();
+
+// What the writers and the rate tables met over the races of a run.
+struct RaceWritersReport {
+    std::size_t races = 0;               // races handed to the writers
+    std::size_t writerFailures = 0;      // writer calls abandoned
+    std::size_t rateTableFailures = 0;   // races whose rate tables could not be written
+    std::string firstProblem;            // the first of these, naming the race and the writer or file
+
+    void Problem(std::string what);
+};
+
+// Races := the race number of slot 0 of RunnerBuffer (nullopt when it is not a whole number;
+// Races is then 0). Then the PcHitColumns rates and DayRates from the day's counters. A rate
+// whose divisor is 0 is 0. Products of payouts are formed in 64 bits.
+void ComputeDayRates(RunState& state);
+
+// The MeetingId of slot 0 of RunnerBuffer; nullopt when it is not 14 digits.
+std::optional<MeetingId> RunnerMeetingId(const RunState& state);
+
+std::filesystem::path RateTablePath(const AppFolder& app, const MeetingId& meeting);
+std::filesystem::path RateTablePcPath(const AppFolder& app, const MeetingId& meeting);
+
+// The contents of the two tables from the present rates (CP932, CR LF).
+std::string RateTableContent(const RunState& state, const MeetingId& meeting);
+std::string RateTablePcContent(const RunState& state, const MeetingId& meeting);
+
+// Rewrites both tables. Throws (and writes nothing) when slot 0's MeetingId is not 14 digits;
+// throws std::runtime_error naming the file when one cannot be written.
+void WriteRateTables(RunState& state);
+
+// The whole end of one race: the writers, each abandoned alone when it throws; in results mode
+// then the rates and the tables. Failures go into the report; nothing throws.
+void FinishRace(RunState& state, const RaceWriterSet& writers, RaceWritersReport& report);
+
+}  // namespace gf

@@ -1,0 +1,66 @@
+#pragma once
+// The results window: made anew by every click of ⑥. Its load work is the whole prediction
+// run, done before the window is shown; the window then lists the races, none chosen. The
+// race view fills the grids and text boxes when a race is clicked.
+#include "common/AppFolder.h"
+#include "common/Host.h"
+#include "run/PredictionRun.h"
+#include "run/RunState.h"
+
+#include <memory>
+#include <vector>
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace gf {
+
+class YOSOKEKKATHISWEEKNZ : public QWidget {
+    Q_OBJECT
+public:
+    // Every per-race writer the program has, in the run's call order.
+    static RaceWriterSet Writers();
+
+    // Builds the window and runs its load work (Form_Load) in `folder` with `writers`; the window
+    // is not shown yet. `host` receives the run's status texts; it is used during the load only.
+    YOSOKEKKATHISWEEKNZ(Host& host, const AppFolder& folder, const RaceWriterSet& writers = Writers(),
+                        QWidget* parent = nullptr);
+
+    // Runs a new window: creates it (the run happens), shows it modeless and lets it delete
+    // itself when closed. The caller need not keep the window.
+    static YOSOKEKKATHISWEEKNZ* RunNew(Host& host, const AppFolder& folder, QWidget* parent = nullptr);
+
+    // The members the run left, for the race view.
+    RunState& State() { return *state_; }
+    const PredictionRunReport& Report() const { return report_; }
+
+    QListWidget* List1;
+    QLineEdit* Text1;
+    QLineEdit* Text2;
+    QTabWidget* SSTab1;
+    QTableWidget* RACEDETAILGrid1;
+    QTableWidget* RACEDETAILGrid2;
+    QTableWidget* HAITOGrid1;
+    QTableWidget* UMARENGrid1;
+    QTableWidget* UMATANGrid2;
+    QTableWidget* SANRENGrid3;
+    QTableWidget* SANTANGrid4;
+    QPushButton* Command1;
+    // Label1 twice (the notes of the first two tabs), then Label2 .. Label16 at [2] .. [16].
+    std::vector<QLabel*> Labels;
+
+private:
+    void BuildControls(const AppFolder& folder);
+    void Form_Load(Host& host, const RaceWriterSet& writers);
+
+    std::unique_ptr<RunState> state_;
+    PredictionRunReport report_;
+};
+
+}  // namespace gf

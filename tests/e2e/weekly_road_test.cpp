@@ -1,0 +1,293 @@
+// The weekly road on a generated week, clicked through the program's windows in button order:
+// ① download, ② structure processing, ③ the expanded-structure window with ④ and ⑤, ⑥ the
+// results window. Checked: the files of the prediction run, in card and in results phase, and
+// that a second ⑥ gives the same bytes.
+#include "AppSettings.h"
+#include "Program.h"
+
+#include "common/Cp932.h"
+#include "common/ItemText.h"
+#include "common/Numbers.h"
+#include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
+#include "intake/FileJvLink.h"
+#include "intake/VKQNW8DPath.h"
+#include "intake/ui/VKQF1THISWEEKNZ.h"
+#include "run/CodeTable.h"
+#include "run/RaceRunnerFile.h"
+#include "run/ui/YOSOKEKKATHISWEEKNZ.h"
+#include "support/TempDir.h"
+#include "synthweek/CodeTable.h"
+#include "synthweek/FactorSet.h"
+#include "synthweek/Feed.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace gf {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Sj;
+using test::Slurp;
+
+void Snap(QWidget& w, const std::string& name) {
+    const char* dir = std::getenv("GF_SCREENSHOTS");
+    if (!dir || !*dir) return;
+    fs::create_directories(dir);
+    w.grab().save(QString::fromUtf8(dir) + "/" + QString::fromStdString(name) + ".png");
+}
+
+template <class W>
+std::vector<W*> Windows() {
+    std::vector<W*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* x = qobject_cast<W*>(w)) out.push_back(x);
+    return out;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& l : lines) all += l + "\r\n";
+    return all;
+}
+
+std::size_t LineCount(const fs::path& file) { return SplitLines(Slurp(file)).size(); }
+
+// Every file the prediction run writes, by path under the installation, with its bytes.
+std::map<std::string, std::string> RunFiles(const fs::path& app) {
+    std::map<std::string, std::string> files;
+    for (const char* name : {"RACETHISWEEKN.dat", "RACETHISWEEKNSYOSAI.dat"})
+        files[name] = Slurp(app / name);
+    for (const char* folder : {"RACE", "KAIME", "UMAREN", "WIDE", "UMATAN", "SANRENPUKU", "SANRENTAN", "TANSHO",
+                               "TANFUKU", "TANFUKU2", "SOKUDO", "TEKICHU"}) {
+        if (!fs::exists(app / folder)) continue;
+        for (const auto& e : fs::directory_iterator(app / folder))
+            files[fs::relative(e.path(), app).generic_string()] = Slurp(e.path());
+    }
+    return files;
+}
+
+class WeeklyRoad {
+public:
+    explicit WeeklyRoad(synth::Phase phase) {
+        week_ = synth::WriteInstallation(dir_.path(), {synth::Size::Tiny, phase, 7},
+                                         {synth::WriteFeedAndSettings,
+                                          [](const synth::Week& w, const fs::path& d) { synth::WriteFactorSet(d, w); },
+                                          [](const synth::Week&, const fs::path& d) { synth::WriteCodeTable(d); }});
+        SetAppFolder(dir_.folder());
+        settings_ = ReadSettingsFile(dir_.folder() + "settings.ini", dir_.folder());
+        program_ = std::make_unique<Program>(host_, settings_, [this]() -> std::unique_ptr<JvLink> {
+            return std::make_unique<FileJvLink>(JvLinkConfigOf(settings_));
+        });
+        codes_.Load(dir_ / "JRACODE/CodeTable.csv");
+    }
+    ~WeeklyRoad() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &Main()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    VKQF1THISWEEKNZ& Main() { return program_->MainWindow(); }
+    const fs::path& App() const { return dir_.path(); }
+    const synth::Week& Week() const { return week_; }
+    RecordingHost& Host() { return host_; }
+
+    // ① ② ③ ④ ⑤, each by its button.
+    void Prepare() {
+        QTest::mouseClick(Main().Command2, Qt::LeftButton);
+        ASSERT_TRUE(fs::exists(dir_ / "RATHISWEEKN.dat"));
+        ASSERT_TRUE(Main().Command4->isEnabled());
+        QTest::mouseClick(Main().Command4, Qt::LeftButton);
+        ASSERT_TRUE(fs::exists(dir_ / "RATHISWEEKNNEW.dat"));
+        ASSERT_TRUE(Main().Command6->isEnabled());
+        QTest::mouseClick(Main().Command6, Qt::LeftButton);
+        auto expanded = Windows<VKQNW8DEXPDTHISWEEKNZ>();
+        ASSERT_EQ(expanded.size(), 1u);
+        QTest::mouseClick(expanded[0]->Command3, Qt::LeftButton);  // ④
+        QTest::mouseClick(expanded[0]->Command1, Qt::LeftButton);  // ⑤
+        Snap(*expanded[0], "VKQNW8DEXPDTHISWEEKNZ");
+        QTest::mouseClick(expanded[0]->Command2, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // ⑥: the new results window.
+    YOSOKEKKATHISWEEKNZ* Results() {
+        const auto before = Windows<YOSOKEKKATHISWEEKNZ>();
+        QTest::mouseClick(Main().Command8, Qt::LeftButton);
+        for (YOSOKEKKATHISWEEKNZ* w : Windows<YOSOKEKKATHISWEEKNZ>())
+            if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+        return nullptr;
+    }
+
+    std::string Venue(const std::string& code) const {
+        return Cp932ToUtf8Lossy(codes_.LookUp("2001", code, 4).value_or(""));
+    }
+
+private:
+    test::TempDir dir_;
+    synth::Week week_;
+    RecordingHost host_;
+    Settings settings_;
+    std::unique_ptr<Program> program_;
+    CodeTable codes_;
+};
+
+std::string RaceKeyOf(const synth::Race& r) {
+    const std::string id = r.RaceId();
+    return id.substr(0, 10) + id.substr(14, 2);
+}
+
+// The files every race leaves, in either phase.
+void CheckRunFiles(WeeklyRoad& road, bool results) {
+    const fs::path& app = road.App();
+    const auto& races = road.Week().races;
+    ASSERT_FALSE(races.empty());
+
+    std::vector<std::string> keys, ids;
+    std::map<std::string, std::vector<std::string>> speedLinesByDate;
+    std::set<std::string> meetings;
+    for (const synth::Race& r : races) {
+        const std::string key = RaceKeyOf(r), id = r.RaceId();
+        keys.push_back("\"" + key + "\"");
+        ids.push_back(id);
+        meetings.insert(id.substr(0, 14));
+        SCOPED_TRACE(key);
+
+        // The race file: one record per runner at its horse number, this week's entry in slot 0,
+        // and the model's ranking speed from ⑤.
+        const std::string raceFile = Slurp(app / ("RACE/" + key + ".dat"));
+        std::size_t runners = 0;
+        for (const synth::Run& run : r.runners) runners += run.horse >= 0;
+        ASSERT_EQ(raceFile.size(), runners * RaceRunnerRecordLength);
+        const RecordLayout& layout = RaceRunnerRecordLayout();
+        float speedSum = 0;
+        for (const synth::Run& run : r.runners) {
+            if (run.horse < 0) continue;
+            const std::string_view rec = std::string_view(raceFile).substr(
+                static_cast<std::size_t>(run.horseNumber - 1) * RaceRunnerRecordLength, RaceRunnerRecordLength);
+            EXPECT_EQ(layout.Get(rec, "RaceId"), id);
+            EXPECT_EQ(layout.Get(rec, "HorseNumber"), std::to_string(100 + run.horseNumber).substr(1));
+            EXPECT_EQ(layout.Get(rec, "PedigreeNumber"),
+                      road.Week().horses[static_cast<std::size_t>(run.horse)].pedigreeNumber);
+            speedSum += RunnerRankingSpeed(rec);
+        }
+        EXPECT_GT(speedSum, 0.0f) << "no predicted speeds: ⑤ did not reach the race";
+
+        // KAIME: score, runner and sorted bet files.
+        const std::size_t n = runners;
+        EXPECT_EQ(LineCount(app / ("KAIME/" + key + "SORT.dat")), n);
+        EXPECT_EQ(LineCount(app / ("KAIME/" + key + "LUPSORT.dat")), n);
+        EXPECT_EQ(LineCount(app / ("KAIME/" + key + "UMARENSORT.dat")), n * (n - 1) / 2);
+        EXPECT_EQ(LineCount(app / ("KAIME/" + key + "UMATANSORT.dat")), n * (n - 1) / 2);
+        EXPECT_EQ(LineCount(app / ("KAIME/" + key + "SANRENSORT.dat")), n * (n - 1) * (n - 2) / 6);
+        EXPECT_EQ(LineCount(app / ("KAIME/" + key + "SANRENTANSORT.dat")), n * (n - 1) * (n - 2) / 6);
+        EXPECT_EQ(LineCount(app / ("KAIME/" + key + ".dat")), n + n * (n - 1) / 2 + n * (n - 1) * (n - 2) / 6);
+
+        speedLinesByDate[id.substr(0, 8)].push_back(id);
+    }
+    EXPECT_EQ(Slurp(app / "RACETHISWEEKN.dat"), Lines(keys));
+    EXPECT_EQ(Slurp(app / "SOKUDO/RACEID.txt"), Lines(ids));
+    EXPECT_EQ(LineCount(app / "RACETHISWEEKNSYOSAI.dat"), races.size());
+
+    // Per-race CSVs: one file per race in each bet folder and in TANSHO.
+    for (const char* folder : {"UMAREN", "WIDE", "UMATAN", "SANRENPUKU", "SANRENTAN", "TANSHO"}) {
+        std::size_t files = 0;
+        for (const auto& e : fs::directory_iterator(app / folder)) files += e.path().extension() == ".csv";
+        EXPECT_EQ(files, races.size()) << folder;
+    }
+    // Day files: win/place for the runners ranked 1 and 2, the daily speed CSV per date.
+    for (const std::string& m : meetings) {
+        EXPECT_TRUE(fs::exists(app / ("TANFUKU/" + m + (results ? "tnfkRCM.csv" : "tnfk.csv")))) << m;
+        EXPECT_TRUE(fs::exists(app / ("TANFUKU2/" + m + (results ? "tnfkRCM2.csv" : "tnfk2.csv")))) << m;
+    }
+    for (const auto& [date, dayIds] : speedLinesByDate) {
+        const std::string csv = Slurp(app / ("SOKUDO/HR" + date + ".csv"));
+        const auto lines = SplitLines(csv);
+        ASSERT_EQ(lines.size(), dayIds.size()) << date;
+        for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, 17), dayIds[i] + ",") << date;
+    }
+
+    // The rate tables: results phase only, one pair per meeting day.
+    for (const std::string& m : meetings) {
+        const fs::path table = app / ("TEKICHU/" + m + "kaiteki.txt");
+        const fs::path pcTable = app / ("TEKICHU/" + m + "kaitekiPC.txt");
+        EXPECT_EQ(fs::exists(table), results) << m;
+        EXPECT_EQ(fs::exists(pcTable), results) << m;
+        if (!results) continue;
+        const std::string t = Slurp(table), pc = Slurp(pcTable);
+        const auto tl = SplitLines(t), pl = SplitLines(pc);
+        ASSERT_EQ(tl.size(), 9u);
+        ASSERT_EQ(pl.size(), 8u);
+        const std::string dateLine = Sj("\"" + m.substr(0, 4) + "年\",\"" + m.substr(4, 2) + "月\",\"" + m.substr(6, 2) +
+                                        "日\",\"" + std::to_string(std::stoi(m.substr(10, 2))) + "回\",\"") +
+                                     Utf8ToCp932(road.Venue(m.substr(8, 2))) +
+                                     Sj("\",\"" + std::to_string(std::stoi(m.substr(12, 2))) + "日目\"");
+        EXPECT_EQ(tl[0], dateLine);
+        EXPECT_EQ(pl[0], dateLine);
+        EXPECT_EQ(tl[1], Sj("\"　　\",\"回収率\",\"％\",\"　　\",\"的中率\",\"％\",\"　　\""));
+        EXPECT_EQ(tl[8].substr(0, Sj("\"ワイド\",").size()), Sj("\"ワイド\","));
+        // Races: the number of the day's last race.
+        int last = 0;
+        for (const synth::Race& r : road.Week().races)
+            if (r.RaceId().substr(0, 14) == m) last = std::max(last, r.number);
+        std::string races11 = Sj("\"予想R数\"");
+        for (int i = 0; i < 11; ++i) races11 += "," + std::to_string(last);
+        EXPECT_EQ(pl[2], races11);
+    }
+}
+
+void RunRoad(synth::Phase phase, const char* name) {
+    WeeklyRoad road(phase);
+    road.Prepare();
+    if (testing::Test::HasFatalFailure()) return;
+
+    const std::size_t textsBefore = road.Host().Texts("VKQF1THISWEEKNZ.Text5").size();
+    YOSOKEKKATHISWEEKNZ* results = road.Results();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->List1->count(), static_cast<int>(road.Week().races.size()));
+    EXPECT_EQ(results->Text1->text().toStdString(), "") << "the run met problems";
+    Snap(*results, std::string("YOSOKEKKATHISWEEKNZ-") + name);
+    Snap(road.Main(), std::string("VKQF1THISWEEKNZ-") + name);
+
+    // ⑥'s texts: start, one per race in list order, end.
+    std::vector<std::string> texts = road.Host().Texts("VKQF1THISWEEKNZ.Text5");
+    texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(textsBefore));
+    std::vector<std::string> expected = {"予想･結果を開始しました。しばらくお待ちください。。数分かかります。"};
+    for (const synth::Race& r : road.Week().races) {
+        const std::string key = RaceKeyOf(r);
+        expected.push_back(key.substr(0, 8) + road.Venue(r.venue) + key.substr(10, 2) + "R予想中");
+    }
+    expected.push_back("予想･結果終了");
+    EXPECT_EQ(texts, expected);
+
+    CheckRunFiles(road, phase == synth::Phase::Results);
+
+    // A second ⑥ starts every day file again: the same bytes.
+    const auto first = RunFiles(road.App());
+    ASSERT_NE(road.Results(), nullptr);
+    const auto second = RunFiles(road.App());
+    ASSERT_EQ(first.size(), second.size());
+    for (const auto& [path, bytes] : first) {
+        auto it = second.find(path);
+        ASSERT_NE(it, second.end()) << path;
+        EXPECT_TRUE(it->second == bytes) << path << " differs after a second run";
+    }
+}
+
+TEST(WeeklyRoad, CardPhaseThroughAllSixButtons) { RunRoad(synth::Phase::Card, "card"); }
+
+TEST(WeeklyRoad, ResultsPhaseThroughAllSixButtons) { RunRoad(synth::Phase::Results, "results"); }
+
+}  // namespace
+}  // namespace gf
