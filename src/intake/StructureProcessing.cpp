@@ -1,5 +1,6 @@
 #include "intake/StructureProcessing.h"
 
+#include "common/Cp932.h"
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/Keys.h"
@@ -348,7 +349,8 @@ private:
         result_.masterRecords = masters;
         std::string text = std::string(kStructureEndText) + "  " + std::to_string(masters);
         if (result_.skippedHorses > 0)
-            text += "  血統番号不正 " + std::to_string(result_.skippedHorses) + " 件（" + skippedFirst_ + "）";
+            text += "  血統番号不正 " + std::to_string(result_.skippedHorses) + " 件（" +
+                    Cp932ToUtf8Lossy(skippedFirst_) + "）";  // the list's bytes are CP932
         if (result_.failures > 0)
             text += "  失敗 " + std::to_string(result_.failures) + " 件（" + result_.firstFailure + "）";
         host_.SetText(kMainText4, text);

@@ -269,6 +269,14 @@ TEST(StructureProcessing, PedigreeNumberOfAnotherFormNeverBecomesAPath) {
     EXPECT_EQ(host.LastText(kMainText4).rfind("構造体処理終了  3  ", 0), 0u);
 }
 
+TEST(StructureProcessing, SkippedPedigreeNumberIsShownDecoded) {
+    TempDir dir;
+    Spit(dir / "UMTHISWEEKN.dat", Master("\x82\x60\x82\x61\x82\x62\x82\x63\x82\x64", ""));  // ＡＢＣＤＥ in CP932
+    RecordingHost host;
+    RunStructureProcessing(host, AppFolder(dir.folder()));
+    EXPECT_EQ(host.LastText(kMainText4), "構造体処理終了  1  血統番号不正 1 件（ＡＢＣＤＥ）");
+}
+
 TEST(StructureProcessing, WeeklyRunsStayWhenTheirCopyCannotBeMade) {
     TempDir dir;
     const std::string runs = Cat({RunRecord("20240527", "20240601", "01", "05", "2019100001", "1"),
