@@ -242,7 +242,10 @@ TEST(MainWindow, ButtonsOfOtherWindowsFollowTheirStartAndEndTexts) {
     QPointer<LoadingWindow> past;
     int pastLoads = 0;
     MainWindowTargets t;
-    t.runStructure = [&] { ran.push_back("structure"); };
+    // A job that rewrites the store runs with the other jobs' buttons disabled.
+    t.runStructure = [&] {
+        ran.push_back(w->Command2->isEnabled() || w->Command4->isEnabled() ? "structure, buttons on" : "structure");
+    };
     t.runScratch = [&] { ran.push_back("scratch"); };
     t.runResults = [&] { ran.push_back("results " + Utf8(w->Text5->text())); };
     t.showOddsSet = [&] { ran.push_back("odds set " + std::to_string(OddsSourceFlag)); };

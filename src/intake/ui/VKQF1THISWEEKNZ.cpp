@@ -302,7 +302,9 @@ void VKQF1THISWEEKNZ::Command3_Click() {
 }
 
 void VKQF1THISWEEKNZ::Command4_Click() {
-    if (!targets_.runStructure) return;
+    if (!targets_.runStructure || busy_) return;
+    // Structure processing pumps events while it rewrites the store: no other job may start.
+    BusyScope busy(busy_, [this] { UpdateEnabled(); });
     ZansaFlag = Option1->isChecked() ? 0 : 1;
     targets_.runStructure();
     if (ZansaFlag == 0 && targets_.runScratch) targets_.runScratch();
