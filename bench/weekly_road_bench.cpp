@@ -1,6 +1,7 @@
 // gf_bench: times the steps of the weekly road on generated weeks, one thread, files in a
 // temporary folder. ① is run to fill the store and is timed too; ② structure processing,
-// ④ the fix to the day before and ⑤ the build and calculation are the steps that matter.
+// ④ the fix to the day before, ⑤ the build and calculation and ⑥ the prediction run (with the
+// writers built so far) are the steps that matter.
 //   gf_bench [week|big|tiny ...] [--repeat N]
 #include "common/AppFolder.h"
 #include "common/Host.h"
@@ -9,6 +10,7 @@
 #include "intake/FileJvLink.h"
 #include "intake/StructureProcessing.h"
 #include "intake/WeeklyDownload.h"
+#include "run/PredictionRun.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Feed.h"
 
@@ -76,7 +78,7 @@ int Bench(std::string_view name, gf::synth::Size size, int repeat) {
         gf::WeeklyDownload(jv, host, folder, settings, gf::WeeklyDownloadMembers{downloadCount, dialogResult, [] {}});
     });
 
-    std::vector<double> structure, dayBefore, calculation;
+    std::vector<double> structure, dayBefore, calculation, prediction;
     gf::StructureResult structured;
     gf::CalculationOutcome calculated;
     for (int i = 0; i < repeat; ++i) {
@@ -85,6 +87,10 @@ int Bench(std::string_view name, gf::synth::Size size, int repeat) {
         if (!session.Load(host)) return 1;
         dayBefore.push_back(Seconds([&] { session.FixDayBefore(host); }));
         calculation.push_back(Seconds([&] { calculated = session.Calculate(host); }));
+        prediction.push_back(Seconds([&] {
+            gf::RunState state(folder);
+            gf::RunPrediction(state, host, gf::OwnRaceWriters());
+        }));
     }
     std::size_t records = 0;
     for (const auto& e : fs::directory_iterator(dir / "UMAGOTOEXTHISWEEKN"))
@@ -93,8 +99,8 @@ int Bench(std::string_view name, gf::synth::Size size, int repeat) {
     auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     std::printf("%-5s horses %5zu  SE records %6zu  expanded records %6zu  failures %zu\n", std::string(name).c_str(),
                 calculated.horses, structured.runRecords, records, calculated.failures + structured.failures);
-    std::printf("      generate %7.3f s   ① %7.3f s   ② %7.3f s   ④ %7.3f s   ⑤ %7.3f s  (best of %d)\n", generate,
-                download, best(structure), best(dayBefore), best(calculation), repeat);
+    std::printf("      generate %7.3f s   ① %7.3f s   ② %7.3f s   ④ %7.3f s   ⑤ %7.3f s   ⑥ %7.3f s  (best of %d)\n",
+                generate, download, best(structure), best(dayBefore), best(calculation), best(prediction), repeat);
     if (calculated.failures > 0) std::printf("      first failure: %s\n", calculated.firstFailure.c_str());
     std::error_code ec;
     fs::remove_all(dir, ec);
