@@ -16,6 +16,22 @@
 
 namespace gf {
 
+namespace {
+
+// A window's load work that throws must not end the program from inside a Qt slot: the user is
+// told what failed and the program goes on.
+std::function<void()> Guarded(Host& host, std::function<void()> open) {
+    return [&host, open = std::move(open)] {
+        try {
+            open();
+        } catch (const std::exception& e) {
+            host.Message(std::string("処理を中止しました。") + e.what());
+        }
+    };
+}
+
+}  // namespace
+
 Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
     : host_(host),
       settings_(std::move(settings)),
@@ -60,6 +76,10 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
         VKQNW8DEXPDTHISWEEKNZ::RunNew(host_, AppFolder(GetAppFolder()),
                                       [main](bool running) { main->SetExpandedJobRunning(running); }, main);
     };
+    for (std::function<void()>* target :
+         {&t.runStructure, &t.showOdds, &t.showOddsSet, &t.runScratch, &t.showRealtime, &t.runResults,
+          &t.runExpandedStructure})
+        *target = Guarded(host_, std::move(*target));
     main_->SetTargets(std::move(t));
 }
 
