@@ -52,4 +52,16 @@ public:
     virtual int SettingsDialog() = 0;
 };
 
+// Closes a JV-Link when a download ends, whichever way it ends.
+class JvLinkCloser {
+public:
+    explicit JvLinkCloser(JvLink& jvLink) : jvLink_(jvLink) {}
+    ~JvLinkCloser() { jvLink_.Close(); }
+    JvLinkCloser(const JvLinkCloser&) = delete;
+    JvLinkCloser& operator=(const JvLinkCloser&) = delete;
+
+private:
+    JvLink& jvLink_;
+};
+
 }  // namespace gf

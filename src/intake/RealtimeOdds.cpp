@@ -23,18 +23,6 @@ const OddsTextFile* FileOfKind(std::string_view kind) {
     return nullptr;
 }
 
-// Closes JV-Link at the end of a race, also when the race is abandoned.
-class CloseOnExit {
-public:
-    explicit CloseOnExit(JvLink& jvLink) : jvLink_(jvLink) {}
-    ~CloseOnExit() { jvLink_.Close(); }
-    CloseOnExit(const CloseOnExit&) = delete;
-    CloseOnExit& operator=(const CloseOnExit&) = delete;
-
-private:
-    JvLink& jvLink_;
-};
-
 void FetchRaces(JvLink& jvLink, Host& host, const AppFolder& app, const Settings& settings,
                 RealtimeOddsResult& result) {
     for (const auto& f : kRealtimeOddsFiles) EmptyOddsTextFile(app / f.file);
@@ -50,7 +38,7 @@ void FetchRaces(JvLink& jvLink, Host& host, const AppFolder& app, const Settings
         ++result.races;
         int code = jvLink.Init(settings.softwareId);
         if (code != 0) host.Message("JVInitエラー。RC=" + std::to_string(code));
-        CloseOnExit closer(jvLink);
+        JvLinkCloser closer(jvLink);
         jvLink.RtOpen(kRealtimeOddsDataSpec, RaceIdText(record));
         buffer.assign(JvLink::kBufferSize, '\0');
         for (int read = 0; read < kRealtimeOddsReads; ++read) {

@@ -16,18 +16,6 @@ constexpr std::size_t kRaceLength = 1272;
 constexpr std::size_t kRunLength = 555;
 constexpr std::size_t kPayoutLength = 719;
 
-// Closes JV-Link at the end of a request, also when the download is abandoned.
-class CloseOnExit {
-public:
-    explicit CloseOnExit(JvLink& jvLink) : jvLink_(jvLink) {}
-    ~CloseOnExit() { jvLink_.Close(); }
-    CloseOnExit(const CloseOnExit&) = delete;
-    CloseOnExit& operator=(const CloseOnExit&) = delete;
-
-private:
-    JvLink& jvLink_;
-};
-
 void InitJvLink(JvLink& jvLink, Host& host, const Settings& settings) {
     const int code = jvLink.Init(settings.softwareId);
     if (code != 0) host.Message("JVInitエラー。RC=" + std::to_string(code));
@@ -92,7 +80,7 @@ void FetchWinOdds(JvLink& jvLink, Host& host, const AppFolder& app, const Settin
     for (std::size_t r = n; r >= last && r >= 1; --r) {
         const std::string record = races.Read(r);
         InitJvLink(jvLink, host, settings);
-        CloseOnExit closer(jvLink);
+        JvLinkCloser closer(jvLink);
         jvLink.RtOpen(kRealtimeWinOddsDataSpec, RaceIdText(record));
         ++result.requests;
         buffer.assign(JvLink::kBufferSize, '\0');
@@ -122,7 +110,7 @@ void FetchRaceData(JvLink& jvLink, Host& host, const AppFolder& app, const Setti
         // An empty position (or a date of another form) names no meeting day.
         if (!DateKey::From(date)) continue;
         InitJvLink(jvLink, host, settings);
-        CloseOnExit closer(jvLink);
+        JvLinkCloser closer(jvLink);
         jvLink.RtOpen(kRealtimeRaceDataSpec, date);
         ++result.requests;
         buffer.assign(JvLink::kBufferSize, '\0');

@@ -7,22 +7,10 @@ namespace gf {
 
 namespace {
 
-// Closes JV-Link when the download ends, whichever way it ends.
-class CloseOnExit {
-public:
-    explicit CloseOnExit(JvLink& jvLink) : jvLink_(jvLink) {}
-    ~CloseOnExit() { jvLink_.Close(); }
-    CloseOnExit(const CloseOnExit&) = delete;
-    CloseOnExit& operator=(const CloseOnExit&) = delete;
-
-private:
-    JvLink& jvLink_;
-};
-
 }  // namespace
 
 StoredDownloadEnd RunStoredDownload(JvLink& jvLink, Host& host, const StoredDownload& d) {
-    CloseOnExit closer(jvLink);
+    JvLinkCloser closer(jvLink);
 
     int code = jvLink.Init(d.softwareId);
     if (code != 0) host.Message("JVInitエラー。RC=" + std::to_string(code));
