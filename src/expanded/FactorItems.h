@@ -149,6 +149,18 @@ struct ItemContext {
     const std::array<FactorTable, 3>* surfaceTables = nullptr;
 };
 
+// What every mapper by item number starts from: the record in hand, its previous valid run and
+// the statistics lookup of the context.
+struct ItemInputs {
+    explicit ItemInputs(const ItemContext& context);
+    // The first match of `key` in a statistics file; nothing without statistics.
+    std::optional<std::string> LookUp(StatisticsFile file, std::string_view key) const;
+
+    const ItemContext& context;
+    std::string_view current;
+    std::optional<std::string_view> previous;
+};
+
 // The highest item whose mapper is built.
 inline constexpr int kMappedItemCount = 20;
 

@@ -233,18 +233,23 @@ std::string MapItemWeightRatio(std::string_view current) { return WeightRatio(cu
 
 // ---- Mapping by item number ---------------------------------------------------------------
 
+ItemInputs::ItemInputs(const ItemContext& c) : context(c) {
+    if (c.records.empty()) throw std::invalid_argument("factor item without a record in hand");
+    current = c.records.back();
+    if (std::size_t p = PreviousValidRunNumber(c.records)) previous = c.records[p - 1];
+}
+
+std::optional<std::string> ItemInputs::LookUp(StatisticsFile file, std::string_view key) const {
+    if (!context.statistics) return std::nullopt;
+    return context.statistics->Find(file, key);
+}
+
 ItemOutcome MapFactorItemOutcome1to20(int k, const ItemContext& context) {
     const auto records = context.records;
-    if (records.empty()) throw std::invalid_argument("factor item without a record in hand");
-    const std::string_view current = records.back();
-
-    std::optional<std::string_view> previous;
-    if (std::size_t p = PreviousValidRunNumber(records)) previous = records[p - 1];
-
-    auto lookUp = [&](StatisticsFile file, std::string_view key) -> std::optional<std::string> {
-        if (!context.statistics) return std::nullopt;
-        return context.statistics->Find(file, key);
-    };
+    const ItemInputs in(context);
+    const std::string_view current = in.current;
+    const std::optional<std::string_view> previous = in.previous;
+    auto lookUp = [&in](StatisticsFile file, std::string_view key) { return in.LookUp(file, key); };
 
     switch (k) {
         case 1: return MapItemRaceYear(current);

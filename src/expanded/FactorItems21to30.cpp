@@ -220,16 +220,10 @@ std::string MapItemHorseStatistics(std::string_view current, std::size_t k, cons
 
 ItemOutcome MapFactorItemOutcome21to30(int k, const ItemContext& context) {
     const auto records = context.records;
-    if (records.empty()) throw std::invalid_argument("factor item without a record in hand");
-    const std::string_view current = records.back();
-
-    std::optional<std::string_view> previous;
-    if (std::size_t p = PreviousValidRunNumber(records)) previous = records[p - 1];
-
-    auto lookUp = [&](StatisticsFile file, std::string_view key) -> std::optional<std::string> {
-        if (!context.statistics) return std::nullopt;
-        return context.statistics->Find(file, key);
-    };
+    const ItemInputs in(context);
+    const std::string_view current = in.current;
+    const std::optional<std::string_view> previous = in.previous;
+    auto lookUp = [&in](StatisticsFile file, std::string_view key) { return in.LookUp(file, key); };
 
     switch (k) {
         case 21: return GradeAndRaceNumber(current);
