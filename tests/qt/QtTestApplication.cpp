@@ -1,5 +1,5 @@
-// The one QApplication of the window tests: made before the first test and deleted after the
-// last, before static destruction, so every window test can rely on qApp.
+// The one QApplication of the window and end-to-end test programs: made before the first test
+// and deleted after the last, before static destruction, so every test can rely on qApp.
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ public:
 
 private:
     int argc_ = 1;
-    char name_[12] = "gf_ui_tests";
+    char name_[9] = "gf_tests";
     char* argv_[2] = {name_, nullptr};
     QApplication* app_ = nullptr;
 };
