@@ -1,0 +1,207 @@
+// The demo's walk through the weekly road: started in an installation folder, it clicks ① to ⑥
+// on the program's real windows in button order, as a user would, saves a picture of every
+// window it sees into screenshots/, and prints where the output files and the pictures are.
+// Made for the offscreen platform: message boxes are printed and answered, never shown.
+#include "AppSettings.h"
+#include "Program.h"
+#include "QtHost.h"
+
+#include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
+#include "intake/FileJvLink.h"
+#include "intake/VKQNW8DPath.h"
+#include "intake/ui/VKQF1THISWEEKNZ.h"
+#include "intake/ui/VKQF2THISWEEKNZ.h"
+#include "run/ui/YOSOKEKKATHISWEEKNZ.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program's host with message boxes that print their text and take the default answer,
+// so nothing waits for a click that cannot come.
+class WalkHost : public QtHost {
+public:
+    MessageAnswer Message(std::string_view text, MessageButtons buttons) override {
+        std::cout << "  message: " << text << "\n" << std::flush;
+        ++messages;
+        return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+    }
+    int messages = 0;
+};
+
+class Walk {
+public:
+    explicit Walk(fs::path folder) : folder_(std::move(folder)), shots_(folder_ / "screenshots") {
+        fs::create_directories(shots_);
+    }
+
+    // Saves a picture of the window as screenshots/<nn>-<name>.png.
+    void Snap(QWidget& w, const std::string& name) {
+        const int n = ++shotCount_;
+        const fs::path file = shots_ / ((n < 10 ? "0" : "") + std::to_string(n) + "-" + name + ".png");
+        if (w.grab().save(QString::fromStdString(file.string())))
+            saved_.push_back(file);
+        else
+            std::cout << "  (could not save " << file.string() << ")\n";
+    }
+
+    void Step(const std::string& text) { std::cout << text << "\n" << std::flush; }
+
+    bool Fail(const std::string& why) {
+        std::cout << "  FAILED: " << why << "\n" << std::flush;
+        return false;
+    }
+
+    // The output folders with their file counts, then the pictures.
+    void Summary() const {
+        std::cout << "\nOutput files under " << folder_.string() << ":\n";
+        for (const char* name : {"UMAGOTOEXTHISWEEKN", "KAIME", "RACE", "UMAREN", "WIDE", "UMATAN", "SANRENPUKU",
+                                 "SANRENTAN", "TANSHO", "TANFUKU", "TANFUKU2", "SOKUDO", "TEKICHU"}) {
+            const fs::path dir = folder_ / name;
+            std::error_code ec;
+            std::size_t files = 0;
+            if (fs::is_directory(dir, ec))
+                for (const auto& e : fs::directory_iterator(dir, ec)) files += e.is_regular_file(ec);
+            std::printf("  %-20s %6zu files  %s/\n", name, files, dir.string().c_str());
+        }
+        std::cout << "\nScreenshots:\n";
+        for (const fs::path& p : saved_) std::cout << "  " << p.string() << "\n";
+        std::cout << std::flush;
+    }
+
+private:
+    fs::path folder_, shots_;
+    int shotCount_ = 0;
+    std::vector<fs::path> saved_;
+};
+
+template <class W>
+std::vector<W*> Windows() {
+    std::vector<W*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* x = qobject_cast<W*>(w)) out.push_back(x);
+    return out;
+}
+
+std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
+
+void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+// ① to ⑥ in button order; false at the first step that did not do its work.
+bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
+    main.show();
+    walk.Snap(main, "VKQF1THISWEEKNZ-start");
+
+    walk.Step("① download this week's data");
+    {
+        // The progress dialog is modal and closes itself once every file is in: take its
+        // picture on the first pass of the event loop while it is up.
+        QTimer watch;
+        bool snapped = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<VKQF2THISWEEKNZ*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                snapped = true;
+                walk.Snap(*d, "VKQF2THISWEEKNZ");
+            }
+        });
+        watch.start(0);
+        Click(main.Command2);
+        if (!snapped) walk.Step("  (the progress dialog closed before its picture)");
+    }
+    if (main.DialogResult != 0 || main.RaRecordCount <= 0) return walk.Fail("the download did not finish");
+    walk.Step("  " + Text(main.Text1));
+    walk.Snap(main, "VKQF1THISWEEKNZ-after-1");
+
+    walk.Step("② structure processing");
+    if (!main.Command4->isEnabled()) return walk.Fail("② is not enabled");
+    Click(main.Command4);
+    walk.Step("  " + Text(main.Text4));
+    walk.Snap(main, "VKQF1THISWEEKNZ-after-2");
+
+    walk.Step("③ the expanded-structure window");
+    if (!main.Command6->isEnabled()) return walk.Fail("③ is not enabled");
+    Click(main.Command6);
+    const auto expanded = Windows<VKQNW8DEXPDTHISWEEKNZ>();
+    if (expanded.size() != 1) return walk.Fail("the expanded-structure window did not open");
+    VKQNW8DEXPDTHISWEEKNZ& window = *expanded.front();
+    walk.Snap(window, "VKQNW8DEXPDTHISWEEKNZ-open");
+    if (!window.Command1->isEnabled()) return walk.Fail("⑤ is not enabled");
+
+    walk.Step("④ fix the day before");
+    Click(window.Command3);
+    walk.Step("  " + Text(window.Text1));
+
+    walk.Step("⑤ build and calculate");
+    Click(window.Command1);
+    walk.Step("  " + Text(window.Text3));
+    walk.Snap(window, "VKQNW8DEXPDTHISWEEKNZ-after-5");
+    if (Text(window.Text3) != "計算終了") return walk.Fail("the calculation did not finish: " + Text(window.Text2));
+    Click(window.Command2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    walk.Step("⑥ prediction and results");
+    if (!main.Command8->isEnabled()) return walk.Fail("⑥ is not enabled");
+    Click(main.Command8);
+    const auto results = Windows<YOSOKEKKATHISWEEKNZ>();
+    if (results.empty()) return walk.Fail("the results window did not open");
+    YOSOKEKKATHISWEEKNZ& list = *results.back();
+    walk.Step("  " + Text(main.Text5) + " (" + std::to_string(list.List1->count()) + " races)");
+    walk.Snap(list, "YOSOKEKKATHISWEEKNZ");
+    walk.Snap(main, "VKQF1THISWEEKNZ-after-6");
+    if (!Text(list.Text1).empty()) return walk.Fail("the run met problems: " + Text(list.Text1));
+    return true;
+}
+
+}  // namespace
+}  // namespace gf
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    namespace fs = std::filesystem;
+    const fs::path cwd = fs::current_path();
+    const std::string folder = cwd.string() + "/";
+    if (!fs::exists(cwd / "settings.ini")) {
+        std::cerr << "gf-demo-walk: no settings.ini in " << folder << ": run it in an installation folder\n";
+        return 2;
+    }
+    gf::SetAppFolder(folder);
+    const gf::Settings settings = gf::ReadSettingsFile(folder + "settings.ini", folder);
+
+    gf::Walk walk(cwd);
+    gf::WalkHost host;
+    bool ok = false;
+    try {
+        gf::Program program(host, settings, [&settings]() -> std::unique_ptr<gf::JvLink> {
+            return std::make_unique<gf::FileJvLink>(gf::JvLinkConfigOf(settings));
+        });
+        std::cout << "Walking the weekly road in " << folder << "\n" << std::flush;
+        ok = gf::WalkTheRoad(walk, program.MainWindow());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &program.MainWindow()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } catch (const std::exception& e) {
+        std::cout << "  FAILED: " << e.what() << "\n";
+    }
+    walk.Summary();
+    if (host.messages > 0) std::cout << "\n" << host.messages << " message box(es) were answered on the way.\n";
+    std::cout << (ok ? "\nThe weekly road is done.\n" : "\nThe walk stopped early.\n") << std::flush;
+    return ok ? 0 : 1;
+}
