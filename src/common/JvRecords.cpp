@@ -379,7 +379,7 @@ const RecordLayout& OddsO6Layout() {
 namespace {
 
 struct Kind {
-    std::string_view spec;
+    std::string_view kind;
     const RecordLayout& (*layout)();
 };
 
@@ -396,13 +396,13 @@ constexpr std::size_t kRaceIdOffset = 11;
 
 std::string_view RecordSpecOf(const RecordLayout& layout) {
     for (const auto& k : kKinds)
-        if (&k.layout() == &layout) return k.spec;
+        if (&k.layout() == &layout) return k.kind;
     return {};
 }
 
 const RecordLayout* DeliveredLayoutOf(std::string_view recordSpec) {
     for (const auto& k : kKinds)
-        if (k.spec == recordSpec) return &k.layout();
+        if (k.kind == recordSpec) return &k.layout();
     return nullptr;
 }
 

@@ -66,7 +66,7 @@ public:
 
 private:
     struct Entry {
-        std::string id;    // spec id folder ("RACE", "0B30", ...)
+        std::string id;    // data specification id folder ("RACE", "0B30", ...)
         std::string name;  // file name in that folder; Read reports it
         std::filesystem::path source;  // the feed file
         std::filesystem::path local;   // where it is read from
@@ -102,8 +102,8 @@ private:
     bool fetchFailed_ = false;
     std::jthread fetcher_;
 
-    // The damaged-file path: the file last reported damaged, and the file (and data
-    // specification) the next open resumes from after DeleteFile.
+    // The damaged-file path: the file last reported damaged, and the file the next open (of the
+    // same data specification) resumes from after DeleteFile.
     std::string damagedName_;
     std::string resumeSpec_;
     std::string resumeName_;

@@ -22,7 +22,7 @@ const std::string kNecUnion = "\x87\x9B";
 TEST(JvLayouts, TileTheirRecordsWithThePublishedLengthsAndStringCounts) {
     const struct {
         const RecordLayout& layout;
-        std::string_view spec;
+        std::string_view kind;
         std::size_t length;
         std::size_t strings;  // strings a record is cut into, dates as their parts
     } cases[] = {
@@ -36,7 +36,7 @@ TEST(JvLayouts, TileTheirRecordsWithThePublishedLengthsAndStringCounts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layout.Name());
         EXPECT_EQ(c.layout.Length(), c.length);
-        EXPECT_EQ(RecordSpecOf(c.layout), c.spec);
+        EXPECT_EQ(RecordSpecOf(c.layout), c.kind);
         std::vector<int> cover(c.layout.Length(), 0);
         std::set<std::string_view> names;
         std::size_t strings = 0;

@@ -62,11 +62,11 @@ struct Delivery {
     std::vector<int> codes;  // every non-positive code
     int reopens = 0;
 };
-Delivery WeeklyLoop(JvLink& link, std::string_view spec) {
+Delivery WeeklyLoop(JvLink& link, std::string_view dataSpec) {
     Delivery d;
     int readCount = 0, downloadCount = 0;
     std::string stamp, buffer(JvLink::kBufferSize, '\0'), file;
-    EXPECT_EQ(link.Open(spec, "00000000000000", 2, readCount, downloadCount, stamp), 0);
+    EXPECT_EQ(link.Open(dataSpec, "00000000000000", 2, readCount, downloadCount, stamp), 0);
     for (int guard = 0; guard < 1000; ++guard) {
         int size = JvLink::kBufferSize;
         int code = link.Read(buffer, size, file);
@@ -79,7 +79,7 @@ Delivery WeeklyLoop(JvLink& link, std::string_view spec) {
         if (code == -402 || code == -403) {
             link.DeleteFile(file);
             link.Close();
-            link.Open(spec, "00000000000000", 2, readCount, downloadCount, stamp);
+            link.Open(dataSpec, "00000000000000", 2, readCount, downloadCount, stamp);
             ++d.reopens;
             continue;
         }
@@ -139,7 +139,7 @@ TEST_F(FileJvLinkTest, ReadSequenceDeliversEachFileThenMinusOneThenZero) {
     EXPECT_EQ(link.Read(buffer, size, file), -203);
     EXPECT_TRUE(buffer.empty());
 
-    // The odds specification serves its own ids only; the largest record passes whole.
+    // The odds data specification serves its own ids only; the largest record passes whole.
     ASSERT_EQ(link.Open("TOKURACETCOVRCOV", "00000000000000", 2, readCount, downloadCount, stamp), 0);
     steps = ReadAll(link);
     EXPECT_EQ(Codes(steps), (std::vector<int>{1609, -1, 719, -1, 1272, 555, 4173, -1, 83285, -1, 0}));
@@ -154,8 +154,8 @@ TEST_F(FileJvLinkTest, RefusedOpensAndReadsWithoutOpenGiveMinus203) {
         EXPECT_EQ(link.Read(buffer, size, file), -203);
         EXPECT_EQ(link.Open("TOKURACETCVNRCVN", "00000000000000", 2, readCount, downloadCount, stamp), -201);
         link.Init("x");
-        for (std::string_view spec : {"", "TOKURACE/../RCV", "TOKU../.", "RACE/..x"}) {
-            EXPECT_EQ(link.Open(spec, "00000000000000", 2, readCount, downloadCount, stamp), -111) << spec;
+        for (std::string_view dataSpec : {"", "TOKURACE/../RCV", "TOKU../.", "RACE/..x"}) {
+            EXPECT_EQ(link.Open(dataSpec, "00000000000000", 2, readCount, downloadCount, stamp), -111) << dataSpec;
             EXPECT_EQ(link.Read(buffer, size, file), -203);
         }
         ASSERT_EQ(link.Open("TCVN", "00000000000000", 2, readCount, downloadCount, stamp), 0);
@@ -184,7 +184,7 @@ TEST_F(FileJvLinkTest, RealTimeKeysSelectOneRaceOrOneDate) {
     link.Init("UNKNOWN");
 
     struct Case {
-        const char* spec;
+        const char* dataSpec;
         const char* key;
         int open;
         std::vector<int> codes;
@@ -200,8 +200,8 @@ TEST_F(FileJvLinkTest, RealTimeKeysSelectOneRaceOrOneDate) {
         {"0B99", "20240629", -111, {-203}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(link.RtOpen(c.spec, c.key), c.open) << c.spec << " " << c.key;
-        EXPECT_EQ(Codes(ReadAll(link)), c.codes) << c.spec << " " << c.key;
+        EXPECT_EQ(link.RtOpen(c.dataSpec, c.key), c.open) << c.dataSpec << " " << c.key;
+        EXPECT_EQ(Codes(ReadAll(link)), c.codes) << c.dataSpec << " " << c.key;
         link.Close();
     }
 }

@@ -24,15 +24,15 @@ struct RunnerFields {
     float actual = 0.0f;   // Speeds(0, 2)
 };
 
-inline std::string RunnerRecord(const RunnerFields& spec) {
+inline std::string RunnerRecord(const RunnerFields& runner) {
     const RecordLayout& layout = RaceRunnerRecordLayout();
     std::string r(RaceRunnerRecordLength, '\0');
     layout.Set(r, "LineEnd", "\r\n");
-    for (const auto& [field, value] : spec.text) layout.Set(r, field, value);
+    for (const auto& [field, value] : runner.text) layout.Set(r, field, value);
     const FieldSpec& speeds = layout.Find("Speeds");
-    SetSingle(r, speeds.OffsetOf(RankingSpeedPosition), spec.score);
-    SetSingle(r, speeds.OffsetOf(PredictedClosingSpeedPosition), spec.closing);
-    SetSingle(r, speeds.OffsetOf(ActualOverallSpeedPosition), spec.actual);
+    SetSingle(r, speeds.OffsetOf(RankingSpeedPosition), runner.score);
+    SetSingle(r, speeds.OffsetOf(PredictedClosingSpeedPosition), runner.closing);
+    SetSingle(r, speeds.OffsetOf(ActualOverallSpeedPosition), runner.actual);
     return r;
 }
 

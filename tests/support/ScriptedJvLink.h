@@ -51,7 +51,7 @@ public:
     int settingsCode = 0;
 
     // --- record of calls ----------------------------------------------------------------
-    // One line per call: "Init <sid>", "Open <spec> <from> <option>", "RtOpen <spec> <key>",
+    // One line per call: "Init <sid>", "Open <dataSpec> <from> <option>", "RtOpen <dataSpec> <key>",
     // "Read", "Status", "Cancel", "Close", "DeleteFile <name>", "SettingsDialog".
     std::vector<std::string> calls;
     int cancelCount = 0;

@@ -445,31 +445,31 @@ Week MakeWeek(const Options& options) {
     Week week;
     week.options = options;
     Rng rng(options.seed);
-    const SizeSpec spec = SpecOf(options, rng);
+    const SizeSpec sizes = SpecOf(options, rng);
 
     // The week: a Saturday between 2024 and 2028 (a three-day week ends on the Monday).
     int year = 2024 + rng.Int(0, 4);
     Date start = Date::Of(year, rng.Int(1, 11), rng.Int(1, 20));
     while (start.Weekday() != 6) start = start.Plus(1);
-    for (int d = 0; d < spec.days; ++d) week.days.push_back(start.Plus(d));
+    for (int d = 0; d < sizes.days; ++d) week.days.push_back(start.Plus(d));
     week.created = start.Plus(-2);
 
     std::vector<std::string> venues = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"};
     rng.Shuffle(venues);
-    venues.resize(static_cast<std::size_t>(spec.venues));
+    venues.resize(static_cast<std::size_t>(sizes.venues));
     std::sort(venues.begin(), venues.end());
     week.venues = venues;
 
-    MakePeople(week, rng, spec.jockeys);
+    MakePeople(week, rng, sizes.jockeys);
 
     // This week's races.
     for (std::size_t v = 0; v < venues.size(); ++v) {
         int meeting = rng.Int(1, 5);
         int firstDay = rng.Int(0, 3) * 2 + 1;
-        for (int d = 0; d < spec.days; ++d)
-            for (int number = 1; number <= spec.races; ++number)
+        for (int d = 0; d < sizes.days; ++d)
+            for (int number = 1; number <= sizes.races; ++number)
                 week.races.push_back(MakeRace(rng, week.days[d], venues[v], meeting, firstDay + d, number, v == 0, true,
-                                              spec.minField, spec.maxField));
+                                              sizes.minField, sizes.maxField));
     }
     std::stable_sort(week.races.begin(), week.races.end(), [](const Race& a, const Race& b) {
         return std::tie(a.date, a.venue, a.number) < std::tie(b.date, b.venue, b.number);
