@@ -30,11 +30,6 @@ const ExpandedFieldRef kSireBreedingNumber("Sire.BreedingNumber");
 
 std::string Blank() { return std::string(kBlankItemCode); }
 
-// The last n characters of a text (all of it when shorter).
-std::string Right(std::string_view s, std::size_t n) {
-    return std::string(s.size() > n ? s.substr(s.size() - n) : s);
-}
-
 // Weeks from one race day to a later one: the day count through its last four digits, rounded.
 long long Weeks(long long from, long long to) {
     return Int(static_cast<double>(FourDigitDays(to - from)) / 7.0 + 0.5);
@@ -75,7 +70,7 @@ ItemOutcome AgeAndSex(std::string_view current) {
 
     const std::string_view sex = kSexCode(current);
     const std::string prefix = (sex == "1" || sex == "2") ? std::string(sex) : "3";
-    std::string code = prefix + Right(std::to_string(m + 100), 2);
+    std::string code = prefix + RightCut(std::to_string(m + 100), 0, 2);
     if (code >= "327" && code <= "333") code = "334";
     return code;
 }
@@ -133,7 +128,7 @@ ItemOutcome IntervalAndVenue(std::span<const std::string> records) {
     refine(c, 34);
 
     if (e == 0) return flag + "1020";
-    return flag + Right(std::to_string(1000 + 10 * e), 4);
+    return flag + RightCut(std::to_string(1000 + 10 * e), 0, 4);
 }
 
 ItemOutcome PreviousOdds(std::optional<std::string_view> previous) {
@@ -212,7 +207,7 @@ ItemOutcome JockeyAge(std::string_view current) {
         auto year = ToWhole16(kRaceYear(current));
         auto born = ToWhole16(birthYear);
         if (!year || !born) return ItemFailure(Blank());
-        age = Right(DecimalText(static_cast<long long>(*year) + 100 - *born), 2);
+        age = RightCut(DecimalText(static_cast<long long>(*year) + 100 - *born), 0, 2);
     }
     // Classes by text ranges, as the age text stands.
     std::string_view cls = "43";

@@ -46,11 +46,6 @@ bool AllOf(std::string_view s, char c) {
     return std::all_of(s.begin(), s.end(), [c](char x) { return x == c; });
 }
 
-// The last n characters of a text (all of it when shorter).
-std::string Right(std::string_view s, std::size_t n) {
-    return std::string(s.size() > n ? s.substr(s.size() - n) : s);
-}
-
 }  // namespace
 
 std::size_t PreviousValidRunNumber(std::span<const std::string> records) {
@@ -179,7 +174,7 @@ ItemOutcome WeightRatio(std::string_view current) {
     const std::string_view sex = kSexCode(current);
     if (sex != "1" && sex != "3") b += 200;
     if (b == 300) b = 100;
-    return Right(std::to_string(1000 + b), 3);
+    return RightCut(std::to_string(1000 + b), 0, 3);
 }
 
 }  // namespace
@@ -226,7 +221,7 @@ std::string MapItemHorseRating(std::string_view current, const std::optional<std
 
 std::string MapItemCareerRunNumber(std::size_t k) {
     const std::size_t n = k <= 1 ? 1 : std::min<std::size_t>(k - 1, 60);
-    return Right(std::to_string(1000 + n), 3);
+    return RightCut(std::to_string(1000 + n), 0, 3);
 }
 
 std::string MapItemWeightRatio(std::string_view current) { return WeightRatio(current).code; }

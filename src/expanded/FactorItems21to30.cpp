@@ -31,11 +31,6 @@ const ExpandedFieldRef kSireBreedingNumber("Sire.BreedingNumber");
 
 std::string Blank() { return std::string(kBlankItemCode); }
 
-// The last n characters of a text (all of it when shorter).
-std::string Right(std::string_view s, std::size_t n) {
-    return std::string(s.size() > n ? s.substr(s.size() - n) : s);
-}
-
 bool Between(int t, int low, int high) { return t >= low && t <= high; }
 
 ItemOutcome GradeAndRaceNumber(std::string_view current) {
@@ -129,7 +124,7 @@ std::string MapItemPreviousTimeDifference(std::optional<std::string_view> previo
     if (t == "+000") return kArrivalOrder(p) == "02" ? "+" + std::string(kMarginCode(p)) : "0007";
     if (t >= "+001" && t <= "+028") {
         const long long n = Int(Val(t.substr(1)));
-        return "00" + Right(std::to_string(100 + n + 7), 2);
+        return "00" + RightCut(std::to_string(100 + n + 7), 0, 2);
     }
     if (t == "+029") return "0036";
     if (t >= "+030" && t <= "+050") return "00" + DecimalText(Int(Val(t.substr(2))) + 7);
@@ -193,7 +188,7 @@ ItemOutcome HorseStatistics(std::string_view current, std::size_t k, const std::
             if (r != 0.0) {
                 auto scale = LogScale(r);
                 if (!scale) return ItemFailure(fallback);  // a negative ratio
-                code = Right(DecimalText(*scale + 100), 2);
+                code = RightCut(DecimalText(*scale + 100), 0, 2);
             }
         }
     }
