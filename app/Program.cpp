@@ -5,14 +5,15 @@
 #include "intake/VKQNW8DPath.h"
 #include "intake/ui/CHUSIRIALTIME.h"
 #include "intake/ui/KOUZOUTAIZ.h"
-#include "intake/ui/ShowWindow.h"
+#include "common/ui/ShowWindow.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "intake/ui/VKQFOTHISWEEKNZ.h"
 #include "intake/ui/VKQNW8DODDSN.h"
 #include "intake/ui/VKQP2RIALTIME.h"
-#include "intake/ui/WindowHost.h"
+#include "common/ui/WindowHost.h"
 #include "run/ui/VKQHRRIALTIME.h"
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"
+#include "writers/RaceWriters.h"
 
 namespace gf {
 
@@ -70,7 +71,7 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
     t.runResults = [this, main] {
         // The run names each race in the main window's Text5.
         WindowHost mainHost(*main, host_);
-        YOSOKEKKATHISWEEKNZ::RunNew(mainHost, AppFolder(GetAppFolder()), main);
+        YOSOKEKKATHISWEEKNZ::RunNew(mainHost, AppFolder(GetAppFolder()), AllRaceWriters(), main);
     };
     t.runExpandedStructure = [this, main] {
         VKQNW8DEXPDTHISWEEKNZ::RunNew(host_, AppFolder(GetAppFolder()),

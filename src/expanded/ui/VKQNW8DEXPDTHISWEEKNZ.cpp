@@ -1,6 +1,6 @@
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 
-#include "intake/ui/WindowHost.h"
+#include "common/ui/WindowHost.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

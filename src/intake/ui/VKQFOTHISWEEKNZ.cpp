@@ -5,7 +5,7 @@
 #include "intake/StartUp.h"
 #include "intake/VKQNW8DPath.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
-#include "intake/ui/WindowHost.h"
+#include "common/ui/WindowHost.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
