@@ -6,6 +6,7 @@
 #include "common/Cp932.h"
 #include "common/Host.h"
 #include "common/ItemText.h"
+#include "history/BigPayoutList.h"
 #include "history/MeetingScan.h"
 #include "history/SpeedIndexRebuild.h"
 
@@ -67,7 +68,7 @@ void WriteDay(const fs::path& tekichu, const std::string& id) {
                               Cp("騎手"), Cp("調教"), "1.35." + Two(h), "1.35.00", "34.5", "34.6"});
         lineup += Quoted({"Q1", " 1", " 2", " 3", " 4"});
         for (int k = 0; k < 60; ++k) lineup += Quoted({"PUH1", "1", " 1- 2", " 1→ 2", " 2→ 1"});
-        lineup += Quoted({"AT", "1", "1", Cp("本線1点目 的中"), " 1- 2", "1230"});
+        lineup += Quoted({"AT", "1", "1", Cp("本線1点目 的中"), " 1- 2", r % 4 == 0 ? "12300" : "1230"});
         lineup += Quoted({"KK", "1", "01", "230", "", ""});
     }
     gf::WriteFileBytes(tekichu / (id + "lupRCM.txt"), lineup);
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
     }
     const gf::AppFolder app(dir.string());
     NullHost host;
-    double scan = 1e9, rebuild = 1e9;
+    double scan = 1e9, rebuild = 1e9, bigPayout = 1e9;
+    int listedHits = 0;
     std::size_t listed = 0;
     for (int r = 0; r < repeat; ++r) {
         gf::ProblemReport problems;
@@ -107,10 +109,14 @@ int main(int argc, char** argv) {
                             listed = gf::ScanMeetings(app, host, gf::DefaultMeetingScanRange(), problems).size();
                         }));
         rebuild = std::min(rebuild, Seconds([&] { gf::RebuildSpeedIndex(app, host, problems); }));
+        bigPayout = std::min(bigPayout, Seconds([&] {
+                                 listedHits = gf::LoadBigPayoutList(app, host, gf::DefaultMeetingScanRange()).HitRowCount;
+                             }));
     }
     std::printf("season of %zu meeting days (best of %d)\n", listed, repeat);
     std::printf("  meeting scan        %8.1f ms\n", scan * 1000);
     std::printf("  speed index rebuild %8.1f ms\n", rebuild * 1000);
+    std::printf("  big-payout list     %8.1f ms (%d hits listed)\n", bigPayout * 1000, listedHits);
     fs::remove_all(dir);
     return 0;
 }

@@ -64,13 +64,13 @@ std::filesystem::path HitSummaryPath(const AppFolder& app, const MeetingId& id) 
     return (app / "TEKICHU") / (id.str() + std::string(kHitSummarySuffix));
 }
 
-std::vector<MeetingId> ListedMeetingCandidates(const AppFolder& app, const MeetingScanRange& range) {
+std::vector<MeetingId> ListedMeetingCandidates(const AppFolder& app, const MeetingScanRange& range,
+                                               std::string_view suffix) {
     std::vector<std::pair<IdParts, MeetingId>> found;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(app / "TEKICHU", ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() != 14 + kHitSummarySuffix.size() || name.compare(14, std::string::npos, kHitSummarySuffix) != 0)
-            continue;
+        if (name.size() != 14 + suffix.size() || name.compare(14, std::string::npos, suffix) != 0) continue;
         const auto id = MeetingId::From(name.substr(0, 14));
         if (!id) continue;
         const IdParts parts = PartsOf(id->str());
@@ -103,6 +103,13 @@ std::string MeetingScanStatus(int year, int month, int day) {
     return std::to_string(year) + "年" + TwoDigits(month) + "月" + TwoDigits(day) + "日検索中";
 }
 
+void ForEachScanDate(const MeetingScanRange& range, const std::function<bool(int, int, int)>& date) {
+    for (int y = range.lastYear; y >= range.firstYear; --y)
+        for (int m = 12; m >= 1; --m)
+            for (int d = 31; d >= 1; --d)
+                if (!date(y, m, d)) return;
+}
+
 std::vector<MeetingListItem> ScanMeetings(const AppFolder& app, Host& host, const MeetingScanRange& range,
                                           ProblemReport& problems) {
     const std::filesystem::path indexPath = MeetingIndexPath(app);
@@ -112,9 +119,7 @@ std::vector<MeetingListItem> ScanMeetings(const AppFolder& app, Host& host, cons
     const std::vector<MeetingId> candidates = ListedMeetingCandidates(app, range);
     std::vector<MeetingListItem> list;
     std::size_t next = 0;
-    for (int y = range.lastYear; y >= range.firstYear; --y)
-        for (int m = 12; m >= 1; --m)
-            for (int d = 31; d >= 1; --d) {
+    ForEachScanDate(range, [&](int y, int m, int d) {
                 host.SetText(kMeetingStatusBox, MeetingScanStatus(y, m, d));
                 const std::string date = std::to_string(y) + TwoDigits(m) + TwoDigits(d);
                 for (; next < candidates.size() && candidates[next].str().compare(0, 8, date) == 0; ++next) {
@@ -136,7 +141,8 @@ std::vector<MeetingListItem> ScanMeetings(const AppFolder& app, Host& host, cons
                         if (!index) problems.Add("cannot write " + indexPath.string());
                     }
                 }
-            }
+                return true;
+            });
     index.close();
     return list;
 }

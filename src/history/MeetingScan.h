@@ -13,7 +13,9 @@
 #include "common/Problems.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gf {
@@ -38,14 +40,19 @@ struct MeetingListItem {
 std::filesystem::path MeetingIndexPath(const AppFolder& app);
 std::filesystem::path HitSummaryPath(const AppFolder& app, const MeetingId& id);
 
-// The candidate ids whose hit summary file exists, in scan order, from one listing of
-// TEKICHU (none when the folder is missing).
-std::vector<MeetingId> ListedMeetingCandidates(const AppFolder& app, const MeetingScanRange& range);
+// The candidate ids whose file TEKICHU/<MeetingId><suffix> exists, in scan order, from one
+// listing of TEKICHU (none when the folder is missing).
+std::vector<MeetingId> ListedMeetingCandidates(const AppFolder& app, const MeetingScanRange& range,
+                                               std::string_view suffix = "tekichu.txt");
 // The same by trying every candidate id of the range (for checking the listing).
 std::vector<MeetingId> EnumeratedMeetingCandidates(const AppFolder& app, const MeetingScanRange& range);
 
 // The status text of one date: "2028年12月31日検索中" (UTF-8).
 std::string MeetingScanStatus(int year, int month, int day);
+
+// Calls `date(year, month, day)` for every date of the range in scan order (impossible dates
+// included) until it returns false.
+void ForEachScanDate(const MeetingScanRange& range, const std::function<bool(int, int, int)>& date);
 
 // Empties the meeting index, then lists the days: one status text per date of the range into
 // VKQF1THISWEEKNZ.Text6, one index line per day listed. Shows no message; files that cannot
