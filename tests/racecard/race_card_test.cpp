@@ -69,10 +69,10 @@ TEST(RaceCard, CardModeGoldenRace) {
                  "\"HS\",\"6\",\"6\",\" 6\",\" 4\",\"牡\",\" 3\",\"ミスターシービー\",\"55.0\",\"A\",\"A\",\"A\",\"A\",\"吉永正人\",\"2.26.44\",\" 983\"\r\n"
                  "\"HS\",\"7\",\"7\",\" 7\",\" 6\",\"牡\",\" 3\",\"シンボリ\",\"55.0\",\"A\",\"A\",\"A\",\"A\",\"岡部幸雄\",\"2.32.63\",\" 949\"\r\n"
                  "\"S1\",\"1\",\" 2- 4- 1\",\" 2- 4- 6\",\" 2- 1- 6\",\" 2- 4- 3\",\" 2- 1- 3\",\" 2- 4- 7\",\" 4- 1- 6\"\r\n"
-                 "\"S2\",\"1\",\" 2- 1- 7\",\" 2- 6- 3\",\" 4- 1- 3\",\" 2- 6- 7\",\" 4- 1- 7\",\" 4- 6- 3\",\" 1- 6- 3\"\r\n"
-                 "\"S3\",\"1\",\" 4- 6- 7\",\" 1- 6- 7\",\" 4- 3- 7\",\" 1- 3- 7\",\" 6- 3- 7\",\" 2- 4- 5\",\" 2- 1- 5\"\r\n"));
+                 "\"S2\",\"1\",\" 2- 1- 7\",\" 2- 6- 3\",\" 4- 1- 3\",\" 2- 6- 7\",\" 4- 1- 7\",\" 4- 6- 3\",\" 2- 3- 7\"\r\n"
+                 "\"S3\",\"1\",\" 1- 6- 3\",\" 4- 6- 7\",\" 1- 6- 7\",\" 4- 3- 7\",\" 1- 3- 7\",\" 6- 3- 7\",\" 2- 4- 5\"\r\n"));
     // The last trio line: tickets 15-21 as the run ordered them.
-    EXPECT_EQ(s.tickets.TrioLineSlots, (Slots{"", "040607", "010607", "040307", "010307", "060307", "020405", "020105"}));
+    EXPECT_EQ(s.tickets.TrioLineSlots, (Slots{"", "010603", "040607", "010607", "040307", "010307", "060307", "020405"}));
     EXPECT_EQ(s.keys.RaceCardDayKey, "20240615050305");
     EXPECT_FALSE(std::filesystem::exists(dir / kResultsFile));
 }
@@ -114,10 +114,10 @@ TEST(RaceCard, ResultsModeGoldenRaceWithPayoutsHitsAndTrifectaLines) {
                  "\"HS\",\"6\",\"6\",\" 6\",\" 4\",\" 1\",\"牡\",\" 3\",\"ミスターシービー\",\"55.0\",\"A\",\"A\",\"A\",\"A\",\"吉永正人\",\"2.26.44\",\"2.24.0\",\" 983\",\" 999\"\r\n"
                  "\"HS\",\"7\",\"7\",\" 7\",\" 6\",\" 6\",\"牡\",\" 3\",\"シンボリ\",\"55.0\",\"A\",\"A\",\"A\",\"A\",\"岡部幸雄\",\"2.32.63\",\"2.26.0\",\" 949\",\" 966\"\r\n"
                  "\"S1\",\"1\",\" 1- 2- 4\",\" 2- 4- 6\",\" 1- 2- 6\",\" 2- 3- 4\",\" 1- 2- 3\",\" 2- 4- 7\",\" 1- 4- 6\"\r\n"
-                 "\"S2\",\"1\",\" 1- 2- 7\",\" 2- 3- 6\",\" 1- 3- 4\",\" 2- 6- 7\",\" 1- 4- 7\",\" 3- 4- 6\",\" 1- 3- 6\"\r\n"
-                 "\"S3\",\"1\",\" 4- 6- 7\",\" 1- 6- 7\",\" 3- 4- 7\",\" 1- 3- 7\",\" 3- 6- 7\",\" 2- 4- 5\",\" 1- 2- 5\"\r\n"));
+                 "\"S2\",\"1\",\" 1- 2- 7\",\" 2- 3- 6\",\" 1- 3- 4\",\" 2- 6- 7\",\" 1- 4- 7\",\" 3- 4- 6\",\" 2- 3- 7\"\r\n"
+                 "\"S3\",\"1\",\" 1- 3- 6\",\" 4- 6- 7\",\" 1- 6- 7\",\" 3- 4- 7\",\" 1- 3- 7\",\" 3- 6- 7\",\" 2- 4- 5\"\r\n"));
     // Results mode takes the ascending trio list.
-    EXPECT_EQ(s.tickets.TrioLineSlots, (Slots{"", "040607", "010607", "030407", "010307", "030607", "020405", "010205"}));
+    EXPECT_EQ(s.tickets.TrioLineSlots, (Slots{"", "010306", "040607", "010607", "030407", "010307", "030607", "020405"}));
     EXPECT_FALSE(std::filesystem::exists(dir / kCardFile));
 }
 
@@ -232,34 +232,42 @@ TEST(RaceCard, ADayFileStartsOncePerRunAndKeepsItsRacesWhenTheDayIsMetAgain) {
     Spit(dir / kCardFile, "left from an earlier run\r\n");
     RunState s = test::NewState(dir, false);
     const auto horses = test::ScoredHorses({61, 63, 60, 58});
-    std::string races;  // RC lines of the day in file order
     // Day 5 at Tokyo race 1 and 2, then a day of a venue the code table lacks, then Tokyo again.
     for (const char* id : {"2024061505030501", "2024061505030502", "2024061506030101", "2024061505030503"}) {
         SetRace(s, id, horses);
         WriteRaceCardFile(s);
         EXPECT_EQ(s.keys.RaceCardDayKey, std::string(id).substr(0, 14));
     }
-    std::vector<std::string> tokyo, other;
-    for (std::string_view line : SplitLines(Slurp(dir / kCardFile))) tokyo.emplace_back(line.substr(0, 10));
-    for (std::string_view line : SplitLines(Slurp(dir / "SHUTSUBAHYO/20240615060301mmk.txt")))
-        other.emplace_back(line);
-    const std::vector<std::string> expected = {"\"DY\",\"1\",\"2", "\"PL\",\"1\",\"3", "\"RC\",\"1\",\"1",
-                                               "\"K1\",\"1\",\"", "\"K2\",\"1\",\"", "\"K3\",\"1\",\"",
-                                               "\"HS\",\"1\",\"1", "\"HS\",\"2\",\"2", "\"HS\",\"3\",\"3",
-                                               "\"HS\",\"4\",\"4", "\"S1\",\"1\",\"", "\"S2\",\"1\",\"",
-                                               "\"S3\",\"1\",\"", "\"RC\",\"2\",\"1", "\"K1\",\"1\",\""};
-    ASSERT_EQ(tokyo.size(), 2 + 3 * 11u);
-    EXPECT_EQ(std::vector<std::string>(tokyo.begin(), tokyo.begin() + 15), expected);
-    EXPECT_EQ(tokyo[24], "\"RC\",\"3\",\"1");
+    // Each line's tag and first item.
+    auto heads = [](const std::string& content) {
+        std::vector<std::string> out;
+        for (std::string_view line : SplitLines(content)) {
+            const auto items = ReadItems(line);
+            out.push_back(items.size() < 2 ? "?" : items[0] + " " + items[1]);
+        }
+        return out;
+    };
+    const std::string tokyoCard = Slurp(dir / kCardFile);
+    const auto tokyo = heads(tokyoCard);
+    const std::vector<std::string> race = {"K1 1", "K2 1", "K3 1", "HS 1", "HS 2", "HS 3", "HS 4", "S1 1", "S2 1", "S3 1"};
+    std::vector<std::string> expected = {"DY 1", "PL 1"};
+    for (const char* rc : {"RC 1", "RC 2", "RC 3"}) {
+        expected.push_back(rc);
+        expected.insert(expected.end(), race.begin(), race.end());
+    }
+    EXPECT_EQ(tokyo, expected);
+    const std::string otherCard = Slurp(dir / "SHUTSUBAHYO/20240615060301mmk.txt");
+    const auto other = SplitLines(otherCard);
     // No code-table row for venue 06: nothing between the commas.
     ASSERT_GE(other.size(), 3u);
-    EXPECT_EQ(other[0], "\"DY\",\"1\",\"20240615\"");
-    EXPECT_EQ(other[1], "\"PL\",\"1\",\"3\",,\"1\",\"11\"");
+    EXPECT_EQ(std::string(other[0]), "\"DY\",\"1\",\"20240615\"");
+    EXPECT_EQ(std::string(other[1]), "\"PL\",\"1\",\"3\",,\"1\",\"11\"");
 
     // A row with an empty name gives an empty text.
     SetRace(s, "2024061507010201", horses);
     WriteRaceCardFile(s);
-    EXPECT_EQ(SplitLines(Slurp(dir / "SHUTSUBAHYO/20240615070102mmk.txt"))[1], "\"PL\",\"1\",\"1\",\"\",\"2\",\"11\"");
+    const std::string emptyName = Slurp(dir / "SHUTSUBAHYO/20240615070102mmk.txt");
+    EXPECT_EQ(std::string(SplitLines(emptyName).at(1)), "\"PL\",\"1\",\"1\",\"\",\"2\",\"11\"");
 }
 
 TEST(RaceCard, ARaceThatFailsLeavesNothingOfItselfAndNoSlotOfAnotherRace) {
@@ -275,7 +283,7 @@ TEST(RaceCard, ARaceThatFailsLeavesNothingOfItselfAndNoSlotOfAnotherRace) {
     EXPECT_THROW(WriteRaceCardFile(s), std::invalid_argument);
     EXPECT_FALSE(std::filesystem::exists(dir / kResultsFile));
     // The slots belong to the race the run is at, whatever the card met.
-    EXPECT_EQ(s.tickets.TrioLineSlots, (Slots{"", "040607", "010607", "030407", "010307", "030607", "020405", "010205"}));
+    EXPECT_EQ(s.tickets.TrioLineSlots, (Slots{"", "010306", "040607", "010607", "030407", "010307", "030607", "020405"}));
 
     // The next race of the day starts the file, with its header.
     SetRace(s, kRaceId, test::SevenHorses());
