@@ -31,14 +31,11 @@ std::string RunnerCountText(const RunState& state) {
     return std::string(RaceRunnerRecordLayout().Get(state.buffers.RunnerBuffer, "RegisteredCount"));
 }
 
+// The runner-count tests compare texts, not numbers: "00".."05" is a range of texts.
 bool InRange(std::string_view c, std::string_view low, std::string_view high) { return c >= low && c <= high; }
 
-// How many K (S) lines of the race carry tickets, by the runner-count text.
-int PairLinesWithTickets(std::string_view c) {
-    if (InRange(c, "00", "05")) return 1;
-    return c == "06" ? 2 : 3;
-}
-int TrioLinesWithTickets(std::string_view c) {
+// How many of the three K lines (and of the three S lines) carry tickets.
+int LinesWithTickets(std::string_view c) {
     if (InRange(c, "00", "05")) return 1;
     return c == "06" ? 2 : 3;
 }
@@ -223,7 +220,7 @@ std::array<std::string, 8> RaceCardTrioLineSlots(const RunState& state) {
     const std::string c = RunnerCountText(state);
     const std::vector<std::string>& list = CardTrioList(state);
     const int32_t count = state.tickets.TrioTicketCount;
-    const int first = (TrioLinesWithTickets(c) - 1) * kTriosPerLine + 1;
+    const int first = (LinesWithTickets(c) - 1) * kTriosPerLine + 1;
     const int size = first == 1 ? TriosOnFirstLine(c) : kTriosPerLine;
     std::array<std::string, 8> slots;
     for (int k = 0; k < size; ++k)
@@ -244,7 +241,7 @@ std::string RaceCardRaceLines(const RunState& state) {
     if (results) rc.Text("");
     out += rc.Line();
 
-    const int pairLines = PairLinesWithTickets(c);
+    const int pairLines = LinesWithTickets(c);
     for (int l = 0; l < 3; ++l) {
         ItemLine k;
         k.Text("K" + std::to_string(l + 1)).Text("1");
@@ -265,7 +262,7 @@ std::string RaceCardRaceLines(const RunState& state) {
     for (int h = 1; h <= state.race.RunnerCount; ++h) out += RunnerLine(state, h);
 
     const std::vector<std::string>& trios = CardTrioList(state);
-    const int trioLines = TrioLinesWithTickets(c);
+    const int trioLines = LinesWithTickets(c);
     for (int l = 0; l < 3; ++l) {
         ItemLine s;
         s.Text("S" + std::to_string(l + 1)).Text("1");
