@@ -1,5 +1,5 @@
-// The weekly road on a generated week, ① to ⑥ through the jobs the windows run, and the race
-// cards of its meeting days: every race of a day in its day's file in run order, each line kind
+// The weekly road on generated tiny weeks, ① to ⑥ through the jobs the windows run, and the race
+// cards of their meeting days: every race of a day in its day's file in run order, each line kind
 // with its item count, the tickets those of the run's sorted bet files, the runner lines those of
 // the run's runner files, and in the results phase the payouts and hit lines of every race.
 #include "AppSettings.h"
@@ -13,6 +13,7 @@
 #include "intake/WeeklyDownload.h"
 #include "lineup/Combinations.h"
 #include "run/PredictionRun.h"
+#include "run/RaceRunnerFile.h"
 #include "support/TempDir.h"
 #include "synthweek/CodeTable.h"
 #include "synthweek/FactorSet.h"
@@ -44,8 +45,8 @@ struct PredictedWeek {
     test::TempDir dir;
     synth::Week week;
 
-    PredictedWeek(synth::Size size, synth::Phase phase) {
-        week = synth::WriteInstallation(dir.path(), {size, phase, 7},
+    PredictedWeek(synth::Phase phase, std::uint64_t seed) {
+        week = synth::WriteInstallation(dir.path(), {synth::Size::Tiny, phase, seed},
                                         {synth::WriteFeedAndSettings,
                                          [](const synth::Week& w, const fs::path& d) { synth::WriteFactorSet(d, w); },
                                          [](const synth::Week&, const fs::path& d) { synth::WriteCodeTable(d); }});
@@ -82,9 +83,11 @@ struct PredictedWeek {
     }
 };
 
-void CheckRaceCards(synth::Size size, synth::Phase phase) {
+// Checks the race cards of the week of `seed`; counts the races whose winning trio is among trio
+// tickets 1-21 (earlyHits) and those whose winning trio comes later in the list (laterHits).
+void CheckRaceCards(synth::Phase phase, std::uint64_t seed, int& earlyHits, int& laterHits) {
     const bool results = phase == synth::Phase::Results;
-    PredictedWeek w(size, phase);
+    PredictedWeek w(phase, seed);
     w.Run();
     if (testing::Test::HasFatalFailure()) return;
 
@@ -92,9 +95,7 @@ void CheckRaceCards(synth::Size size, synth::Phase phase) {
     codes.Load(w.dir / "JRACODE/CodeTable.csv");
     // The races of each meeting day in run order, which is the order of the race key list.
     std::map<std::string, std::vector<const synth::Race*>> days;
-    std::vector<std::string> runOrder;
-    for (const std::string& key : ReadItemFile(w.dir / "RACETHISWEEKN.dat")) runOrder.push_back(key);
-    for (const std::string& key : runOrder)
+    for (const std::string& key : ReadItemFile(w.dir / "RACETHISWEEKN.dat"))
         for (const synth::Race& r : w.week.races) {
             const std::string id = r.RaceId();
             if (id.substr(0, 10) + id.substr(14, 2) == key) days[id.substr(0, 14)].push_back(&r);
@@ -102,7 +103,6 @@ void CheckRaceCards(synth::Size size, synth::Phase phase) {
     ASSERT_FALSE(days.empty());
 
     const std::map<std::string, std::string> cards = w.Cards();
-    int earlyHits = 0, laterHits = 0;  // races whose trifecta ticket comes within the lines / after them
     EXPECT_EQ(cards.size(), days.size());
     for (const auto& [meeting, races] : days) {
         SCOPED_TRACE(meeting);
@@ -128,6 +128,12 @@ void CheckRaceCards(synth::Size size, synth::Phase phase) {
             EXPECT_EQ(rc.size(), results ? 13u : 12u);
             EXPECT_EQ(rc.at(1), std::to_string(race->number));
 
+            // The runner count of the race record: up to five runners one line of tickets, six two,
+            // more three; a field of four or fewer has four trios on its first line.
+            const std::string c(RaceRunnerRecordLayout().Get(Slurp(w.dir / ("RACE/" + key + ".dat")), "RegisteredCount"));
+            const std::size_t ticketLines = c >= "00" && c <= "05" ? 1 : c == "06" ? 2 : 3;
+            const std::size_t firstTrios = c >= "00" && c <= "04" ? 4 : 7;
+
             // K lines: the first 18 pairs of the run's exacta order.
             const auto pairs = w.Kaime(key, "UMATANSORT");
             for (std::size_t l = 0; l < 3; ++l) {
@@ -136,7 +142,8 @@ void CheckRaceCards(synth::Size size, synth::Phase phase) {
                 EXPECT_EQ(k[0], "K" + std::to_string(l + 1));
                 for (std::size_t j = 0; j < 6; ++j) {
                     const std::size_t p = l * 6 + j;
-                    EXPECT_EQ(k[2 + j], p < pairs.size() ? TicketText(pairs[p].at(2), {0, 1}, "-") : "  -  ");
+                    const bool ticket = l < ticketLines && p < pairs.size();
+                    EXPECT_EQ(k[2 + j], ticket ? TicketText(pairs[p].at(2), {0, 1}, "-") : "  -  ");
                 }
             }
 
@@ -203,16 +210,12 @@ void CheckRaceCards(synth::Size size, synth::Phase phase) {
                 EXPECT_EQ(s[0], "S" + std::to_string(l + 1));
                 for (std::size_t j = 0; j < 7; ++j) {
                     const std::size_t p = l * 7 + j;
-                    EXPECT_EQ(s[2 + j], p < trios.size() ? FormatTrioCombo(trios[p].at(2)) : "  -  -  ");
+                    const bool ticket = l < ticketLines && (l > 0 || j < firstTrios) && p < trios.size();
+                    EXPECT_EQ(s[2 + j], ticket ? FormatTrioCombo(trios[p].at(2)) : "  -  -  ");
                 }
             }
         }
         EXPECT_EQ(at, lines.size()) << "lines after the day's last race";
-    }
-
-    if (results) {
-        EXPECT_GT(earlyHits, 0);
-        EXPECT_GT(laterHits, 0);
     }
 
     // A second ⑥ starts every day file again: the same bytes.
@@ -222,9 +225,23 @@ void CheckRaceCards(synth::Size size, synth::Phase phase) {
     EXPECT_EQ(w.Cards(), cards);
 }
 
-TEST(WeeklyRoadRaceCard, CardPhaseDays) { CheckRaceCards(synth::Size::Tiny, synth::Phase::Card); }
+TEST(WeeklyRoadRaceCard, CardPhaseDays) {
+    int early = 0, later = 0;
+    for (std::uint64_t seed : {7, 8}) {
+        SCOPED_TRACE(seed);
+        CheckRaceCards(synth::Phase::Card, seed, early, later);
+    }
+}
 
-TEST(WeeklyRoadRaceCard, ResultsPhaseDays) { CheckRaceCards(synth::Size::Week, synth::Phase::Results); }
+TEST(WeeklyRoadRaceCard, ResultsPhaseDays) {
+    int early = 0, later = 0;
+    for (std::uint64_t seed : {7, 8, 9, 10}) {
+        SCOPED_TRACE(seed);
+        CheckRaceCards(synth::Phase::Results, seed, early, later);
+    }
+    EXPECT_GT(early, 0);
+    EXPECT_GT(later, 0);
+}
 
 }  // namespace
 }  // namespace gf
