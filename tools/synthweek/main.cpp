@@ -1,5 +1,5 @@
 // gf-synthweek: makes an installation folder with a synthetic racing week.
-//   gf-synthweek --out DIR [--size tiny|week|big] [--phase card|results] [--seed N]
+//   gf-synthweek --out DIR [--size tiny|week|big|season] [--phase card|results] [--seed N]
 #include "synthweek/CodeTable.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Feed.h"
@@ -14,7 +14,7 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "gf-synthweek: %s\nusage: gf-synthweek --out DIR [--size tiny|week|big] "
+    std::fprintf(stderr, "gf-synthweek: %s\nusage: gf-synthweek --out DIR [--size tiny|week|big|season] "
                          "[--phase card|results] [--seed N]\n", why);
     return 2;
 }
@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
             if (value == "tiny") options.size = Size::Tiny;
             else if (value == "week") options.size = Size::Week;
             else if (value == "big") options.size = Size::Big;
-            else return Usage("--size takes tiny, week or big");
+            else if (value == "season") options.size = Size::Season;
+            else return Usage("--size takes tiny, week, big or season");
         } else if (arg == "--phase") {
             if (value == "card") options.phase = Phase::Card;
             else if (value == "results") options.phase = Phase::Results;
