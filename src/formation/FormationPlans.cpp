@@ -4,6 +4,7 @@
 #include "common/JvRecords.h"
 #include "common/Layout.h"
 #include "common/Numbers.h"
+#include "lineup/Combinations.h"
 #include "run/RaceRunnerFile.h"
 
 #include <stdexcept>
@@ -154,6 +155,93 @@ bool FormationPlanHits(const RunState& state, const FormationLegs& legs, PcColum
     case PcColumn::Trifecta13: return TrifectaFormationHits(state, 1, 3, 4, legs.partners);
     default: return false;
     }
+}
+
+}  // namespace gf
+
+namespace gf {
+
+namespace {
+
+// A payout field as a whole number of yen; a hit without a payout (a blank or damaged field)
+// fails the check.
+long long HitPayout(std::string_view payout, const char* table) {
+    const auto yen = ToWhole(payout);
+    if (!yen)
+        throw std::invalid_argument(std::string("payout \"") + std::string(payout) + "\" of " + table +
+                                    " is no number");
+    return *yen;
+}
+
+void AddHit(PcHitColumn& col, std::string combo, long long yen) {
+    col.HitCombo = std::move(combo);
+    col.Payout = std::to_string(yen);
+    col.HitCount += 1;
+    col.PayoutTotal += yen;
+}
+
+// The bet type whose first payout entry a multi-ticket plan books, and its formatter.
+struct PlanPayout {
+    PcColumn column;
+    const char* table;
+    std::string (*format)(std::string_view);
+};
+const PlanPayout kPlanPayouts[kMultiTicketColumns] = {
+    {PcColumn::QuinellaF, "QuinellaPayouts", FormatPairCombo},
+    {PcColumn::QuinellaB, "QuinellaPayouts", FormatPairCombo},
+    {PcColumn::ExactaF, "ExactaPayouts", FormatExactaCombo},
+    {PcColumn::TrioB, "TrioPayouts", FormatTrioCombo},
+    {PcColumn::Trifecta12, "TrifectaPayouts", FormatTrifectaCombo},
+    {PcColumn::Trifecta23, "TrifectaPayouts", FormatTrifectaCombo},
+    {PcColumn::Trifecta13, "TrifectaPayouts", FormatTrifectaCombo},
+};
+
+}  // namespace
+
+void CheckLineupPcHits(RunState& state) {
+    // Worked on a copy and put back whole, so a failing race leaves the day totals untouched.
+    std::array<PcHitColumn, PcColumnCount> cols = state.day.PcHitColumns;
+    auto col = [&](PcColumn c) -> PcHitColumn& { return cols[static_cast<std::size_t>(c)]; };
+    for (PcHitColumn& c : cols) {
+        c.HitCombo.clear();
+        c.Payout.clear();
+    }
+    const std::string_view payouts = state.buffers.PayoutBuffer;
+
+    // Win and place on the horses predicted 1st and 2nd: every entry of the horse's number hits.
+    struct Single {
+        PcColumn column;
+        int rank;
+        const char* table;
+    };
+    const Single singles[] = {{PcColumn::Win1, 1, "WinPayouts"},
+                              {PcColumn::Place1, 1, "PlacePayouts"},
+                              {PcColumn::Win2, 2, "WinPayouts"},
+                              {PcColumn::Place2, 2, "PlacePayouts"}};
+    const auto& order = state.horses.PredictedOrder;
+    for (const Single& s : singles) {
+        if (static_cast<std::size_t>(s.rank) >= order.size()) continue;  // no such runner
+        const std::string& horse = order[static_cast<std::size_t>(s.rank)];
+        const double number = Val(horse);
+        if (number == 0) continue;
+        for (const PayoutEntry e : PayoutEntriesOf(payouts, s.table))
+            if (Val(e.Combination) == number) AddHit(col(s.column), horse, HitPayout(e.Payout, s.table));
+    }
+
+    // The multi-ticket plans: tickets bought, then the verdict from the finishing codes; a hit
+    // books the first entry of its bet type.
+    const FormationLegs legs = RaceFormationLegs(state);
+    const auto counts = FormationTicketCounts(legs);
+    for (std::size_t i = 0; i < kMultiTicketColumns; ++i) {
+        const PlanPayout& plan = kPlanPayouts[i];
+        PcHitColumn& c = col(plan.column);
+        c.TicketCount = counts[i];
+        c.TicketTotal += counts[i];
+        if (!FormationPlanHits(state, legs, plan.column)) continue;
+        const PayoutEntry first = PayoutEntriesOf(payouts, plan.table)[0];
+        AddHit(c, plan.format(first.Combination), HitPayout(first.Payout, plan.table));
+    }
+    state.day.PcHitColumns = std::move(cols);
 }
 
 }  // namespace gf
