@@ -1,5 +1,6 @@
 #include "writers/RaceWriters.h"
 
+#include "lineup/LineupFile.h"
 #include "run/RunWriters.h"
 
 namespace gf {
@@ -7,6 +8,7 @@ namespace gf {
 RaceWriterSet AllRaceWriters() {
     RaceWriterSet w;
     AddRunWriters(w);
+    AddLineupWriters(w);
     return w;
 }
 
