@@ -1,5 +1,6 @@
 #include "writers/RaceWriters.h"
 
+#include "formation/FormationWriters.h"
 #include "lineup/LineupFile.h"
 #include "run/RunWriters.h"
 
@@ -9,6 +10,7 @@ RaceWriterSet AllRaceWriters() {
     RaceWriterSet w;
     AddRunWriters(w);
     AddLineupWriters(w);
+    AddFormationWriters(w);
     return w;
 }
 
