@@ -155,7 +155,8 @@ TEST(TwiFile, APayoutRecordOfAnotherRaceGivesNoHitOrPayoutLines) {
     FillRace(s, race);
     for (HitRecord& r : s.day.HitRecords) r = {"label", "combo", "100", "1 1"};
     WriteTwiFile(s);
-    const auto lines = SplitLines(Slurp(dir / "TEKICHU/20240601050308twiRCM.txt"));
+    const std::string content = Slurp(dir / "TEKICHU/20240601050308twiRCM.txt");
+    const auto lines = SplitLines(content);
     ASSERT_EQ(lines.size(), 2u + 2u + 5u);
     for (std::string_view line : lines) {
         const auto items = ReadItems(std::string(line) + "\r\n");
