@@ -2,12 +2,14 @@
 
 #include "formation/FormationWriters.h"
 #include "lineup/LineupFile.h"
+#include "racecard/RaceCard.h"
 #include "run/RunWriters.h"
 
 namespace gf {
 
 RaceWriterSet AllRaceWriters() {
     RaceWriterSet w;
+    AddRaceCardWriters(w);
     AddRunWriters(w);
     AddLineupWriters(w);
     AddFormationWriters(w);

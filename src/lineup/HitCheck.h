@@ -7,6 +7,7 @@
 #include "common/JvRecords.h"
 #include "run/RunState.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -12,6 +12,8 @@
 #include "run/RaceIdentity.h"
 
 #include <array>
+#include <initializer_list>
+#include <optional>
 #include <stdexcept>
 
 namespace gf {

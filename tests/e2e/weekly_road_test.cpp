@@ -288,6 +288,8 @@ void CheckRunFiles(WeeklyRoad& road, bool results) {
     for (const std::string& m : meetings) {
         EXPECT_TRUE(fs::exists(app / ("TANFUKU/" + m + (results ? "tnfkRCM.csv" : "tnfk.csv")))) << m;
         EXPECT_TRUE(fs::exists(app / ("TANFUKU2/" + m + (results ? "tnfkRCM2.csv" : "tnfk2.csv")))) << m;
+        EXPECT_TRUE(fs::exists(app / ("TEKICHU/" + m + (results ? "lupRCM.txt" : "lup.txt")))) << m;
+        EXPECT_EQ(fs::exists(app / ("TEKICHU/" + m + "tekichu.txt")), results) << m;
     }
     for (const auto& [date, dayIds] : speedLinesByDate) {
         const std::string csv = Slurp(app / ("SOKUDO/HR" + date + ".csv"));
