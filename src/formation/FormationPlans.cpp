@@ -7,8 +7,11 @@
 #include "lineup/Combinations.h"
 #include "run/RaceRunnerFile.h"
 
+#include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace gf {
 
@@ -81,11 +84,15 @@ void WriteLineupPcFormations(const RunState& state, std::string& out) {
         int first, last;
     };
     const Leg lines[] = {
-        {"TF1", 1, 1}, {"TF2", 2, 2},         {"UF1", 1, 3},         {"UF2", 1, legs.quinella},
-        {"UBX", 1, legs.box},                 {"S11", 1, 1},         {"S12", 2, 2},
-        {"S1A", 3, legs.partners},            {"S21", 2, 2},         {"S22", 3, 3},
-        {"S2A", 4, legs.partners},            {"S31", 1, 1},         {"S32", 3, 3},
-        {"S3A", 4, legs.partners},            {"SBX", 1, legs.box},
+        {"TF1", 1, 1},                                                        // win and place picks
+        {"TF2", 2, 2},
+        {"UF1", 1, 3},                                                        // quinella/exacta formation
+        {"UF2", 1, legs.quinella},
+        {"UBX", 1, legs.box},                                                 // quinella box
+        {"S11", 1, 1},           {"S12", 2, 2}, {"S1A", 3, legs.partners},    // trifecta formation 1-2
+        {"S21", 2, 2},           {"S22", 3, 3}, {"S2A", 4, legs.partners},    // trifecta formation 2-3
+        {"S31", 1, 1},           {"S32", 3, 3}, {"S3A", 4, legs.partners},    // trifecta formation 1-3
+        {"SBX", 1, legs.box},                                                 // trio box
     };
     // Every line is made before the first is written.
     std::string text;
@@ -156,10 +163,6 @@ bool FormationPlanHits(const RunState& state, const FormationLegs& legs, PcColum
     default: return false;
     }
 }
-
-}  // namespace gf
-
-namespace gf {
 
 namespace {
 
