@@ -1,12 +1,14 @@
 #include "writers/RaceWriters.h"
 
 #include "run/RunWriters.h"
+#include "web/WebPages.h"
 
 namespace gf {
 
-RaceWriterSet AllRaceWriters() {
+RaceWriterSet AllRaceWriters(const WebSiteSettings& site) {
     RaceWriterSet w;
     AddRunWriters(w);
+    AddWebWriters(w, site);
     return w;
 }
 
