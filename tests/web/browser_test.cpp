@@ -28,17 +28,6 @@ bool InCi() {
     return ci && std::string(ci) == "true";
 }
 
-// The DOM of the page after the browser loaded it (its scripts run).
-std::string Dom(const std::string& browser, const fs::path& page, const test::TempDir& dir) {
-    const fs::path html = dir / (page.stem().string() + ".html");
-    fs::copy_file(page, html, fs::copy_options::overwrite_existing);
-    const fs::path out = dir / "dom.txt";
-    const std::string command = "timeout 120 " + browser + " --headless --no-sandbox --disable-gpu --dump-dom 'file://" +
-                                html.string() + "' > '" + out.string() + "' 2>/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return Slurp(out);
-}
-
 class Browser : public testing::Test {
 protected:
     void SetUp() override {
@@ -86,6 +75,23 @@ protected:
         EXPECT_EQ(dom.find("document.title='x'</script>"), std::string::npos);
     }
 
+    // The DOM of the page after the browser loaded it (its scripts run); "" when the browser
+    // could not open it, which fails the test in CI and skips it elsewhere.
+    void Dom(const fs::path& page, const test::TempDir& dir, std::string& dom) {
+        const fs::path html = dir / (page.stem().string() + ".html");
+        fs::copy_file(page, html, fs::copy_options::overwrite_existing);
+        const fs::path out = dir / "dom.txt";
+        const std::string command = "timeout 120 " + browser_ + " --headless --no-sandbox --disable-gpu --dump-dom 'file://" +
+                                    html.string() + "' > '" + out.string() + "' 2>/dev/null";
+        const int rc = std::system(command.c_str());
+        dom = Slurp(out);
+        if (rc == 0 && !dom.empty()) return;
+        dom.clear();
+        const std::string why = "chromium could not open the page (" + command + " gave " + std::to_string(rc) + ")";
+        if (InCi()) FAIL() << why;
+        GTEST_SKIP() << why << "; skipped outside CI";
+    }
+
     std::string browser_;
 };
 
@@ -94,7 +100,9 @@ TEST_F(Browser, ThePredictionPageShowsItsRunnersAndNothingInjected) {
     RunState s{AppFolder(dir.folder())};
     HostileRace(s, "2024060198030405");
     WriteRacePredictionPage(s, Site());
-    const std::string dom = Dom(browser_, dir / "hoshi_garnet_yosou/20240601_bad-98_x_r5.txt", dir);
+    std::string dom;
+    Dom(dir / "hoshi_garnet_yosou/20240601_bad-98_x_r5.txt", dir, dom);
+    if (dom.empty()) return;
     ExpectRunnersAsText(dom, 1);
     EXPECT_NE(dom.find("<title>無料競馬予想｜&lt;i&gt;中&amp;山'&lt;/i&gt;｜3回"), std::string::npos);
     // The page's own scripts and the one the analytics loader writes, nothing else.
@@ -109,7 +117,9 @@ TEST_F(Browser, ThePrintablePageShowsEveryRaceOfTheDay) {
         HostileRace(s, id);
         AppendPrintableRacePage(s, Site());
     }
-    const std::string dom = Dom(browser_, dir / "hoshi_garnet_wp/20240601_bad-98_x_pdf.txt", dir);
+    std::string dom;
+    Dom(dir / "hoshi_garnet_wp/20240601_bad-98_x_pdf.txt", dir, dom);
+    if (dom.empty()) return;
     ExpectRunnersAsText(dom, 2);
     EXPECT_EQ(dom.find("<script"), std::string::npos);
     EXPECT_EQ(Count(dom, "<table class=\"raceDetail\">"), 2u);
