@@ -4,9 +4,9 @@
 
 namespace gf {
 
-std::string EscapeHtml(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+namespace {
+
+void AppendEscaped(std::string& out, std::string_view utf8) {
     for (char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
@@ -20,6 +20,14 @@ std::string EscapeHtml(std::string_view utf8) {
             if (u >= 0x20 && u != 0x7F) out += c;
         }
     }
+}
+
+}  // namespace
+
+std::string EscapeHtml(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    AppendEscaped(out, utf8);
     return out;
 }
 
@@ -68,7 +76,7 @@ HtmlLines& HtmlLines::Mark(Markup markup) {
 
 HtmlLines& HtmlLines::Text(std::string_view utf8) {
     open_ = true;
-    text_ += EscapeHtml(utf8);
+    AppendEscaped(text_, utf8);
     return *this;
 }
 
@@ -76,7 +84,7 @@ HtmlLines& HtmlLines::RecordText(std::string_view cp932) { return Text(Cp932ToUt
 
 HtmlLines& HtmlLines::Address(std::string_view url) {
     open_ = true;
-    if (url.empty() || IsSafeAddress(url)) text_ += EscapeHtml(url);
+    if (url.empty() || IsSafeAddress(url)) AppendEscaped(text_, url);
     return *this;
 }
 
