@@ -1,5 +1,6 @@
 #include "writers/RaceWriters.h"
 
+#include "racecard/RaceCard.h"
 #include "run/RunWriters.h"
 #include "web/WebPages.h"
 
@@ -7,6 +8,7 @@ namespace gf {
 
 RaceWriterSet AllRaceWriters(const WebSiteSettings& site) {
     RaceWriterSet w;
+    AddRaceCardWriters(w);
     AddRunWriters(w);
     AddWebWriters(w, site);
     return w;
