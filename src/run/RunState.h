@@ -232,6 +232,7 @@ struct DayKeys {
     std::string DailySpeedDateKey;   // YYYYMMDD; daily speed CSV
     std::string BlockMarkupDayKey;   // MeetingId; block-markup writer
     std::string PrintablePageDayKey; // MeetingId; printable page writer
+    std::string PredictionPageKey;   // RaceKey of the last prediction page written
     // Day files started in this run, by path. A day file is created anew the first time its
     // key is met in a run and appended to afterwards, so a day whose races are not
     // consecutive in the race list keeps its earlier rows.
