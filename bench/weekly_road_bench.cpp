@@ -4,7 +4,7 @@
 // file it wrote, measured in the same run.
 //
 //   gf_bench [tiny|week|big|season ...] [--phase card|results|both] [--repeat N] [--keep DIR]
-//   gf_bench --road DIR
+//   gf_bench --road DIR [--stages 123456]
 //
 // A first pass of the road on the fresh installation traces the files each stage opens and
 // snapshots the folder around it: the stage's inputs are the files that were there before it
@@ -363,8 +363,9 @@ int Bench(const std::string& name, gf::synth::Size size, gf::synth::Phase phase,
     return 0;
 }
 
-// The road once in an installation made by gf-synthweek.
-int RoadOnce(const fs::path& dir) {
+// The road once in an installation made by gf-synthweek; `stages` names the stages to run by
+// their numbers ("123456" for the whole road, "35" to run ⑤ again after the rest has run).
+int RoadOnce(const fs::path& dir, std::string_view stages) {
     if (!fs::is_directory(dir / "JVFEED")) {
         std::fprintf(stderr, "gf_bench: %s is not an installation made by gf-synthweek\n", dir.c_str());
         return 2;
@@ -373,6 +374,7 @@ int RoadOnce(const fs::path& dir) {
     road.Host().keepTexts = true;
     road.StartUp();
     for (int s = 0; s < StageCount; ++s) {
+        if (stages.find(static_cast<char>('1' + s)) == std::string_view::npos) continue;
         const double t = Seconds([&] { road.Run(static_cast<Stage>(s)); });
         std::printf("%s %.3f s\n", kStageNames[s], t);
     }
@@ -384,7 +386,7 @@ int RoadOnce(const fs::path& dir) {
 
 int Usage() {
     std::fprintf(stderr, "usage: gf_bench [tiny|week|big|season ...] [--phase card|results|both] [--repeat N] "
-                         "[--keep DIR]\n       gf_bench --road DIR\n");
+                         "[--keep DIR]\n       gf_bench --road DIR [--stages 123456]\n");
     return 2;
 }
 
@@ -397,7 +399,12 @@ int main(int argc, char** argv) {
     int repeat = 5;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--road" && i + 1 < argc) return RoadOnce(argv[++i]);
+        if (arg == "--road" && i + 1 < argc) {
+            const char* dir = argv[++i];
+            std::string_view stages = "123456";
+            if (i + 2 < argc && std::string_view(argv[i + 1]) == "--stages") stages = argv[i + 2];
+            return RoadOnce(dir, stages);
+        }
         if (arg == "--repeat" && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--keep" && i + 1 < argc) {
