@@ -156,7 +156,7 @@ TEST(MainWindow, WeeklyDownloadWaitsForTheProgressDialog) {
     EXPECT_TRUE(w->Command2->isEnabled());
 }
 
-TEST(MainWindow, CancelInTheProgressDialogLeavesNoWeeklyFile) {
+TEST(MainWindow, CancelInTheProgressDialogKeepsTheLastWeek) {
     Fixture f;
     test::Spit(f.dir / "OPTION1N/STALLION.dat", "set");
     test::Spit(f.dir / "RATHISWEEKN.dat", "last week");
@@ -171,7 +171,9 @@ TEST(MainWindow, CancelInTheProgressDialogLeavesNoWeeklyFile) {
     EXPECT_EQ(f.jv.cancelCount, 1);
     EXPECT_EQ(w->DialogResult, -1);
     EXPECT_EQ(f.jv.calls.back(), "Close");
-    for (const auto& file : kWeeklyFiles) EXPECT_FALSE(std::filesystem::exists(f.dir / file.name)) << file.name;
+    EXPECT_EQ(test::Slurp(f.dir / "RATHISWEEKN.dat"), "last week");
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "SETHISWEEKN.dat"));
+    EXPECT_EQ(f.host.Messages().back(), kKeptWeekNote);
     EXPECT_EQ(Utf8(w->Text1->text()), "今週開催取得終了");
 }
 
