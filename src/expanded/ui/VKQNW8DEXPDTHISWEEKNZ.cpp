@@ -113,8 +113,8 @@ void VKQNW8DEXPDTHISWEEKNZ::BuildControls() {
     resize(900, 300);
 
     // ④ and ⑤ read and rewrite the store: one such job at a time, across every window.
-    MarkStoreJobButton(Command3);
-    MarkStoreJobButton(Command1);
+    MarkStoreJobButton(Command3, [this] { UpdateEnabled(); });
+    MarkStoreJobButton(Command1, [this] { UpdateEnabled(); });
 
     connect(Command1, &QPushButton::clicked, this, &VKQNW8DEXPDTHISWEEKNZ::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &VKQNW8DEXPDTHISWEEKNZ::Command2_Click);
@@ -122,7 +122,7 @@ void VKQNW8DEXPDTHISWEEKNZ::BuildControls() {
 }
 
 void VKQNW8DEXPDTHISWEEKNZ::UpdateEnabled() {
-    const bool running = JobRunning();
+    const bool running = JobRunning() || StoreJobRunning();
     Command3->setEnabled(!running);
     Command1->setEnabled(!running && session_.CanCalculate());
     // Only the window whose job runs stays open meanwhile.

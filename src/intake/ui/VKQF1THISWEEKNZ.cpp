@@ -210,7 +210,8 @@ void VKQF1THISWEEKNZ::BuildControls() {
     resize(980, 660);
 
     // ①, ②, ③, ⑥ and the two odds sets read or rewrite the store: one such job at a time.
-    for (QPushButton* b : {Command2, Command4, Command6, Command7, Command8, Command13}) MarkStoreJobButton(b);
+    for (QPushButton* b : {Command2, Command4, Command6, Command7, Command8, Command13})
+        MarkStoreJobButton(b, [this] { UpdateEnabled(); });
 
     connect(Command1, &QPushButton::clicked, this, &VKQF1THISWEEKNZ::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &VKQF1THISWEEKNZ::Command2_Click);
@@ -242,22 +243,22 @@ void VKQF1THISWEEKNZ::SetExpandedJobRunning(bool running) {
 
 void VKQF1THISWEEKNZ::UpdateEnabled() {
     auto set = [&](QPushButton* b, bool available) { b->setEnabled(!busy_ && available); };
-    const bool storeFree = !expandedJobRunning_;
+    const bool storeFree = !expandedJobRunning_ && !StoreJobRunning();
     set(Command1, true);
-    set(Command2, true);
+    set(Command2, storeFree);
     set(Command14, true);
     set(Command16, true);
     set(Command3, bool(targets_.showOdds));
     set(Command4, storeFree && bool(targets_.runStructure));
     set(Command5, bool(targets_.showFactorTurf));
     set(Command6, storeFree && bool(targets_.runExpandedStructure));
-    set(Command7, bool(targets_.showOddsSet));
+    set(Command7, storeFree && bool(targets_.showOddsSet));
     set(Command8, storeFree && bool(targets_.runResults));
     set(Command9, bool(targets_.showFactorDirt));
     set(Command10, bool(targets_.showFactorHurd));
     set(Command11, bool(targets_.showPastPerformance));
     set(Command12, bool(targets_.showRealtime));
-    set(Command13, bool(targets_.showOddsSet));
+    set(Command13, storeFree && bool(targets_.showOddsSet));
     set(Command15, bool(targets_.showBigPayoutList));
 }
 

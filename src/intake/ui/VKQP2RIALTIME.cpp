@@ -30,7 +30,7 @@ VKQP2RIALTIME::VKQP2RIALTIME(Host& host, JvLink& jvLink, Settings settings, QWid
     for (auto* b : {Command1, Command2, Command3}) b->setMinimumHeight(30);
     Command2->setEnabled(false);
     MarkStoreJobButton(Command1);
-    MarkStoreJobButton(Command2);
+    MarkStoreJobButton(Command2, [this] { Command2->setEnabled(bool(showResults_) && !StoreJobRunning()); });
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(Command1, 0, 0);
@@ -46,7 +46,7 @@ VKQP2RIALTIME::VKQP2RIALTIME(Host& host, JvLink& jvLink, Settings settings, QWid
 
 void VKQP2RIALTIME::SetShowResults(std::function<void()> showResults) {
     showResults_ = std::move(showResults);
-    Command2->setEnabled(bool(showResults_));
+    Command2->setEnabled(bool(showResults_) && !StoreJobRunning());
 }
 
 void VKQP2RIALTIME::Command1_Click() {
