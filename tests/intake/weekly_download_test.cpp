@@ -198,6 +198,21 @@ TEST(WeeklyDownload, EarlyEndsKeepTheLastGoodWeek) {
     for (const auto& f : kWeeklyFiles) EXPECT_FALSE(r.Exists(f.name)) << f.name;
 }
 
+TEST(WeeklyDownload, AReadErrorTellsWhatTheControlFound) {
+    DownloadRun r;
+    Week w;
+    test::Spit(r.dir / "RATHISWEEKN.dat", w.ra9);
+    r.jv.files = w.Files();
+    r.jv.failAtRead = 2;
+    r.jv.failCode = -502;
+    r.jv.errorDetail = "the save folder /srv/JVSAVE/RACE cannot be made: Permission denied";
+    r.Go();
+    EXPECT_EQ(r.host.Messages(),
+              std::vector<std::string>{"JVReadエラー。 RC=-502\nthe save folder /srv/JVSAVE/RACE cannot be made: "
+                                       "Permission denied\n" + std::string(kKeptWeekNote)});
+    EXPECT_EQ(r.File("RATHISWEEKN.dat"), w.ra9);
+}
+
 TEST(WeeklyDownload, AFolderThatCannotBeWrittenKeepsTheLastWeekAndIsNamed) {
     DownloadRun r;
     Week w;

@@ -211,6 +211,19 @@ TEST(ProgressDialog, ClosesAtTheCountReportsFailuresAndCancels) {
         EXPECT_EQ(jv.cancelCount, 0);
     }
 
+    // A failure names what the control found.
+    {
+        ScriptedJvLink jv;
+        jv.statusSequence = {-502};
+        jv.errorDetail = "the save folder /srv/JVSAVE/RACE cannot be made: Permission denied";
+        RecordingHost host;
+        std::int32_t count = 2;
+        std::int16_t result = 0;
+        VKQF2THISWEEKNZ dialog({jv, count, result}, host, nullptr, 1);
+        dialog.exec();
+        EXPECT_EQ(host.Messages(), std::vector<std::string>{"ダウンロード失敗。RC=-502\n" + jv.errorDetail});
+    }
+
     // Closing the dialog any other way cancels too.
     ScriptedJvLink jv;
     jv.statusSequence = {0};
