@@ -1,6 +1,6 @@
 #include "QtHost.h"
 
-#include "intake/ui/WindowHost.h"
+#include "common/ui/WindowHost.h"
 
 #include <QApplication>
 #include <QDesktopServices>

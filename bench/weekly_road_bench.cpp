@@ -11,6 +11,7 @@
 #include "intake/StructureProcessing.h"
 #include "intake/WeeklyDownload.h"
 #include "run/PredictionRun.h"
+#include "writers/RaceWriters.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Feed.h"
 
@@ -89,7 +90,7 @@ int Bench(std::string_view name, gf::synth::Size size, int repeat) {
         calculation.push_back(Seconds([&] { calculated = session.Calculate(host); }));
         prediction.push_back(Seconds([&] {
             gf::RunState state(folder);
-            gf::RunPrediction(state, host, gf::OwnRaceWriters());
+            gf::RunPrediction(state, host, gf::AllRaceWriters());
         }));
     }
     std::size_t records = 0;

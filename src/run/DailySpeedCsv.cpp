@@ -2,6 +2,7 @@
 
 #include "common/Numbers.h"
 #include "run/DayFile.h"
+#include "run/RaceIdentity.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RunState.h"
 
@@ -30,12 +31,10 @@ std::string DailySpeedLine(const RunState& state, const RaceId& race) {
 }
 
 void AppendDailySpeedCsv(RunState& state) {
-    const std::string_view idText = RaceRunnerRecordLayout().Get(state.buffers.RunnerBuffer, "RaceId");
-    const auto race = RaceId::From(idText);
-    if (!race) throw std::invalid_argument("RaceId \"" + std::string(idText) + "\" of the runner record is not 16 digits");
-    const std::string line = DailySpeedLine(state, *race);
+    const RaceId race = RunnerRaceIdentity(state).RequireId();
+    const std::string line = DailySpeedLine(state, race);
     if (line.empty()) return;
-    const DateKey date = *DateKey::From(race->str().substr(0, 8));
+    const DateKey date = *DateKey::From(race.str().substr(0, 8));
     WriteDayFile(state, DailySpeedCsvPath(state.Folder, date), "", line);
     state.keys.DailySpeedDateKey = date.str();
 }

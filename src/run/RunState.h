@@ -170,11 +170,13 @@ struct DayCounterSet {
     void Reset() { *this = DayCounterSet{}; }
 };
 
+// One bet type's result in the race, left by the line-up writer's hit check for the hit summary.
 struct HitRecord {
     std::string Label;
     std::string Combination;
     std::string Payout;
-    std::string Popularity;
+    // No value before the first hit check of a run (written as nothing between the commas).
+    std::optional<std::string> Popularity;
 };
 enum class HitKind : std::size_t { Quinella, Wide1, Wide2, Wide3, Exacta, Trio, Trifecta };
 inline constexpr std::size_t HitKindCount = 7;
@@ -262,7 +264,21 @@ struct RunState {
 
 // ---------------------------------------------------------------------------------------
 // The eleven per-race writers, called in this fixed order after every race. An unset writer
-// is skipped.
+// is skipped. Each writer library exports one function that fills its slots (AddRunWriters,
+// AddLineupWriters, ...); the program, the end-to-end tests and the benchmark use the one
+// assembly AllRaceWriters() (app/writers).
+//
+// The contract of a writer:
+// - It reads the race in hand from RunState: slot 0 of RunnerBuffer (RunnerRaceIdentity), the
+//   header row, the horse members, the ticket lists, PayoutBuffer. It changes only its own day
+//   key, the files it writes and the members its description names (HitRecords, DayCounters,
+//   PcHitColumns, TrioLineSlots); it leaves the buffers and the race's lists as it found them.
+// - It builds a line whole before writing it and closes every file it opened on every path.
+//   When it throws, it alone is abandoned: lines already written stay, and the next writer runs.
+// - Day files: a MeetingId (or date) different from the writer's key starts the day's file
+//   anew, the same one appends; a file is created only the first time its key is met in a run
+//   (DayKeys::StartedDayFiles), so a day met again later keeps its earlier races.
+// - Order: the race card writer fills TrioLineSlots before the prediction page reads them.
 using RaceWriter = std::function<void(RunState&)>;
 struct RaceWriterSet {
     RaceWriter WriteRaceCardFile;

@@ -4,6 +4,7 @@
 #include "common/ItemText.h"
 #include "common/Numbers.h"
 #include "run/DailySpeedCsv.h"
+#include "run/RaceIdentity.h"
 #include "run/RaceRunnerFile.h"
 #include "run/WinPlaceCsvs.h"
 
@@ -19,13 +20,11 @@ void RaceWritersReport::Problem(std::string what) {
     if (firstProblem.empty()) firstProblem = std::move(what);
 }
 
-RaceWriterSet OwnRaceWriters() {
-    RaceWriterSet w;
+void AddRunWriters(RaceWriterSet& w) {
     w.WriteWinPlaceCsvRank1 = WriteWinPlaceCsvRank1;
     w.WriteWinPlaceCsvRank2 = WriteWinPlaceCsvRank2;
     w.WriteWinBetCsv = WriteWinBetCsv;
     w.AppendDailySpeedCsv = AppendDailySpeedCsv;
-    return w;
 }
 
 namespace {
@@ -35,10 +34,6 @@ namespace {
 double TenthRate(long long numerator, long long divisor) {
     if (divisor == 0) return 0.0;
     return static_cast<double>(Int(static_cast<double>(numerator) / static_cast<double>(divisor))) * 0.1;
-}
-
-std::string_view SlotZero(const RunState& state, std::string_view field) {
-    return RaceRunnerRecordLayout().Get(state.buffers.RunnerBuffer, field);
 }
 
 constexpr std::size_t kPerRaceColumns = 4;  // Win1, Place1, Win2, Place2: divided by Races
@@ -67,7 +62,7 @@ ItemLine& Rate(ItemLine& line, const std::optional<double>& rate) {
 
 void ComputeDayRates(RunState& state) {
     DayStatistics& day = state.day;
-    const long long races = ToWhole(SlotZero(state, "RaceNumber")).value_or(0);
+    const long long races = ToWhole(RunnerRaceIdentity(state).RaceNumber).value_or(0);
     day.DayCounters.Races() = races;
 
     for (std::size_t c = 0; c < PcColumnCount; ++c) {
@@ -92,9 +87,7 @@ void ComputeDayRates(RunState& state) {
     }
 }
 
-std::optional<MeetingId> RunnerMeetingId(const RunState& state) {
-    return MeetingId::From(SlotZero(state, "RaceId").substr(0, 14));
-}
+std::optional<MeetingId> RunnerMeetingId(const RunState& state) { return RunnerRaceIdentity(state).Meeting(); }
 
 std::filesystem::path RateTablePath(const AppFolder& app, const MeetingId& meeting) {
     return (app / "TEKICHU") / (meeting.str() + "kaiteki.txt");
@@ -159,16 +152,13 @@ std::string RateTablePcContent(const RunState& state, const MeetingId& meeting) 
 }
 
 void WriteRateTables(RunState& state) {
-    const auto meeting = RunnerMeetingId(state);
-    if (!meeting)
-        throw std::invalid_argument("MeetingId \"" + std::string(SlotZero(state, "RaceId").substr(0, 14)) +
-                                    "\" of the runner record is not 14 digits");
-    const std::string table = RateTableContent(state, *meeting);
-    const std::string pcTable = RateTablePcContent(state, *meeting);
+    const MeetingId meeting = RunnerRaceIdentity(state).RequireMeeting();
+    const std::string table = RateTableContent(state, meeting);
+    const std::string pcTable = RateTablePcContent(state, meeting);
     std::error_code ec;
     std::filesystem::create_directories(state.Folder / "TEKICHU", ec);
-    WriteFileBytes(RateTablePath(state.Folder, *meeting), table);
-    WriteFileBytes(RateTablePcPath(state.Folder, *meeting), pcTable);
+    WriteFileBytes(RateTablePath(state.Folder, meeting), table);
+    WriteFileBytes(RateTablePcPath(state.Folder, meeting), pcTable);
 }
 
 void FinishRace(RunState& state, const RaceWriterSet& writers, RaceWritersReport& report) {

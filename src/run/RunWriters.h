@@ -16,9 +16,8 @@
 
 namespace gf {
 
-// The writers of the run's own library (win/place, win-bet and daily speed CSVs); the other
-// seven are left unset for the libraries that provide them.
-RaceWriterSet OwnRaceWriters();
+// Fills the slots of the run's own writers (win/place, win-bet and daily speed CSVs).
+void AddRunWriters(RaceWriterSet& writers);
 
 // What the writers and the rate tables met over the races of a run.
 struct RaceWritersReport {

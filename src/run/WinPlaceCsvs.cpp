@@ -6,6 +6,7 @@
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
 #include "run/DayFile.h"
+#include "run/RaceIdentity.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RunState.h"
 
@@ -14,40 +15,6 @@
 namespace gf {
 
 namespace {
-
-// The race identity fields of slot 0 of the runner record in hand.
-struct RaceFields {
-    std::string_view year, monthDay, venue, meeting, day, raceNumber;
-
-    explicit RaceFields(std::string_view runner) {
-        const RecordLayout& l = RaceRunnerRecordLayout();
-        year = l.Get(runner, "RaceYear");
-        monthDay = l.Get(runner, "RaceMonthDay");
-        venue = l.Get(runner, "VenueCode");
-        meeting = l.Get(runner, "MeetingNumber");
-        day = l.Get(runner, "DayNumber");
-        raceNumber = l.Get(runner, "RaceNumber");
-    }
-    std::string RaceKeyText() const {
-        return std::string(year) + std::string(monthDay) + std::string(venue) + std::string(raceNumber);
-    }
-    std::string MeetingIdText() const {
-        return std::string(year) + std::string(monthDay) + std::string(venue) + std::string(meeting) +
-               std::string(day);
-    }
-};
-
-MeetingId MeetingOf(const RaceFields& f) {
-    auto id = MeetingId::From(f.MeetingIdText());
-    if (!id) throw std::invalid_argument("MeetingId \"" + f.MeetingIdText() + "\" of the runner record is not 14 digits");
-    return *id;
-}
-
-RaceKey RaceKeyOf(const RaceFields& f) {
-    auto key = RaceKey::From(f.RaceKeyText());
-    if (!key) throw std::invalid_argument("RaceKey \"" + f.RaceKeyText() + "\" of the runner record is not 12 digits");
-    return *key;
-}
 
 std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
 
@@ -96,13 +63,13 @@ std::filesystem::path WinPlaceCsvPath(const AppFolder& app, int rank, bool resul
 
 std::string WinPlaceCsvHeader(const RunState& state, int rank) {
     CheckRank(rank);
-    const RaceFields f(state.buffers.RunnerBuffer);
-    MeetingOf(f);  // all six fields are digits from here on
-    const std::string venue = state.LookUpCodeTable("2001", f.venue, 4).value_or("");
+    const RaceIdentity f = RunnerRaceIdentity(state);
+    f.RequireMeeting();  // all six fields are digits from here on
+    const std::string venue = state.LookUpCodeTable("2001", f.VenueCode, 4).value_or("");
     std::string title = Cp(rank == 1 ? "単勝・複勝 数量化1位 " : "単勝・複勝 数量化2位 ");
-    title += std::string(f.year) + Cp("年") + std::string(f.monthDay.substr(0, 2)) + Cp("月") +
-             std::string(f.monthDay.substr(2, 2)) + Cp("日") + Cp(" 第") + std::to_string(*ToWhole(f.meeting)) +
-             Cp("回 ") + venue + Cp(" 第") + std::to_string(*ToWhole(f.day)) + Cp("日");
+    title += f.RaceYear + Cp("年") + f.RaceMonthDay.substr(0, 2) + Cp("月") + f.RaceMonthDay.substr(2, 2) +
+             Cp("日") + Cp(" 第") + std::to_string(*ToWhole(f.MeetingNumber)) + Cp("回 ") + venue + Cp(" 第") +
+             std::to_string(*ToWhole(f.DayNumber)) + Cp("日");
 
     ItemLine names;
     const bool results = state.race.ResultsFinal != 0;
@@ -117,8 +84,7 @@ std::string WinPlaceCsvHeader(const RunState& state, int rank) {
 
 std::string WinPlaceCsvRows(const RunState& state, int rank) {
     CheckRank(rank);
-    const RaceFields f(state.buffers.RunnerBuffer);
-    const RaceKey key = RaceKeyOf(f);
+    const RaceKey key = RunnerRaceIdentity(state).RequireKey();
     const RaceHeaderRow& header = state.CurrentHeaderRow();
     const HorseMembers& m = state.horses;
     const bool results = state.race.ResultsFinal != 0;
@@ -151,7 +117,7 @@ std::string WinPlaceCsvRows(const RunState& state, int rank) {
 
 void WriteWinPlaceCsv(RunState& state, int rank) {
     CheckRank(rank);
-    const MeetingId meeting = MeetingOf(RaceFields(state.buffers.RunnerBuffer));
+    const MeetingId meeting = RunnerRaceIdentity(state).RequireMeeting();
     const std::filesystem::path file = WinPlaceCsvPath(state.Folder, rank, state.race.ResultsFinal != 0, meeting);
     // Everything is made before the file is touched: an abandoned race writes nothing.
     const std::string header = WinPlaceCsvHeader(state, rank);
@@ -178,7 +144,7 @@ std::string WinBetCsvContent(const RunState& state, const RaceKey& key) {
 }
 
 void WriteWinBetCsv(RunState& state) {
-    const RaceKey key = RaceKeyOf(RaceFields(state.buffers.RunnerBuffer));
+    const RaceKey key = RunnerRaceIdentity(state).RequireKey();
     if (key.str() == state.keys.WinBetRaceKey) return;
     const std::filesystem::path file = WinBetCsvPath(state, key);
     const std::string content = WinBetCsvContent(state, key);

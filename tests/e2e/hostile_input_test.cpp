@@ -9,7 +9,7 @@
 #include "intake/FileJvLink.h"
 #include "intake/VKQNW8DPath.h"
 #include "intake/WeeklyDownload.h"
-#include "intake/ui/StoreJob.h"
+#include "common/ui/StoreJob.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "intake/ui/VKQFOTHISWEEKNZ.h"
 #include "intake/ui/VKQP2RIALTIME.h"

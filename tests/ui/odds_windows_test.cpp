@@ -8,7 +8,7 @@
 #include "intake/OddsDownload.h"
 #include "intake/RealtimeOdds.h"
 #include "intake/VKQNW8DPath.h"
-#include "intake/ui/ShowWindow.h"
+#include "common/ui/ShowWindow.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
 #include "support/RecordBuilder.h"

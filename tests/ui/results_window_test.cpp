@@ -1,6 +1,7 @@
 // The results window: ⑥ of the program's main window runs a new one, whose load work is the
 // prediction run; the window lists the races and names the run's folders.
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"
+#include "writers/RaceWriters.h"
 
 #include "Program.h"
 
@@ -122,7 +123,7 @@ TEST(ResultsWindow, SixthButtonRunsANewWindowWithTheButtonsDisabledMeanwhile) {
 TEST(ResultsWindow, TabsLabelsAndFolderNotesOfAnEmptyWeek) {
     TempDir dir;
     RecordingHost host;
-    YOSOKEKKATHISWEEKNZ w(host, AppFolder(dir.folder()));
+    YOSOKEKKATHISWEEKNZ w(host, AppFolder(dir.folder()), AllRaceWriters());
     EXPECT_EQ(w.List1->count(), 0);
     // No code table: the header box says so until a race is chosen.
     EXPECT_NE(Utf8(w.Text1->text()).find("コード表読込失敗 1 件"), std::string::npos) << Utf8(w.Text1->text());

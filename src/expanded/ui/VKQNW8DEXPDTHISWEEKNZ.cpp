@@ -1,7 +1,7 @@
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 
-#include "intake/ui/StoreJob.h"
-#include "intake/ui/WindowHost.h"
+#include "common/ui/StoreJob.h"
+#include "common/ui/WindowHost.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

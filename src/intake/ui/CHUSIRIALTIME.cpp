@@ -1,6 +1,6 @@
 #include "intake/ui/CHUSIRIALTIME.h"
 
-#include "intake/ui/WindowHost.h"
+#include "common/ui/WindowHost.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,12 +1,12 @@
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 
 #include "common/AppFolder.h"
+#include "common/ui/StoreJob.h"
 #include "intake/StartUp.h"
 #include "intake/VKQNW8DPath.h"
 #include "intake/WeeklyDownload.h"
-#include "intake/ui/StoreJob.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
-#include "intake/ui/WindowHost.h"
+#include "common/ui/WindowHost.h"
 
 #include <QApplication>
 #include <QButtonGroup>

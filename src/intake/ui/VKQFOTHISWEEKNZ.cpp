@@ -1,12 +1,12 @@
 #include "intake/ui/VKQFOTHISWEEKNZ.h"
 
 #include "common/AppFolder.h"
+#include "common/ui/StoreJob.h"
 #include "intake/OddsDownload.h"
 #include "intake/StartUp.h"
 #include "intake/VKQNW8DPath.h"
-#include "intake/ui/StoreJob.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
-#include "intake/ui/WindowHost.h"
+#include "common/ui/WindowHost.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

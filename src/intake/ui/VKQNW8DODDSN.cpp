@@ -2,7 +2,7 @@
 
 #include "common/AppFolder.h"
 #include "intake/VKQNW8DPath.h"
-#include "intake/ui/WindowHost.h"
+#include "common/ui/WindowHost.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -4,8 +4,8 @@
 #include "intake/RealtimeOdds.h"
 #include "intake/StartUp.h"
 #include "intake/VKQNW8DPath.h"
-#include "intake/ui/StoreJob.h"
-#include "intake/ui/WindowHost.h"
+#include "common/ui/StoreJob.h"
+#include "common/ui/WindowHost.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "run/ui/VKQHRRIALTIME.h"
 
-#include "intake/ui/WindowHost.h"
+#include "common/ui/WindowHost.h"
 
 #include <QLabel>
 #include <QPushButton>

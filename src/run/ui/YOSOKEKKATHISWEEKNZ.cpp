@@ -40,8 +40,6 @@ QString FolderNote(const char* before, const AppFolder& folder, const char* sub)
 
 }  // namespace
 
-RaceWriterSet YOSOKEKKATHISWEEKNZ::Writers() { return OwnRaceWriters(); }
-
 YOSOKEKKATHISWEEKNZ::YOSOKEKKATHISWEEKNZ(Host& host, const AppFolder& folder, const RaceWriterSet& writers,
                                          QWidget* parent)
     : QWidget(parent, Qt::Window), state_(std::make_unique<RunState>(folder)) {
@@ -51,8 +49,9 @@ YOSOKEKKATHISWEEKNZ::YOSOKEKKATHISWEEKNZ(Host& host, const AppFolder& folder, co
     Form_Load(host, writers);
 }
 
-YOSOKEKKATHISWEEKNZ* YOSOKEKKATHISWEEKNZ::RunNew(Host& host, const AppFolder& folder, QWidget* parent) {
-    auto* window = new YOSOKEKKATHISWEEKNZ(host, folder, Writers(), parent);
+YOSOKEKKATHISWEEKNZ* YOSOKEKKATHISWEEKNZ::RunNew(Host& host, const AppFolder& folder, const RaceWriterSet& writers,
+                                                 QWidget* parent) {
+    auto* window = new YOSOKEKKATHISWEEKNZ(host, folder, writers, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;

@@ -24,17 +24,15 @@ namespace gf {
 class YOSOKEKKATHISWEEKNZ : public QWidget {
     Q_OBJECT
 public:
-    // Every per-race writer the program has, in the run's call order.
-    static RaceWriterSet Writers();
-
     // Builds the window and runs its load work (Form_Load) in `folder` with `writers`; the window
     // is not shown yet. `host` receives the run's status texts; it is used during the load only.
-    YOSOKEKKATHISWEEKNZ(Host& host, const AppFolder& folder, const RaceWriterSet& writers = Writers(),
+    YOSOKEKKATHISWEEKNZ(Host& host, const AppFolder& folder, const RaceWriterSet& writers,
                         QWidget* parent = nullptr);
 
     // Runs a new window: creates it (the run happens), shows it modeless and lets it delete
     // itself when closed. The caller need not keep the window.
-    static YOSOKEKKATHISWEEKNZ* RunNew(Host& host, const AppFolder& folder, QWidget* parent = nullptr);
+    static YOSOKEKKATHISWEEKNZ* RunNew(Host& host, const AppFolder& folder, const RaceWriterSet& writers,
+                                       QWidget* parent = nullptr);
 
     // The members the run left, for the race view.
     RunState& State() { return *state_; }

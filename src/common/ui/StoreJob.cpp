@@ -1,4 +1,4 @@
-#include "intake/ui/StoreJob.h"
+#include "common/ui/StoreJob.h"
 
 #include <QAbstractButton>
 #include <QPointer>

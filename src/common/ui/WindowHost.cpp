@@ -1,4 +1,4 @@
-#include "intake/ui/WindowHost.h"
+#include "common/ui/WindowHost.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,0 +1,34 @@
+#pragma once
+// What a job met that it could not do: how many problems, the first one in words and, where a
+// job tells several kinds apart, a count per kind. Every job reports through this type.
+#include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace gf {
+
+struct ProblemReport {
+    std::size_t count = 0;
+    std::string first;                          // the first problem, naming the file, record or race
+    std::map<std::string, std::size_t> byKind;  // counts per kind, for jobs that tell kinds apart
+
+    // Counts one problem; keeps `what` when it is the first.
+    void Add(std::string what) {
+        ++count;
+        if (first.empty()) first = std::move(what);
+    }
+    // Counts one problem of `kind` as well.
+    void Add(const std::string& kind, std::string what) {
+        ++byKind[kind];
+        Add(std::move(what));
+    }
+    std::size_t Of(const std::string& kind) const {
+        const auto it = byKind.find(kind);
+        return it == byKind.end() ? 0 : it->second;
+    }
+    bool Any() const { return count != 0; }
+    const std::string& First() const { return first; }
+};
+
+}  // namespace gf
