@@ -69,6 +69,14 @@ ItemLine& ItemLine::Empty() {
 
 std::vector<std::string> ReadItems(std::string_view s) { return ReadItems(s, false); }
 
+ItemReader::ItemReader(std::string_view content, bool skipBlankLines)
+    : s_(content), skipBlankLines_(skipBlankLines), tail_(content.size()) {
+    // From `tail_` on only line ends and blanks remain; found once, so a long run of empty
+    // lines is read in linear time.
+    auto blank = [&](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; };
+    while (tail_ > 0 && blank(s_[tail_ - 1])) --tail_;
+}
+
 bool ItemReader::Next(std::string& item) {
     if (emptyNext_) {
         emptyNext_ = false;
@@ -88,14 +96,12 @@ bool ItemReader::Next(std::string& item) {
         if (i >= n) break;
         if (isEol(i)) {
             // An empty line: an empty item, unless only line ends follow.
-            std::size_t k = i;
-            while (k < n && (isEol(k) || s[k] == ' ' || s[k] == '\t')) ++k;
-            if (k >= n) {
+            if (i >= tail_) {
                 i = n;
                 break;
             }
             if (skipBlankLines_) {
-                i = k;
+                while (isEol(i) || s[i] == ' ' || s[i] == '\t') ++i;  // stops before `tail_`
                 continue;
             }
             skipEol();

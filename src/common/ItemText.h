@@ -38,8 +38,7 @@ private:
 // take a file's items in order without holding them all.
 class ItemReader {
 public:
-    explicit ItemReader(std::string_view content, bool skipBlankLines = false)
-        : s_(content), skipBlankLines_(skipBlankLines) {}
+    explicit ItemReader(std::string_view content, bool skipBlankLines = false);
     // The next item into `item`; false when there is none.
     bool Next(std::string& item);
 
@@ -47,6 +46,7 @@ private:
     std::string_view s_;
     std::size_t i_ = 0;
     bool skipBlankLines_;
+    std::size_t tail_;        // only line ends and blanks from here on
     bool emptyNext_ = false;  // a comma ended a line: an empty item follows
 };
 
