@@ -1,16 +1,16 @@
 #include "Program.h"
 
 #include "common/AppFolder.h"
+#include "common/ui/ShowWindow.h"
+#include "common/ui/WindowHost.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "intake/VKQNW8DPath.h"
 #include "intake/ui/CHUSIRIALTIME.h"
 #include "intake/ui/KOUZOUTAIZ.h"
-#include "common/ui/ShowWindow.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "intake/ui/VKQFOTHISWEEKNZ.h"
 #include "intake/ui/VKQNW8DODDSN.h"
 #include "intake/ui/VKQP2RIALTIME.h"
-#include "common/ui/WindowHost.h"
 #include "run/ui/VKQHRRIALTIME.h"
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"
 #include "writers/RaceWriters.h"
@@ -45,7 +45,7 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
     VKQF1THISWEEKNZ* main = main_.get();
     MainWindowTargets t;
     t.runStructure = [this] {
-        KOUZOUTAIZ::RunNew(host_, AppFolder(GetAppFolder()), {settings_.installerProgram});
+        RunNewWindow([&] { return new KOUZOUTAIZ(host_, AppFolder(GetAppFolder()), {settings_.installerProgram}); });
     };
     t.showOdds = [this, main] {
         ShowSingleInstance(odds_, [&] { return new VKQFOTHISWEEKNZ(host_, *oddsJv_, settings_, main); });
@@ -54,7 +54,7 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
         ShowSingleInstance(oddsSet_, [&] { return new VKQNW8DODDSN(host_, main, &oddsMatrix_); });
     };
     t.runScratch = [this] {
-        CHUSIRIALTIME::RunNew(host_, *scratchJv_, settings_, AppFolder(GetAppFolder()));
+        RunNewWindow([&] { return new CHUSIRIALTIME(host_, *scratchJv_, settings_, AppFolder(GetAppFolder())); });
     };
     t.showRealtime = [this, main] {
         ShowSingleInstance(realtime_, [&] {
@@ -71,11 +71,13 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
     t.runResults = [this, main] {
         // The run names each race in the main window's Text5.
         WindowHost mainHost(*main, host_);
-        YOSOKEKKATHISWEEKNZ::RunNew(mainHost, AppFolder(GetAppFolder()), AllRaceWriters(), main);
+        RunNewWindow([&] { return new YOSOKEKKATHISWEEKNZ(mainHost, AppFolder(GetAppFolder()), AllRaceWriters(), main); });
     };
     t.runExpandedStructure = [this, main] {
-        VKQNW8DEXPDTHISWEEKNZ::RunNew(host_, AppFolder(GetAppFolder()),
-                                      [main](bool running) { main->SetExpandedJobRunning(running); }, main);
+        RunNewWindow([&] {
+            return new VKQNW8DEXPDTHISWEEKNZ(host_, AppFolder(GetAppFolder()),
+                                             [main](bool running) { main->SetExpandedJobRunning(running); }, main);
+        });
     };
     for (std::function<void()>* target :
          {&t.runStructure, &t.showOdds, &t.showOddsSet, &t.runScratch, &t.showRealtime, &t.runResults,

@@ -20,12 +20,13 @@ W* ShowSingleInstance(QPointer<W>& slot, Make make) {
 }
 
 // A new instance on every call: its load work (the whole job) runs in its constructor; it is
-// shown modeless and deletes itself when closed. The caller keeps no reference.
+// shown modeless and deletes itself when closed. The caller need not keep the window returned.
 template <class Make>
-void RunNewWindow(Make make) {
-    QWidget* w = make();
+auto RunNewWindow(Make make) {
+    auto* w = make();
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
+    return w;
 }
 
 }  // namespace gf
