@@ -15,8 +15,7 @@ struct ProblemReport {
 
     // Counts one problem; keeps `what` when it is the first.
     void Add(std::string what) {
-        ++count;
-        if (first.empty()) first = std::move(what);
+        if (count++ == 0) first = std::move(what);
     }
     // Counts one problem of `kind` as well.
     void Add(const std::string& kind, std::string what) {

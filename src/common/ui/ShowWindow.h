@@ -1,7 +1,10 @@
 #pragma once
 // Showing the system's windows the two ways the main window does.
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 namespace gf {
 
@@ -27,6 +30,15 @@ auto RunNewWindow(Make make) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     return w;
+}
+
+// The open top-level windows of class W, in the order Qt keeps them.
+template <class W>
+std::vector<W*> OpenWindows() {
+    std::vector<W*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* x = qobject_cast<W*>(w)) out.push_back(x);
+    return out;
 }
 
 }  // namespace gf
