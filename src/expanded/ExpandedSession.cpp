@@ -3,6 +3,7 @@
 #include "common/Cp932.h"
 #include "common/ItemText.h"
 #include "common/Numbers.h"
+#include "common/StoreFiles.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "expanded/StatisticsFiles.h"
 
@@ -16,8 +17,6 @@ namespace gf {
 
 namespace {
 
-constexpr std::string_view kDamList = "HAHAHANNUMTHISWEEKN.dat";
-constexpr std::string_view kHorseList = "KETTONUMTHISWEEKN.dat";
 // The list progress is full from this many entries on.
 constexpr std::size_t kListBarFull = 2000;
 
@@ -115,7 +114,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
 
     // Dams, for their statistics copy.
     std::vector<std::string> dams;
-    for (std::string& item : ReadItemFile(folder_ / kDamList)) {
+    for (std::string& item : ReadItemFile(folder_ / kDamList.name)) {
         dams.push_back(std::move(item));
         host.SetProgress(kExpandedHorseBar, ListPercent(dams.size()), 100);
     }
@@ -127,7 +126,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     PedigreeList.clear();
     std::vector<std::string> horseKeys;
     std::size_t entries = 0;
-    for (const std::string& item : ReadItemFile(folder_ / kHorseList)) {
+    for (const std::string& item : ReadItemFile(folder_ / kHorseList.name)) {
         ++entries;
         if (auto horse = PedigreeNumber::From(item)) {
             try {

@@ -5,6 +5,7 @@
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 
 #include <array>
 #include <exception>
@@ -129,7 +130,7 @@ public:
         }
     }
 
-    void Write(const char* name, const std::string& content) {
+    void Write(std::string_view name, const std::string& content) {
         try {
             WriteFileBytes(state_.Folder / name, content);
         } catch (const std::exception& e) {
@@ -144,7 +145,7 @@ public:
             raceIds += id->str() + "\r\n";
         } else {
             ++report_.skippedRaceIds;
-            report_.Problem("RATHISWEEKNNEW.dat record " + std::to_string(recordNumber) +
+            report_.Problem(std::string(kRaceDetails.name) + " record " + std::to_string(recordNumber) +
                             ": RaceId is not 16 digits");
         }
     }
@@ -182,7 +183,7 @@ RaceListReport ListRaces(RunState& state) {
     if (!report.codeTableLoaded) report.Problem("JRACODE/CodeTable.csv is missing or unreadable");
 
     // 3. Mode: the last race-detail record alone decides.
-    RecordFile raFile(state.Folder / "RATHISWEEKNNEW.dat", RaceDetailRecordLayout().Length());
+    RecordFile raFile(state.Folder / kRaceDetails.name, kRaceDetails.recordLength);
     const std::size_t raCount = raFile.Count();
     race.ResultsFinal = 0;
     if (raCount > 0) {
@@ -246,7 +247,7 @@ RaceListReport ListRaces(RunState& state) {
     } else {
         // 6. Results mode: the races of the payout file in its order.
         race.PayoutRecordOfRow.assign(1, 0);
-        RecordFile hrFile(state.Folder / "HRTHISWEEKN.dat", PayoutRecordLayout().Length());
+        RecordFile hrFile(state.Folder / kWeekPayouts.name, kWeekPayouts.recordLength);
         const std::size_t hrCount = hrFile.Count();
         for (std::size_t r = 1; r <= hrCount; ++r) {
             buffers.PayoutBuffer = hrFile.Read(r);
@@ -254,7 +255,8 @@ RaceListReport ListRaces(RunState& state) {
             auto key = RaceKeyOf(record);
             if (!key) {
                 ++report.skippedRecords;
-                report.Problem("HRTHISWEEKN.dat record " + std::to_string(r) + ": RaceKey is not 12 digits");
+                report.Problem(std::string(kWeekPayouts.name) + " record " + std::to_string(r) +
+                               ": RaceKey is not 12 digits");
                 continue;
             }
             race.RaceCount += 1;
@@ -277,7 +279,7 @@ RaceListReport ListRaces(RunState& state) {
             auto it = lastRecordOf.find(race.RaceKeyList[row]);
             if (it == lastRecordOf.end()) {
                 ++report.racesWithoutHeader;
-                report.Problem("race " + race.RaceKeyList[row] + " has no record in RATHISWEEKNNEW.dat");
+                report.Problem("race " + race.RaceKeyList[row] + " has no record in " + std::string(kRaceDetails.name));
                 continue;
             }
             buffers.RaceDetailBuffer = raFile.Read(it->second);
@@ -286,8 +288,8 @@ RaceListReport ListRaces(RunState& state) {
     }
 
     // 4. The three list files, in row order.
-    out.Write("RACETHISWEEKN.dat", out.raceKeys);
-    out.Write("RACETHISWEEKNSYOSAI.dat", out.headers);
+    out.Write(kRaceKeyList.name, out.raceKeys);
+    out.Write(kRaceHeaderList.name, out.headers);
     out.Write("SOKUDO\\RACEID.txt", out.raceIds);
     return report;
 }

@@ -6,6 +6,7 @@
 #include "common/Keys.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 #include "run/BetCsvs.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RankingHelpers.h"
@@ -144,7 +145,7 @@ void RaceRanker::ReadPayoutRecord() {
     const auto& recordOf = s_.race.PayoutRecordOfRow;
     if (static_cast<std::size_t>(row) < recordOf.size() && recordOf[static_cast<std::size_t>(row)] > 0)
         number = recordOf[static_cast<std::size_t>(row)];
-    RecordFile hr(s_.Folder / "HRTHISWEEKN.dat", PayoutRecordLayout().Length());
+    RecordFile hr(s_.Folder / kWeekPayouts.name, kWeekPayouts.recordLength);
     if (number >= 1 && number <= hr.Count()) s_.buffers.PayoutBuffer = hr.Read(number);
 }
 

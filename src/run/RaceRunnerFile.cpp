@@ -4,6 +4,7 @@
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "run/RaceList.h"
 #include "run/RunState.h"
@@ -119,7 +120,6 @@ void RaceRunnerBuildReport::Problem(std::string what) {
 
 namespace {
 
-constexpr std::size_t kHorseRunRecordLength = 555;
 constexpr std::size_t kBreederNameWidth = 70;
 // The last run slot: runs older than the 64th before this one stay out of the record.
 constexpr std::size_t kLastSlot = RunSlotCount - 1;
@@ -180,7 +180,7 @@ std::size_t ListedRaceCount(const RunState& state) {
 }
 
 std::string HorseRunFileProblem(std::size_t record, std::string_view what) {
-    return "SETHISWEEKNNEW.dat record " + std::to_string(record) + ": " + std::string(what);
+    return std::string(kHorseRuns.name) + " record " + std::to_string(record) + ": " + std::string(what);
 }
 
 // A field of the expanded record and where its bytes go in the runner record.
@@ -267,7 +267,7 @@ void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report) {
                            "\" is not 12 digits");
     }
 
-    RecordFile horseRuns(state.Folder / "SETHISWEEKNNEW.dat", kHorseRunRecordLength);
+    RecordFile horseRuns(state.Folder / kHorseRuns.name, kHorseRuns.recordLength);
     const std::size_t records = horseRuns.Count();
     for (std::size_t r = 1; r <= records; ++r) {
         const std::string record = horseRuns.Read(r);

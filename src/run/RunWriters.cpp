@@ -38,8 +38,6 @@ double TenthRate(long long numerator, long long divisor) {
 
 constexpr std::size_t kPerRaceColumns = 4;  // Win1, Place1, Win2, Place2: divided by Races
 
-std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
-
 // The date line both tables begin with.
 std::string DateLine(const RunState& state, const MeetingId& meeting) {
     const std::string& id = meeting.str();
