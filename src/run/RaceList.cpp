@@ -150,6 +150,15 @@ public:
         }
     }
 
+    // Header row `row` from a race-detail record: its line of the header file, its RACEID line
+    // and the row of RaceHeaderTable as the file gives it back.
+    void AddHeader(std::size_t row, std::string_view record, std::size_t recordNumber) {
+        const std::string line = HeaderLine(MakeHeader(state_.race.CodeTable, record));
+        headers += line;
+        AddRaceId(record, recordNumber);
+        state_.race.RaceHeaderTable[row] = RowFromLine(line);
+    }
+
     std::string raceKeys, headers, raceIds;
 
 private:
@@ -167,30 +176,117 @@ std::string WeatherAndGoingName(const CodeTable& table, std::string_view weather
            TextOf(table.LookUp("2010", dirt ? dirtGoingCode : turfGoingCode, 2));
 }
 
+namespace {
+
+// Card mode: the races of data categories "2".."6" of the race-detail file; a race met again
+// takes its later record but keeps its first place.
+void ListCardRaces(RunState& state, RaceListReport& report, RecordFile& raFile, ListWriter& out) {
+    auto& race = state.race;
+    auto& buffers = state.buffers;
+    std::vector<std::string> keys;
+    std::vector<std::size_t> recordOf;
+    std::map<std::string, std::size_t> placeOf;
+    for (std::size_t r = 1, raCount = raFile.Count(); r <= raCount; ++r) {
+        buffers.RaceDetailBuffer = raFile.Read(r);
+        const std::string_view category = RaceDetailRecordLayout().Get(buffers.RaceDetailBuffer, "DataCategory");
+        if (category < std::string_view("2") || category > std::string_view("6")) continue;
+        auto key = RaceKeyOf(buffers.RaceDetailBuffer);
+        if (!key) {
+            ++report.skippedRecords;
+            report.Problem(std::string(kRaceDetails.name) + " record " + std::to_string(r) +
+                           ": RaceKey is not 12 digits");
+            continue;
+        }
+        auto [it, isNew] = placeOf.emplace(key->str(), keys.size());
+        if (isNew) {
+            keys.push_back(key->str());
+            recordOf.push_back(r);
+        } else {
+            recordOf[it->second] = r;
+        }
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::size_t row = i + 1;
+        buffers.RaceDetailBuffer = raFile.Read(recordOf[i]);
+        const std::string_view record = buffers.RaceDetailBuffer;
+        race.RaceCount = static_cast<int>(row);
+        race.VenueNameText = TextOf(race.CodeTable.LookUp("2001", RaceDetailRecordLayout().Get(record, "VenueCode"), 4));
+        race.RaceKeyList.push_back(keys[i]);
+        race.RaceHeaderTable.emplace_back();
+        out.AddHeader(row, record, recordOf[i]);
+        out.raceKeys += ItemLine().Text(keys[i]).Line();
+        out.RecreateRunnerFile(keys[i]);
+        race.List1.push_back(ListItem(record, race.VenueNameText, false));
+    }
+}
+
+// Results mode: the races of the payout file in its order, each with its header row from the
+// last race-detail record of the same race.
+void ListResultsRaces(RunState& state, RaceListReport& report, RecordFile& raFile, ListWriter& out) {
+    auto& race = state.race;
+    auto& buffers = state.buffers;
+    race.PayoutRecordOfRow.assign(1, 0);
+    RecordFile hrFile(state.Folder / kWeekPayouts.name, kWeekPayouts.recordLength);
+    const std::size_t hrCount = hrFile.Count();
+    for (std::size_t r = 1; r <= hrCount; ++r) {
+        buffers.PayoutBuffer = hrFile.Read(r);
+        const std::string_view record = buffers.PayoutBuffer;
+        auto key = RaceKeyOf(record);
+        if (!key) {
+            ++report.skippedRecords;
+            report.Problem(std::string(kWeekPayouts.name) + " record " + std::to_string(r) +
+                           ": RaceKey is not 12 digits");
+            continue;
+        }
+        race.RaceCount += 1;
+        race.VenueNameText = TextOf(race.CodeTable.LookUp("2001", PayoutRecordLayout().Get(record, "VenueCode"), 4));
+        race.RaceKeyList.push_back(key->str());
+        race.PayoutRecordOfRow.push_back(r);
+        race.RaceHeaderTable.emplace_back();
+        out.raceKeys += ItemLine().Text(key->str()).Line();
+        out.RecreateRunnerFile(key->str());
+        race.List1.push_back(ListItem(record, race.VenueNameText, true));
+    }
+    std::map<std::string, std::size_t> lastRecordOf;
+    for (std::size_t r = 1, raCount = raFile.Count(); r <= raCount; ++r) {
+        buffers.RaceDetailBuffer = raFile.Read(r);
+        lastRecordOf[RaceKeyText(buffers.RaceDetailBuffer)] = r;
+    }
+    for (std::size_t row = 1; row <= static_cast<std::size_t>(race.RaceCount); ++row) {
+        auto it = lastRecordOf.find(race.RaceKeyList[row]);
+        if (it == lastRecordOf.end()) {
+            ++report.racesWithoutHeader;
+            report.Problem("race " + race.RaceKeyList[row] + " has no record in " + std::string(kRaceDetails.name));
+            continue;
+        }
+        buffers.RaceDetailBuffer = raFile.Read(it->second);
+        out.AddHeader(row, buffers.RaceDetailBuffer, it->second);
+    }
+}
+
+}  // namespace
+
 RaceListReport ListRaces(RunState& state) {
     RaceListReport report;
     auto& race = state.race;
-    auto& buffers = state.buffers;
 
-    // 1. Start.
+    // The day keys of the per-day files, so the first race of the run starts each file anew.
     state.keys.LineupDayKey.clear();
     state.keys.RaceCardDayKey.clear();
     state.keys.TwiDayKey.clear();
     race.CurrentRaceRow = 0;
 
-    // 2. Code table.
     report.codeTableLoaded = race.CodeTable.Load(state.Folder / "JRACODE\\CodeTable.csv");
     if (!report.codeTableLoaded) report.Problem("JRACODE/CodeTable.csv is missing or unreadable");
 
-    // 3. Mode: the last race-detail record alone decides.
+    // The mode: the last race-detail record alone decides.
     RecordFile raFile(state.Folder / kRaceDetails.name, kRaceDetails.recordLength);
     const std::size_t raCount = raFile.Count();
     race.ResultsFinal = 0;
     if (raCount > 0) {
-        buffers.RaceDetailBuffer = raFile.Read(raCount);
-        if (RaceDetailRecordLayout().Get(buffers.RaceDetailBuffer, "DataCategory") == "7") race.ResultsFinal = 1;
+        state.buffers.RaceDetailBuffer = raFile.Read(raCount);
+        if (RaceDetailRecordLayout().Get(state.buffers.RaceDetailBuffer, "DataCategory") == "7") race.ResultsFinal = 1;
     }
-    const bool results = race.ResultsFinal == 1;
 
     race.RaceCount = 0;
     race.RaceKeyList.assign(1, std::string());
@@ -198,96 +294,12 @@ RaceListReport ListRaces(RunState& state) {
     race.PayoutRecordOfRow.clear();
     race.List1.clear();
     ListWriter out(state, report);
+    if (race.ResultsFinal == 1)
+        ListResultsRaces(state, report, raFile, out);
+    else
+        ListCardRaces(state, report, raFile, out);
 
-    auto addHeader = [&](std::size_t row, std::string_view record, std::size_t recordNumber) {
-        const std::string line = HeaderLine(MakeHeader(race.CodeTable, record));
-        out.headers += line;
-        out.AddRaceId(record, recordNumber);
-        race.RaceHeaderTable[row] = RowFromLine(line);
-    };
-
-    if (!results) {
-        // 5. Card mode: races of categories "2".."6"; a race met again takes its later record
-        // but keeps its first place.
-        std::vector<std::string> keys;
-        std::vector<std::size_t> recordOf;
-        std::map<std::string, std::size_t> placeOf;
-        for (std::size_t r = 1; r <= raCount; ++r) {
-            buffers.RaceDetailBuffer = raFile.Read(r);
-            const std::string_view category = RaceDetailRecordLayout().Get(buffers.RaceDetailBuffer, "DataCategory");
-            if (category < std::string_view("2") || category > std::string_view("6")) continue;
-            auto key = RaceKeyOf(buffers.RaceDetailBuffer);
-            if (!key) {
-                ++report.skippedRecords;
-                report.Problem("RATHISWEEKNNEW.dat record " + std::to_string(r) + ": RaceKey is not 12 digits");
-                continue;
-            }
-            auto [it, isNew] = placeOf.emplace(key->str(), keys.size());
-            if (isNew) {
-                keys.push_back(key->str());
-                recordOf.push_back(r);
-            } else {
-                recordOf[it->second] = r;
-            }
-        }
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            const std::size_t row = i + 1;
-            buffers.RaceDetailBuffer = raFile.Read(recordOf[i]);
-            const std::string_view record = buffers.RaceDetailBuffer;
-            race.RaceCount = static_cast<int>(row);
-            race.VenueNameText =
-                TextOf(race.CodeTable.LookUp("2001", RaceDetailRecordLayout().Get(record, "VenueCode"), 4));
-            race.RaceKeyList.push_back(keys[i]);
-            race.RaceHeaderTable.emplace_back();
-            addHeader(row, record, recordOf[i]);
-            out.raceKeys += ItemLine().Text(keys[i]).Line();
-            out.RecreateRunnerFile(keys[i]);
-            race.List1.push_back(ListItem(record, race.VenueNameText, false));
-        }
-    } else {
-        // 6. Results mode: the races of the payout file in its order.
-        race.PayoutRecordOfRow.assign(1, 0);
-        RecordFile hrFile(state.Folder / kWeekPayouts.name, kWeekPayouts.recordLength);
-        const std::size_t hrCount = hrFile.Count();
-        for (std::size_t r = 1; r <= hrCount; ++r) {
-            buffers.PayoutBuffer = hrFile.Read(r);
-            const std::string_view record = buffers.PayoutBuffer;
-            auto key = RaceKeyOf(record);
-            if (!key) {
-                ++report.skippedRecords;
-                report.Problem(std::string(kWeekPayouts.name) + " record " + std::to_string(r) +
-                               ": RaceKey is not 12 digits");
-                continue;
-            }
-            race.RaceCount += 1;
-            race.VenueNameText =
-                TextOf(race.CodeTable.LookUp("2001", PayoutRecordLayout().Get(record, "VenueCode"), 4));
-            race.RaceKeyList.push_back(key->str());
-            race.PayoutRecordOfRow.push_back(r);
-            race.RaceHeaderTable.emplace_back();
-            out.raceKeys += ItemLine().Text(key->str()).Line();
-            out.RecreateRunnerFile(key->str());
-            race.List1.push_back(ListItem(record, race.VenueNameText, true));
-        }
-        // Header rows: for each race row, the last race-detail record of the same race.
-        std::map<std::string, std::size_t> lastRecordOf;
-        for (std::size_t r = 1; r <= raCount; ++r) {
-            buffers.RaceDetailBuffer = raFile.Read(r);
-            lastRecordOf[RaceKeyText(buffers.RaceDetailBuffer)] = r;
-        }
-        for (std::size_t row = 1; row <= static_cast<std::size_t>(race.RaceCount); ++row) {
-            auto it = lastRecordOf.find(race.RaceKeyList[row]);
-            if (it == lastRecordOf.end()) {
-                ++report.racesWithoutHeader;
-                report.Problem("race " + race.RaceKeyList[row] + " has no record in " + std::string(kRaceDetails.name));
-                continue;
-            }
-            buffers.RaceDetailBuffer = raFile.Read(it->second);
-            addHeader(row, buffers.RaceDetailBuffer, it->second);
-        }
-    }
-
-    // 4. The three list files, in row order.
+    // The three list files, in row order.
     out.Write(kRaceKeyList.name, out.raceKeys);
     out.Write(kRaceHeaderList.name, out.headers);
     out.Write("SOKUDO\\RACEID.txt", out.raceIds);

@@ -27,7 +27,7 @@ struct RaceListReport {
     void Problem(std::string what);
 };
 
-// Steps 1 to 7 of the run on a fresh state:
+// The start of the run on a fresh state:
 // - LineupDayKey, RaceCardDayKey, TwiDayKey := "", CurrentRaceRow := 0;
 // - loads JRACODE/CodeTable.csv (missing: empty table, every name "");
 // - ResultsFinal := 1 when the last record of RATHISWEEKNNEW.dat has DataCategory "7";

@@ -137,8 +137,8 @@ void RaceRanker::Csv(BetCsvKind kind) {
     }
 }
 
-// Step 1: payout record CurrentRaceRow (results mode: the record the row was listed from). A
-// record past the end of the file leaves the buffer as it was.
+// The race's payout record into PayoutBuffer: record CurrentRaceRow (results mode: the record
+// the row was listed from). A record past the end of the file leaves the buffer as it was.
 void RaceRanker::ReadPayoutRecord() {
     const int row = s_.race.CurrentRaceRow;
     std::size_t number = static_cast<std::size_t>(row);
@@ -149,9 +149,9 @@ void RaceRanker::ReadPayoutRecord() {
     if (number >= 1 && number <= hr.Count()) s_.buffers.PayoutBuffer = hr.Read(number);
 }
 
-// Step 2: a meeting day begins with race "01" of the payout record, and also wherever the race's
-// date and venue (its MeetingId) differ from the previous row's, so a day whose race 1 has no
-// payout record does not add to the day before.
+// The day counters start again when a meeting day begins: with race "01" of the payout record,
+// and also wherever the race's date and venue (its MeetingId) differ from the previous row's, so
+// a day whose race 1 has no payout record does not add to the day before.
 void RaceRanker::ResetDayWhenNew() {
     const int row = s_.race.CurrentRaceRow;
     bool newDay = PayoutRecordLayout().Get(s_.buffers.PayoutBuffer, "RaceNumber") == "01";
@@ -164,7 +164,7 @@ void RaceRanker::ResetDayWhenNew() {
     if (newDay) s_.day.ResetForNewDay();
 }
 
-// Step 4: the members of runner h from the record in RunnerBuffer.
+// The members of runner h from the record in RunnerBuffer, and its line of the score file.
 void RaceRanker::FillRunner(int h) {
     HorseMembers& m = s_.horses;
     const std::string_view r = s_.buffers.RunnerBuffer;
@@ -198,7 +198,7 @@ void RaceRanker::FillRunner(int h) {
     scoreLines_ += BetScoreRunnerLine(key_.str(), h, m);
 }
 
-// Step 5: the spread into column 10 of the race's header row.
+// The race's spread value into column 10 of its header row.
 void RaceRanker::Spread() {
     const std::string text =
         SpreadText(ComputeStandardDeviation(s_.horses.RunnerScore, s_.race.RunnerCount), s_.race.RaceSpread);
@@ -209,7 +209,7 @@ void RaceRanker::Spread() {
     }
 }
 
-// Step 6: PredictedOrder by score, ties as the sort leaves them; PredictedRank by horse.
+// The ranking: PredictedOrder by score, ties as the sort leaves them; PredictedRank by horse.
 void RaceRanker::Rank() {
     HorseMembers& m = s_.horses;
     const int n = s_.race.RunnerCount;
@@ -224,7 +224,8 @@ void RaceRanker::Rank() {
     }
 }
 
-// Steps 8 and 9: every pair a < b in that order, then sorted by score with an ascending copy.
+// The pair tickets: every pair a < b in that order with its score line, then sorted by score
+// with an ascending copy, and the quinella sorted file.
 void RaceRanker::BuildPairs() {
     const HorseMembers& m = s_.horses;
     TicketLists& t = s_.tickets;
@@ -248,7 +249,8 @@ void RaceRanker::BuildPairs() {
     Write(Kaime("UMARENSORT"), SortedPairContent(key_.str(), UmarenTag, t));
 }
 
-// Step 11: the runner with the higher score first; equal scores keep the lower number first.
+// The exacta order of each pair: the runner with the higher score first; equal scores keep the
+// lower number first. Then the exacta sorted file.
 void RaceRanker::TurnPairs() {
     const HorseMembers& m = s_.horses;
     TicketLists& t = s_.tickets;
@@ -262,7 +264,8 @@ void RaceRanker::TurnPairs() {
     Write(Kaime("UMATANSORT"), SortedPairContent(key_.str(), UmatanTag, t));
 }
 
-// Step 12: every trio a < b < c in that order, then sorted by score with an ascending copy.
+// The trio tickets: every trio a < b < c in that order with its score line, then sorted by score
+// with an ascending copy.
 void RaceRanker::BuildTrios() {
     const HorseMembers& m = s_.horses;
     TicketLists& t = s_.tickets;
@@ -288,7 +291,8 @@ void RaceRanker::BuildTrios() {
         t.TrioTicketListAscending[static_cast<std::size_t>(k)] = t.TrioTicketList[static_cast<std::size_t>(k)];
 }
 
-// Step 14: each trio in score order of its three runners.
+// The trifecta order of each trio: its three runners in score order. Then the trifecta sorted
+// file.
 void RaceRanker::ReorderTrios() {
     TicketLists& t = s_.tickets;
     for (int k = 1; k <= t.TrioTicketCount; ++k) {
@@ -299,7 +303,7 @@ void RaceRanker::ReorderTrios() {
     Write(Kaime("SANRENTANSORT"), SortedTrioContent(key_.str(), SanrentanTag, t));
 }
 
-// Step 10: one pass of the event pump, then the race in the main window's status box.
+// The race in the main window's status box, after one pass of the event pump.
 void RaceRanker::ShowRace() {
     const std::string& k = key_.str();
     const std::string venue = s_.LookUpCodeTable("2001", k.substr(8, 2), 4).value_or("");
@@ -311,12 +315,12 @@ void RaceRanker::Run(int runnerCount) {
     ReadPayoutRecord();
     ResetDayWhenNew();
 
-    // Step 3: the per-race members re-created; the fixed arrays keep what they hold.
+    // The per-race members re-created; the fixed arrays keep what they hold.
     s_.race.RunnerCount = runnerCount;
     s_.horses.Reset(runnerCount);
     s_.tickets.Reset(runnerCount);
 
-    // Step 4.
+    // The runners, one record of the race file each.
     if (runnerCount > 0) {
         RecordFile file(RaceRunnerFilePath(s_.Folder, key_), RaceRunnerRecordLength);
         for (int h = 1; h <= runnerCount; ++h) {
@@ -325,25 +329,26 @@ void RaceRanker::Run(int runnerCount) {
         }
     }
 
-    Spread();  // 5
-    Rank();    // 6
+    Spread();
+    Rank();
 
-    // 7.
+    // The runner prediction and line-up files in predicted order.
     Write(Kaime("SORT"), RunnerPredictionContent(s_));
     Write(Kaime("LUPSORT"), RunnerLineupContent(s_));
 
-    BuildPairs();  // 8, 9
-    ShowRace();    // 10
+    BuildPairs();
+    ShowRace();
     Csv(BetCsvKind::Quinella);
     Csv(BetCsvKind::Wide);
-    TurnPairs();  // 11
+    TurnPairs();
     Csv(BetCsvKind::Exacta);
 
-    BuildTrios();  // 12
+    BuildTrios();
+    // The race's runner, pair and trio score lines into the score file; then the trio sorted file.
     Write(Kaime(), scoreLines_, true);
-    Write(Kaime("SANRENSORT"), SortedTrioContent(key_.str(), SanrenpukeTag, s_.tickets));  // 13
+    Write(Kaime("SANRENSORT"), SortedTrioContent(key_.str(), SanrenpukeTag, s_.tickets));
     Csv(BetCsvKind::Trio);
-    ReorderTrios();  // 14
+    ReorderTrios();
     Csv(BetCsvKind::Trifecta);
 }
 
@@ -404,7 +409,7 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
             ++report.skippedRaces;
             report.Problem("race row " + std::to_string(row) + ": " + e.what());
         }
-        // Step 15: the per-race writers, for a race that has runners.
+        // The per-race writers, for a race that has runners.
         if (!ranked || state.race.RunnerCount == 0 || !raceDone) continue;
         try {
             raceDone(state);
