@@ -41,7 +41,7 @@ EntriesFixResult FixDayBeforeEntries(const AppFolder& folder) {
     for (const std::string& item : ReadItemFile(folder / kHorseList.name)) {
         const auto horse = PedigreeNumber::From(item);
         if (!horse) {
-            if (result.skippedHorses++ == 0) result.firstSkipped = item;
+            result.skippedHorses.Add(item);
             continue;
         }
         RecordFile runs(folder / HorseRunFileName(horse->str()), kHorseRunFileRecordLength);
@@ -132,9 +132,9 @@ DayBeforeOutcome RunDayBeforeFix(Host& host, const AppFolder& folder) {
     }
     outcome.done = true;
     std::string text(kDayBeforeDoneText);
-    if (outcome.entries.skippedHorses > 0)
-        text += "（血統登録番号が不正なため " + std::to_string(outcome.entries.skippedHorses) + " 頭を除外: " +
-                Cp932ToUtf8Lossy(outcome.entries.firstSkipped) + "）";
+    if (outcome.entries.skippedHorses.Any())
+        text += "（血統登録番号が不正なため " + std::to_string(outcome.entries.skippedHorses.count) + " 頭を除外: " +
+                Cp932ToUtf8Lossy(outcome.entries.skippedHorses.First()) + "）";
     host.SetText(kDayBeforeStatusBox, text);
     return outcome;
 }

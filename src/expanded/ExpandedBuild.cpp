@@ -164,7 +164,7 @@ private:
     }
 
     void Fail(const PedigreeNumber& horse, const std::string& what) {
-        if (result_.failures++ == 0) result_.firstFailure = horse.str() + " " + what;
+        result_.failures.Add(horse.str() + " " + what);
     }
 
     Host& host_;

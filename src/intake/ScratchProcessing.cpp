@@ -147,7 +147,7 @@ private:
             if (byNumber.count(number) || refused.count(number)) continue;
             if (!PedigreeNumber::From(number)) {
                 // Never part of a path: a number of another form could name a file elsewhere.
-                if (result.skippedHorses++ == 0) result.firstSkippedHorse = number;
+                result.skippedHorses.Add(number);
                 refused.insert(std::move(number));
                 continue;
             }
@@ -208,9 +208,9 @@ ScratchResult RunScratchProcessing(JvLink& jvLink, Host& host, const AppFolder& 
     ScratchResult result = ApplyCancellationsAndScratches(jvLink, host, app, settings);
     if (!result.completed)
         host.Message("中止処理を途中で終了しました。" + result.failure);
-    else if (result.skippedHorses > 0)
-        host.Message("血統番号が不正な馬 " + std::to_string(result.skippedHorses) + " 件（" +
-                     Cp932ToUtf8Lossy(result.firstSkippedHorse) + "）は馬別の出走ファイルを作成していません。");
+    else if (result.skippedHorses.Any())
+        host.Message("血統番号が不正な馬 " + std::to_string(result.skippedHorses.count) + " 件（" +
+                     Cp932ToUtf8Lossy(result.skippedHorses.First()) + "）は馬別の出走ファイルを作成していません。");
     host.SetText(kChusiText1, kScratchEndText);
     return result;
 }

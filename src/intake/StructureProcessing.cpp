@@ -200,7 +200,7 @@ private:
     fs::path At(std::string_view name) const { return folder_ / name; }
 
     void Fail(std::string what) {
-        if (result_.failures++ == 0) result_.firstFailure = std::move(what);
+        result_.failures.Add(std::move(what));
     }
 
     template <class F>
@@ -314,7 +314,7 @@ private:
             if (byNumber.count(number)) continue;
             if (!PedigreeNumber::From(number)) {
                 // Never part of a path: a number of another form could name a file elsewhere.
-                if (result_.skippedHorses++ == 0) skippedFirst_ = number;
+                result_.skippedHorses.Add(number);
                 byNumber.emplace(std::move(number), kNone);
                 continue;
             }
@@ -347,11 +347,11 @@ private:
         std::size_t masters = RecordFile(At(kWeekHorseMasters.name), kWeekHorseMasters.recordLength).Count();
         result_.masterRecords = masters;
         std::string text = std::string(kStructureEndText) + "  " + std::to_string(masters);
-        if (result_.skippedHorses > 0)
-            text += "  血統番号不正 " + std::to_string(result_.skippedHorses) + " 件（" +
-                    Cp932ToUtf8Lossy(skippedFirst_) + "）";  // the list's bytes are CP932
-        if (result_.failures > 0)
-            text += "  失敗 " + std::to_string(result_.failures) + " 件（" + result_.firstFailure + "）";
+        if (result_.skippedHorses.Any())
+            text += "  血統番号不正 " + std::to_string(result_.skippedHorses.count) + " 件（" +
+                    Cp932ToUtf8Lossy(result_.skippedHorses.First()) + "）";  // the list's bytes are CP932
+        if (result_.failures.Any())
+            text += "  失敗 " + std::to_string(result_.failures.count) + " 件（" + result_.failures.First() + "）";
         host_.SetText(kMainText4, text);
         host_.SetText(kKouzouText1, kStructureText1);
     }
@@ -360,7 +360,6 @@ private:
     const AppFolder& folder_;
     const StructureOptions& options_;
     StructureResult result_;
-    std::string skippedFirst_;
 };
 
 }  // namespace

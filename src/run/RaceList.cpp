@@ -17,10 +17,6 @@
 
 namespace gf {
 
-void RaceListReport::Problem(std::string what) {
-    if (firstProblem.empty()) firstProblem = std::move(what);
-}
-
 namespace {
 
 // The fixed texts of the list item.
@@ -125,8 +121,7 @@ public:
             std::filesystem::remove(path, ec);  // a missing file is no error
             WriteFileBytes(path, "");
         } catch (const std::exception& e) {
-            ++report_.fileFailures;
-            report_.Problem(e.what());
+            report_.problems.Add(RaceListReport::kFileFailure, e.what());
         }
     }
 
@@ -134,8 +129,7 @@ public:
         try {
             WriteFileBytes(state_.Folder / name, content);
         } catch (const std::exception& e) {
-            ++report_.fileFailures;
-            report_.Problem(e.what());
+            report_.problems.Add(RaceListReport::kFileFailure, e.what());
         }
     }
 
@@ -144,8 +138,7 @@ public:
         if (auto id = RaceIdOf(record)) {
             raceIds += id->str() + "\r\n";
         } else {
-            ++report_.skippedRaceIds;
-            report_.Problem(std::string(kRaceDetails.name) + " record " + std::to_string(recordNumber) +
+            report_.problems.Add(RaceListReport::kSkippedRaceId, std::string(kRaceDetails.name) + " record " + std::to_string(recordNumber) +
                             ": RaceId is not 16 digits");
         }
     }
@@ -192,8 +185,7 @@ void ListCardRaces(RunState& state, RaceListReport& report, RecordFile& raFile, 
         if (category < std::string_view("2") || category > std::string_view("6")) continue;
         auto key = RaceKeyOf(buffers.RaceDetailBuffer);
         if (!key) {
-            ++report.skippedRecords;
-            report.Problem(std::string(kRaceDetails.name) + " record " + std::to_string(r) +
+            report.problems.Add(RaceListReport::kSkippedRecord, std::string(kRaceDetails.name) + " record " + std::to_string(r) +
                            ": RaceKey is not 12 digits");
             continue;
         }
@@ -233,8 +225,7 @@ void ListResultsRaces(RunState& state, RaceListReport& report, RecordFile& raFil
         const std::string_view record = buffers.PayoutBuffer;
         auto key = RaceKeyOf(record);
         if (!key) {
-            ++report.skippedRecords;
-            report.Problem(std::string(kWeekPayouts.name) + " record " + std::to_string(r) +
+            report.problems.Add(RaceListReport::kSkippedRecord, std::string(kWeekPayouts.name) + " record " + std::to_string(r) +
                            ": RaceKey is not 12 digits");
             continue;
         }
@@ -255,8 +246,7 @@ void ListResultsRaces(RunState& state, RaceListReport& report, RecordFile& raFil
     for (std::size_t row = 1; row <= static_cast<std::size_t>(race.RaceCount); ++row) {
         auto it = lastRecordOf.find(race.RaceKeyList[row]);
         if (it == lastRecordOf.end()) {
-            ++report.racesWithoutHeader;
-            report.Problem("race " + race.RaceKeyList[row] + " has no record in " + std::string(kRaceDetails.name));
+            report.problems.Add(RaceListReport::kRaceWithoutHeader, "race " + race.RaceKeyList[row] + " has no record in " + std::string(kRaceDetails.name));
             continue;
         }
         buffers.RaceDetailBuffer = raFile.Read(it->second);
@@ -277,7 +267,8 @@ RaceListReport ListRaces(RunState& state) {
     race.CurrentRaceRow = 0;
 
     report.codeTableLoaded = race.CodeTable.Load(state.Folder / "JRACODE\\CodeTable.csv");
-    if (!report.codeTableLoaded) report.Problem("JRACODE/CodeTable.csv is missing or unreadable");
+    if (!report.codeTableLoaded)
+        report.problems.Add(RaceListReport::kCodeTable, "JRACODE/CodeTable.csv is missing or unreadable");
 
     // The mode: the last race-detail record alone decides.
     RecordFile raFile(state.Folder / kRaceDetails.name, kRaceDetails.recordLength);

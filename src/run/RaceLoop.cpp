@@ -20,10 +20,6 @@
 
 namespace gf {
 
-void RaceLoopReport::Problem(std::string what) {
-    if (firstProblem.empty()) firstProblem = std::move(what);
-}
-
 // ---------------------------------------------------------------------------------------
 // Member texts.
 
@@ -123,8 +119,7 @@ void RaceRanker::Write(const std::filesystem::path& path, std::string_view conte
         else
             WriteFileBytes(path, content);
     } catch (const std::exception& e) {
-        ++report_.fileFailures;
-        report_.Problem(e.what());
+        report_.problems.Add(RaceLoopReport::kFileFailure, e.what());
     }
 }
 
@@ -132,8 +127,7 @@ void RaceRanker::Csv(BetCsvKind kind) {
     try {
         WriteBetCsv(s_, key_, kind);
     } catch (const std::exception& e) {
-        ++report_.fileFailures;
-        report_.Problem(e.what());
+        report_.problems.Add(RaceLoopReport::kFileFailure, e.what());
     }
 }
 
@@ -205,7 +199,7 @@ void RaceRanker::Spread() {
     try {
         s_.CurrentHeaderRow()[HeaderSpread] = text;
     } catch (const std::out_of_range& e) {
-        report_.Problem(e.what());
+        report_.problems.Add(e.what());
     }
 }
 
@@ -365,15 +359,13 @@ bool RankRace(RunState& state, Host& host, RaceLoopReport& report) {
     const std::string& keyText = state.CurrentRaceKey();
     const auto key = RaceKey::From(keyText);
     if (!key) {
-        ++report.skippedRaces;
-        report.Problem("race row " + std::to_string(state.race.CurrentRaceRow) + ": RaceKey \"" + keyText +
+        report.problems.Add(RaceLoopReport::kSkippedRace, "race row " + std::to_string(state.race.CurrentRaceRow) + ": RaceKey \"" + keyText +
                        "\" is not 12 digits");
         return false;
     }
     const std::size_t records = RecordFile(RaceRunnerFilePath(state.Folder, *key), RaceRunnerRecordLength).Count();
     if (records > static_cast<std::size_t>(kMostRunners)) {
-        ++report.skippedRaces;
-        report.Problem("race " + key->str() + ": " + std::to_string(records) + " runner records, more than " +
+        report.problems.Add(RaceLoopReport::kSkippedRace, "race " + key->str() + ": " + std::to_string(records) + " runner records, more than " +
                        std::to_string(kMostRunners));
         return false;
     }
@@ -395,8 +387,7 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
         try {
             WriteFileBytes(KaimeFilePath(state.Folder, *key), "");
         } catch (const std::exception& e) {
-            ++report.fileFailures;
-            report.Problem(e.what());
+            report.problems.Add(RaceLoopReport::kFileFailure, e.what());
         }
     }
 
@@ -406,15 +397,14 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
         try {
             ranked = RankRace(state, host, report);
         } catch (const std::exception& e) {
-            ++report.skippedRaces;
-            report.Problem("race row " + std::to_string(row) + ": " + e.what());
+            report.problems.Add(RaceLoopReport::kSkippedRace, "race row " + std::to_string(row) + ": " + e.what());
         }
         // The per-race writers, for a race that has runners.
         if (!ranked || state.race.RunnerCount == 0 || !raceDone) continue;
         try {
             raceDone(state);
         } catch (const std::exception& e) {
-            report.Problem("race row " + std::to_string(row) + ", writers: " + e.what());
+            report.problems.Add("race row " + std::to_string(row) + ", writers: " + e.what());
         }
     }
     return report;

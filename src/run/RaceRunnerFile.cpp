@@ -113,11 +113,6 @@ float RunnerScoreAdjustment(std::string_view record) {
     return GetSingle(record, RaceRunnerRecordLayout().Find("ScoreAdjustment").offset);
 }
 
-void RaceRunnerBuildReport::Problem(std::string what) {
-    ++skipped;
-    if (firstProblem.empty()) firstProblem = std::move(what);
-}
-
 namespace {
 
 constexpr std::size_t kBreederNameWidth = 70;
@@ -263,7 +258,7 @@ void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report) {
     for (std::size_t i = 1; i <= raceCount; ++i) {
         rowKeys[i] = RaceKey::From(state.race.RaceKeyList[i]);
         if (!rowKeys[i])
-            report.Problem("race row " + std::to_string(i) + ": race key \"" + state.race.RaceKeyList[i] +
+            report.Skipped("race row " + std::to_string(i) + ": race key \"" + state.race.RaceKeyList[i] +
                            "\" is not 12 digits");
     }
 
@@ -276,7 +271,7 @@ void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report) {
             if (!rowKeys[i] || rowKeys[i]->str() != key) continue;
             auto horseNumber = ToWhole(se.Get(record, "HorseNumber"));
             if (!horseNumber || *horseNumber < 1) {
-                report.Problem(HorseRunFileProblem(
+                report.Skipped(HorseRunFileProblem(
                     r, "horse number \"" + std::string(se.Get(record, "HorseNumber")) + "\" is not a runner's number"));
                 break;
             }
@@ -292,7 +287,7 @@ void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report) {
                 raceFile.Write(static_cast<std::size_t>(*horseNumber), buffer);
                 ++report.entriesWritten;
             } catch (const std::exception& e) {
-                report.Problem(HorseRunFileProblem(r, e.what()));
+                report.Skipped(HorseRunFileProblem(r, e.what()));
             }
             state.buffers.RunnerBuffer = std::move(buffer);
         }
@@ -320,7 +315,7 @@ void CopyRunsIntoRaceRunnerFiles(RunState& state, RaceRunnerBuildReport& report)
             auto pedigree = PedigreeNumber::From(pedigreeText);
             if (!pedigree) {
                 if (pedigreeText.find_first_not_of('\0') != std::string_view::npos)
-                    report.Problem(raceFile.Path().string() + " record " + std::to_string(h) +
+                    report.Skipped(raceFile.Path().string() + " record " + std::to_string(h) +
                                    ": pedigree number is not 10 letters or digits");
                 continue;
             }
@@ -347,7 +342,7 @@ void CopyRunsIntoRaceRunnerFiles(RunState& state, RaceRunnerBuildReport& report)
             try {
                 raceFile.Write(h, buffer);
             } catch (const std::exception& e) {
-                report.Problem(e.what());
+                report.Skipped(e.what());
             }
         }
         // The race's last runner with an entry decides the cell; a runner without an expanded

@@ -38,7 +38,7 @@ public:
             try {
                 Apply(race);
             } catch (const std::exception& e) {
-                if (report_.failures++ == 0) report_.firstFailure = e.what();
+                report_.failures.Add(e.what());
             }
         }
         return report_;
@@ -46,7 +46,7 @@ public:
 
 private:
     void Bad(std::string what) {
-        if (report_.badRecords++ == 0) report_.firstBadRecord = std::move(what);
+        report_.badRecords.Add(std::move(what));
     }
 
     RaceUpdates* RaceOf(std::string_view record, std::string_view file, std::size_t number) {
@@ -158,12 +158,12 @@ RealtimeResultsLoad RunRealtimeResultsLoad(JvLink& jvLink, Host& host, const App
     std::string problems;
     NoteDownload("速報単勝オッズ取得", load.winOdds, problems);
     NoteDownload("速報着順等取得", load.raceResults, problems);
-    if (load.files.failures > 0)
-        problems += "レースファイル書込失敗 " + std::to_string(load.files.failures) + " 件（" +
-                    load.files.firstFailure + "）\n";
-    if (load.files.badRecords > 0)
-        problems += "レースキーまたは馬番不正 " + std::to_string(load.files.badRecords) + " 件（" +
-                    load.files.firstBadRecord + "）\n";
+    if (load.files.failures.Any())
+        problems += "レースファイル書込失敗 " + std::to_string(load.files.failures.count) + " 件（" +
+                    load.files.failures.First() + "）\n";
+    if (load.files.badRecords.Any())
+        problems += "レースキーまたは馬番不正 " + std::to_string(load.files.badRecords.count) + " 件（" +
+                    load.files.badRecords.First() + "）\n";
     if (!problems.empty()) host.Message(problems);
     return load;
 }

@@ -60,6 +60,22 @@ TEST(ProblemReport, CountsFirstCaseAndKinds) {
     EXPECT_EQ(r.Of("skipped"), 2u);
     EXPECT_EQ(r.Of("missing"), 0u);
 
+    // A part's own report counts into the whole, kinds included; its first stays behind an
+    // earlier one.
+    ProblemReport part;
+    part.Add("skipped", "record 12: bad key");
+    r.Merge(part);
+    r.AddMany(0, "nothing");
+    r.AddMany(4, "horse 2020100001 and 3 more");
+    EXPECT_EQ(r.count, 8u);
+    EXPECT_EQ(r.Of("skipped"), 3u);
+    EXPECT_EQ(r.First(), "record 3: bad key");
+    ProblemReport whole;
+    whole.Merge(ProblemReport{});
+    EXPECT_FALSE(whole.Any());
+    whole.Merge(part);
+    EXPECT_EQ(whole.First(), "record 12: bad key");
+
     // A first problem without words still stays the first.
     ProblemReport quiet;
     quiet.Add("");
