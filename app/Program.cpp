@@ -4,6 +4,8 @@
 #include "common/ui/ShowWindow.h"
 #include "common/ui/WindowHost.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
+#include "history/ui/KakoSeisekiZ.h"
+#include "history/ui/TekichuListZ.h"
 #include "intake/VKQNW8DPath.h"
 #include "intake/ui/CHUSIRIALTIME.h"
 #include "intake/ui/KOUZOUTAIZ.h"
@@ -14,6 +16,8 @@
 #include "run/ui/VKQHRRIALTIME.h"
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"
 #include "writers/RaceWriters.h"
+
+#include <QApplication>
 
 namespace gf {
 
@@ -29,6 +33,33 @@ std::function<void()> Guarded(Host& host, std::function<void()> open) {
             host.Message(std::string("処理を中止しました。") + e.what());
         }
     };
+}
+
+// Marks a history window's load work as running for its lifetime.
+class LoadingScope {
+public:
+    LoadingScope(bool& flag, std::function<void(bool)> changed) : flag_(flag), changed_(std::move(changed)) {
+        flag_ = true;
+        if (changed_) changed_(true);
+    }
+    ~LoadingScope() {
+        flag_ = false;
+        if (changed_) changed_(false);
+    }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+private:
+    bool& flag_;
+    std::function<void(bool)> changed_;
+};
+
+template <class W>
+void Raise(const QPointer<W>& w) {
+    if (w) {
+        w->raise();
+        w->activateWindow();
+    }
 }
 
 }  // namespace
@@ -71,7 +102,8 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
     t.runResults = [this, main] {
         // The run names each race in the main window's Text5.
         WindowHost mainHost(*main, host_);
-        RunNewWindow([&] { return new YOSOKEKKATHISWEEKNZ(mainHost, AppFolder(GetAppFolder()), AllRaceWriters(), main); });
+        RunNewWindow(
+            [&] { return new YOSOKEKKATHISWEEKNZ(mainHost, AppFolder(GetAppFolder()), AllRaceWriters(), main); });
     };
     t.runExpandedStructure = [this, main] {
         RunNewWindow([&] {
@@ -79,9 +111,27 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
                                              [main](bool running) { main->SetExpandedJobRunning(running); }, main);
         });
     };
+    t.showPastPerformance = [this, main] {
+        if (historyLoading_) return Raise(pastPerformance_);
+        LoadingScope loading(historyLoading_, {});
+        ShowSingleInstance(pastPerformance_, [&] { return new KakoSeisekiZ(host_, AppFolder(GetAppFolder()), main); });
+    };
+    t.showBigPayoutList = [this, main] {
+        if (historyLoading_) return Raise(bigPayoutList_);
+        // The scan pumps events: no job that rewrites the store may start meanwhile.
+        LoadingScope loading(historyLoading_, [main](bool running) { main->SetExpandedJobRunning(running); });
+        ShowSingleInstance(bigPayoutList_, [&] {
+            return new TekichuListZ(host_, AppFolder(GetAppFolder()), [this] { return quitRequested_; }, main);
+        });
+    };
+    main_->SetQuit([this] {
+        quitRequested_ = true;
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
     for (std::function<void()>* target :
          {&t.runStructure, &t.showOdds, &t.showOddsSet, &t.runScratch, &t.showRealtime, &t.runResults,
-          &t.runExpandedStructure})
+          &t.runExpandedStructure, &t.showPastPerformance, &t.showBigPayoutList})
         *target = Guarded(host_, std::move(*target));
     main_->SetTargets(std::move(t));
 }
