@@ -84,9 +84,7 @@ public:
         codes_.Load(dir_ / "JRACODE/CodeTable.csv");
     }
     ~WeeklyRoad() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != &Main()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::CloseWindowsBut(Main());
     }
 
     VKQF1THISWEEKNZ& Main() { return program_->MainWindow(); }

@@ -38,6 +38,13 @@ std::vector<W*> Windows() {
     return OpenWindows<W>();
 }
 
+// Closes every open window but `keep` and lets the closed ones be deleted.
+inline void CloseWindowsBut(QWidget& keep) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &keep) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Runs `act` on the progress dialog once it is up, while this object lives.
 class OnDialog {
 public:
