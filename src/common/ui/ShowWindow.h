@@ -1,5 +1,5 @@
 #pragma once
-// Showing the system's windows the two ways the main window does.
+// Showing the system's windows the two ways the main window does, and finding the open ones.
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
