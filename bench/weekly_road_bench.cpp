@@ -340,8 +340,9 @@ int Bench(const std::string& name, gf::synth::Size size, gf::synth::Phase phase,
     std::printf("%s %s: races %zu  horses %zu  SE records %zu  expanded records %zu  failures %zu  "
                 "(generated in %.3f s, median of %d)\n",
                 name.c_str(), PhaseName(phase), road.Predicted().loop.races, calc.horses,
-                road.Structured().runRecords, expanded, calc.failures + road.Structured().failures, generate, repeat);
-    if (calc.failures > 0) std::printf("  first failure: %s\n", calc.firstFailure.c_str());
+                road.Structured().runRecords, expanded, calc.failures.count + road.Structured().failures.count, generate,
+                repeat);
+    if (calc.failures.Any()) std::printf("  first failure: %s\n", calc.failures.First().c_str());
     const std::string problems = road.Predicted().ProblemText();
     if (!problems.empty()) std::printf("  prediction run: %s\n", problems.c_str());
     double roadSeconds = 0;

@@ -5,6 +5,7 @@
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 #include "expanded/ExpandedRunRecord.h"
 
 #include <algorithm>
@@ -20,10 +21,6 @@ namespace gf {
 
 namespace {
 
-constexpr std::size_t kHorseMasterLength = 1609;
-constexpr std::size_t kJockeyMasterLength = 4161;
-constexpr std::size_t kRaceDetailLength = 1272;
-constexpr std::size_t kHorseRunLength = 555;
 constexpr std::size_t kFoalSearchSpan = 21;  // the dam's first link record and the next 20
 
 // Every record of a fixed-length record file, a short last one padded with blanks; a missing
@@ -76,11 +73,11 @@ public:
     Impl(Host& host, const AppFolder& folder)
         : host_(host),
           folder_(folder),
-          masterFile_(folder / "UMTHISWEEKNNEW.dat", kHorseMasterLength),
-          weeklyJockeys_(folder / "KSTHISWEEKN.dat", kJockeyMasterLength),
+          masterFile_(folder / kHorseMasters.name, kHorseMasters.recordLength),
+          weeklyJockeys_(folder / kWeekJockeyMasters.name, JockeyMasterRecordLength),
           // The shipped file comes second, so its values win for a jockey in both.
-          shippedJockeys_(folder / "OPTION1N\\KS20200101NEW.dat", kJockeyMasterLength),
-          raceFile_(folder / "RATHISWEEKNNEW.dat", kRaceDetailLength) {}
+          shippedJockeys_(folder / "OPTION1N\\KS20200101NEW.dat", JockeyMasterRecordLength),
+          raceFile_(folder / kRaceDetails.name, kRaceDetails.recordLength) {}
 
     void LoadHorseMasters() {
         const RecordLayout& um = HorseMasterRecordLayout();
@@ -118,11 +115,11 @@ public:
     // (a short last record padded with blanks; an unreadable file, blanks).
     std::optional<std::vector<std::string>> Horse(const PedigreeNumber& horse) {
         try {
-            const std::filesystem::path path = folder_ / ("UMAGOTOTHISWEEKN\\" + horse.str() + ".dat");
+            const std::filesystem::path path = folder_ / HorseRunFileName(horse.str());
             std::string bytes = ReadFileBytes(path).value_or("");
             std::error_code ec;
             const auto size = bytes.empty() ? std::filesystem::file_size(path, ec) : bytes.size();
-            const std::size_t n = ec ? 0 : RecordFile::CountFor(size, kHorseRunLength);
+            const std::size_t n = ec ? 0 : RecordFile::CountFor(size, kHorseRunFileRecordLength);
             if (n == 0) return std::nullopt;
             ++result_.horses;
             const HorseMasterRow* master = nullptr;
@@ -133,8 +130,8 @@ public:
             records.reserve(n);
             std::string run;
             for (std::size_t r = 1; r <= n; ++r) {
-                run.assign(Slice(bytes, (r - 1) * kHorseRunLength, kHorseRunLength));
-                run.resize(kHorseRunLength, ' ');
+                run.assign(Slice(bytes, (r - 1) * kHorseRunFileRecordLength, kHorseRunFileRecordLength));
+                run.resize(kHorseRunFileRecordLength, ' ');
                 const std::string_view* race = races_.Find(RaceKeyText(run));
                 // The jockey is looked up only for a run whose race was found.
                 const std::string_view* jockey = race ? jockeys_.Find(std::string(se.Get(run, "JockeyCode"))) : nullptr;
@@ -184,7 +181,7 @@ private:
     }
 
     void Fail(const PedigreeNumber& horse, const std::string& what) {
-        if (result_.failures++ == 0) result_.firstFailure = horse.str() + " " + what;
+        result_.failures.Add(horse.str() + " " + what);
     }
 
     Host& host_;
@@ -249,8 +246,7 @@ BuildResult BuildExpandedRecords(Host& host, const AppFolder& folder, std::span<
             try {
                 WriteExpandedRecords(ExpandedRecordFilePath(folder, horse), *records);
             } catch (const std::exception& e) {
-                BuildResult& r = build.Result();
-                if (r.failures++ == 0) r.firstFailure = horse.str() + " " + e.what();
+                build.Result().failures.Add(horse.str() + " " + e.what());
             }
         }
         host.SetProgress(kExpandedHorseBar, Percent(h, count), 100);
@@ -258,8 +254,7 @@ BuildResult BuildExpandedRecords(Host& host, const AppFolder& folder, std::span<
     try {
         build.Finish();
     } catch (const std::exception& e) {
-        BuildResult& r = build.Result();
-        if (r.failures++ == 0) r.firstFailure = e.what();
+        build.Result().failures.Add(e.what());
     }
     host.PumpEvents();
     return std::move(build.Result());

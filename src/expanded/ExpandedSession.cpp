@@ -3,6 +3,7 @@
 #include "common/Cp932.h"
 #include "common/ItemText.h"
 #include "common/Numbers.h"
+#include "common/StoreFiles.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "expanded/StatisticsFiles.h"
 
@@ -19,8 +20,6 @@ namespace gf {
 
 namespace {
 
-constexpr std::string_view kDamList = "HAHAHANNUMTHISWEEKN.dat";
-constexpr std::string_view kHorseList = "KETTONUMTHISWEEKN.dat";
 // The list progress is full from this many entries on.
 constexpr std::size_t kListBarFull = 2000;
 
@@ -42,22 +41,6 @@ std::string_view ReasonText(FactorLoadFailure reason) {
     }
     return "読み込めません";
 }
-
-// Collects the failures of every step: the count and the first case.
-class Failures {
-public:
-    void Add(std::size_t count, const std::string& first) {
-        if (count == 0) return;
-        if (total_ == 0) first_ = first;
-        total_ += count;
-    }
-    std::size_t Total() const { return total_; }
-    const std::string& First() const { return first_; }
-
-private:
-    std::size_t total_ = 0;
-    std::string first_;
-};
 
 // The working copy of a statistics file holds exactly the records written this time: records
 // left behind it by an earlier, longer copy would be found by the lookups. Nothing is done
@@ -85,13 +68,13 @@ std::vector<std::string> ReadWrittenRecords(const std::filesystem::path& path) {
 
 // One statistics copy; its failure is counted and the work goes on.
 std::size_t CopyStatistics(const AppFolder& folder, StatisticsFile from, StatisticsFile to,
-                           const std::vector<std::string>& keys, Failures& failures) {
+                           const std::vector<std::string>& keys, ProblemReport& failures) {
     try {
         const std::size_t written = WriteWorkingCopy(folder, from, to, keys);
         CutWorkingCopy(folder, from, to, written);
         return written;
     } catch (const std::exception& e) {
-        failures.Add(1, e.what());
+        failures.Add(e.what());
         return 0;
     }
 }
@@ -152,13 +135,13 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
         return outcome;
     }
     outcome.started = true;
-    Failures failures;
+    ProblemReport& failures = outcome.failures;
     host.SetProgress(kExpandedHorseBar, 0, 100);
     host.SetProgress(kExpandedRecordBar, 0, 100);
 
     // Dams, for their statistics copy.
     std::vector<std::string> dams;
-    for (std::string& item : ReadItemFile(folder_ / kDamList)) {
+    for (std::string& item : ReadItemFile(folder_ / kDamList.name)) {
         dams.push_back(std::move(item));
         host.SetProgress(kExpandedHorseBar, ListPercent(dams.size()), 100);
     }
@@ -170,14 +153,14 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     PedigreeList.clear();
     std::vector<std::string> horseKeys;
     std::size_t entries = 0;
-    for (const std::string& item : ReadItemFile(folder_ / kHorseList)) {
+    for (const std::string& item : ReadItemFile(folder_ / kHorseList.name)) {
         ++entries;
         if (auto horse = PedigreeNumber::From(item)) {
             horseKeys.push_back(horse->str());
             PedigreeList.push_back(std::move(*horse));
         } else {
             ++outcome.skippedHorses;
-            failures.Add(1, "血統登録番号が不正 \"" + Cp932ToUtf8Lossy(item) + "\"");
+            failures.Add("血統登録番号が不正 \"" + Cp932ToUtf8Lossy(item) + "\"");
         }
         host.SetProgress(kExpandedHorseBar, ListPercent(entries), 100);
     }
@@ -187,11 +170,10 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     host.SetProgress(kExpandedHorseBar, 0, 100);
 
     // Every listed horse's expanded file is made anew: built, completed by the calculation in
-    // memory and written once. A horse without runs gets an empty file. A horse listed again
-    // is built again and calculated once more on what its first turn wrote, as the build of
-    // every horse followed by the calculation of every horse would leave it.
-    std::string createFailures;
-    std::size_t createFailureCount = 0;
+    // memory and written once (empty for a horse without runs). A horse listed again is built
+    // again and calculated once more on what its first turn wrote, as the build of every horse
+    // followed by the calculation of every horse would leave it.
+    ProblemReport writes;
     try {
         std::error_code ec;
         std::filesystem::create_directories(folder_ / "UMAGOTOEXTHISWEEKN", ec);
@@ -208,7 +190,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
             try {
                 WriteExpandedRecords(path, records);
             } catch (const std::exception& e) {
-                if (createFailureCount++ == 0) createFailures = e.what();
+                writes.Add(e.what());
             }
             host.PumpEvents();
             host.SetProgress(kCalculationHorseBar, HorsePercent(i, count), 100);
@@ -216,29 +198,26 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
         try {
             build.Finish();
         } catch (const std::exception& e) {
-            BuildResult& r = build.Result();
-            if (r.failures++ == 0) r.firstFailure = e.what();
+            build.Result().failures.Add(e.what());
         }
         host.PumpEvents();
         outcome.build = std::move(build.Result());
         outcome.calculation = calculation.Finish();
     } catch (const std::exception& e) {
-        failures.Add(1, std::string("拡大構造体の作成 ") + e.what());
+        failures.Add(std::string("拡大構造体の作成 ") + e.what());
     }
-    failures.Add(createFailureCount, createFailures);
-    failures.Add(outcome.build.failures, outcome.build.firstFailure);
+    failures.Merge(writes);
+    failures.Merge(outcome.build.failures);
     if (outcome.calculation.failures > 0) {
         std::string first;
         if (const auto& f = outcome.calculation.firstFailure)
             first = f->pedigreeNumber + (f->record > 0 ? " レコード" + std::to_string(f->record) : "") + " " + f->what;
-        failures.Add(outcome.calculation.failures, first);
+        failures.AddMany(outcome.calculation.failures, first);
     }
 
-    outcome.failures = failures.Total();
-    outcome.firstFailure = failures.First();
     std::string end(kCalculationEndText);
-    if (outcome.failures > 0)
-        end += "（失敗・除外 " + std::to_string(outcome.failures) + " 件　最初: " + outcome.firstFailure + "）";
+    if (failures.Any())
+        end += "（失敗・除外 " + std::to_string(failures.count) + " 件　最初: " + failures.First() + "）";
     host.SetText(kExpandedStatusBox, end);
     return outcome;
 }

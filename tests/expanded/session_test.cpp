@@ -75,7 +75,7 @@ TEST(ExpandedSession, WritesWhatTheBuildOfEveryHorseThenTheCalculationOfEveryHor
     ExpandedSession session((AppFolder(one.folder())));
     ASSERT_TRUE(session.Load(host));
     const CalculationOutcome out = session.Calculate(host);
-    EXPECT_EQ(out.failures, 0u) << out.firstFailure;
+    EXPECT_EQ(out.failures.count, 0u) << out.failures.First();
     EXPECT_EQ(out.build.removed, 1u);
     EXPECT_EQ(out.horses, horses.size() + 1);
 

@@ -29,11 +29,6 @@ public:
     YOSOKEKKATHISWEEKNZ(Host& host, const AppFolder& folder, const RaceWriterSet& writers,
                         QWidget* parent = nullptr);
 
-    // Runs a new window: creates it (the run happens), shows it modeless and lets it delete
-    // itself when closed. The caller need not keep the window.
-    static YOSOKEKKATHISWEEKNZ* RunNew(Host& host, const AppFolder& folder, const RaceWriterSet& writers,
-                                       QWidget* parent = nullptr);
-
     // The members the run left, for the race view.
     RunState& State() { return *state_; }
     const PredictionRunReport& Report() const { return report_; }
