@@ -25,13 +25,18 @@ ItemLine& ItemLine::Text(std::string_view t) {
     static const std::string fullWidthQuote = Utf8ToCp932("＂");
     Separate();
     line_ += '"';
-    // '"', CR and LF are below 0x40 and so never trail bytes of a CP932 character.
-    for (char c : t) {
-        if (c == '"')
-            line_ += fullWidthQuote;
-        else if (c != '\r' && c != '\n')
-            line_ += c;
+    // '"', CR and LF are below 0x40 and so never trail bytes of a CP932 character. The bytes
+    // between them are copied as runs.
+    const char* run = t.data();
+    const char* const end = run + t.size();
+    for (const char* p = run; p != end; ++p) {
+        const char c = *p;
+        if (c != '"' && c != '\r' && c != '\n') continue;
+        line_.append(run, static_cast<std::size_t>(p - run));
+        if (c == '"') line_ += fullWidthQuote;
+        run = p + 1;
     }
+    line_.append(run, static_cast<std::size_t>(end - run));
     line_ += '"';
     return *this;
 }

@@ -2,6 +2,7 @@
 
 #include "common/Numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <stdexcept>
@@ -97,6 +98,34 @@ std::string TrifectaOrderTicket(std::string_view t, int order) {
     std::string out;
     for (std::size_t i : {o.first, o.second, o.third}) out += Mid(t, 2 * i, 2);
     return out;
+}
+
+bool IsTrifectaOrderOf(std::string_view t, int order, std::string_view combination) {
+    const TrifectaOrder& o = TrifectaOrderOf(order);
+    std::size_t at = 0;
+    for (std::size_t i : {o.first, o.second, o.third}) {
+        const std::string_view piece = Mid(t, 2 * i, 2);
+        if (combination.compare(std::min(at, combination.size()), piece.size(), piece) != 0) return false;
+        at += piece.size();
+    }
+    return at == combination.size();
+}
+
+std::optional<std::uint64_t> TrioPiecesKey(std::string_view s) {
+    if (s.size() != 6) return std::nullopt;
+    auto piece = [&](std::size_t i) {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(s[2 * i])) << 8 |
+               static_cast<unsigned char>(s[2 * i + 1]);
+    };
+    std::uint64_t a = piece(0), b = piece(1), c = piece(2);
+    if (a > b) std::swap(a, b);
+    if (b > c) std::swap(b, c);
+    if (a > b) std::swap(a, b);
+    return a << 32 | b << 16 | c;
+}
+
+bool MayBeTrifectaOrderOf(std::string_view t, std::string_view c) {
+    return MayBeTrifectaOrderOf(TrioPiecesKey(t), TrioPiecesKey(c));
 }
 
 std::string FormatTrifectaOrder(std::string_view ticket, int order) {

@@ -11,6 +11,7 @@
 // piece beyond 16 bits or a payout beyond 32 bits.
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,19 @@ struct TrifectaOrder {
 const TrifectaOrder& TrifectaOrderOf(int order);
 // The ticket in order n as two-digit numbers side by side ("070312" in order 3 -> "030712").
 std::string TrifectaOrderTicket(std::string_view ticket, int order);
+// TrifectaOrderTicket(ticket, order) == combination, without making the text (the hit checks
+// compare every trio ticket in six orders with every trifecta payout).
+bool IsTrifectaOrderOf(std::string_view ticket, int order, std::string_view combination);
+// The three two-character pieces of a six-character trio text, in sorted order, as one number
+// (the same for every order of the pieces); nullopt for a text of another length.
+std::optional<std::uint64_t> TrioPiecesKey(std::string_view text);
+// False when no order of the ticket can be the combination: both are three two-digit pieces and
+// the pieces differ. True otherwise (IsTrifectaOrderOf decides).
+bool MayBeTrifectaOrderOf(std::string_view ticket, std::string_view combination);
+inline bool MayBeTrifectaOrderOf(const std::optional<std::uint64_t>& ticketKey,
+                                 const std::optional<std::uint64_t>& combinationKey) {
+    return !ticketKey || !combinationKey || *ticketKey == *combinationKey;
+}
 
 // The trifecta texts of a TrioTicketList entry in one order, joined by "→".
 std::string FormatTrifectaOrderABC(std::string_view ticket);

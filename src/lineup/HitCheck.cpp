@@ -5,7 +5,10 @@
 #include "common/Numbers.h"
 #include "lineup/Combinations.h"
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace gf {
 
@@ -18,10 +21,17 @@ std::optional<std::size_t> LineOf(int32_t ticket, int32_t perLine) {
 
 bool PairPass(HitPass p) { return p != HitPass::Trio && p != HitPass::Trifecta; }
 
-// The combination's two horse numbers swapped ("0305" -> "0503").
-std::string Swapped(std::string_view c) {
-    if (c.size() < 4) return std::string(c);
-    return std::string(c.substr(2, 2)) + std::string(c.substr(0, 2));
+// A block's entries cut once, for the scans over every ticket.
+std::vector<PayoutEntry> EntriesOf(std::string_view payout, std::string_view block) {
+    const auto range = PayoutEntriesOf(payout, block);
+    return std::vector<PayoutEntry>(range.begin(), range.end());
+}
+
+// The exacta combination with its two horses swapped equals the ticket ("0307" for "0703"); a
+// combination shorter than two horses is compared as it stands.
+bool IsSwapped(std::string_view c, std::string_view ticket) {
+    if (c.size() < 4) return c == ticket;
+    return ticket.size() == 4 && ticket.substr(0, 2) == c.substr(2, 2) && ticket.substr(2, 2) == c.substr(0, 2);
 }
 
 }  // namespace
@@ -125,7 +135,7 @@ void ForEachTicketMatch(const TicketLists& t, std::string_view payout,
 
     for (const auto& [pass, block] : {std::pair{HitPass::Quinella, "QuinellaPayouts"},
                                       std::pair{HitPass::Wide, "WidePayouts"}}) {
-        const auto entries = PayoutEntriesOf(payout, block);
+        const std::vector<PayoutEntry> entries = EntriesOf(payout, block);
         for (int32_t k = 1; k <= t.PairTicketCount; ++k) {
             const std::string& ticket = at(t.PairTicketListAscending, k);
             for (const PayoutEntry e : entries)
@@ -133,17 +143,17 @@ void ForEachTicketMatch(const TicketLists& t, std::string_view payout,
         }
     }
     {
-        const auto entries = PayoutEntriesOf(payout, "ExactaPayouts");
+        const std::vector<PayoutEntry> entries = EntriesOf(payout, "ExactaPayouts");
         for (int32_t k = 1; k <= t.PairTicketCount; ++k) {
             const std::string& ticket = at(t.PairTicketList, k);
             for (const PayoutEntry e : entries) {
                 if (e.Combination == ticket) match(HitPass::ExactaForward, k, 0, e);
-                if (Swapped(e.Combination) == ticket) match(HitPass::ExactaReverse, k, 0, e);
+                if (IsSwapped(e.Combination, ticket)) match(HitPass::ExactaReverse, k, 0, e);
             }
         }
     }
     {
-        const auto entries = PayoutEntriesOf(payout, "TrioPayouts");
+        const std::vector<PayoutEntry> entries = EntriesOf(payout, "TrioPayouts");
         for (int32_t k = 1; k <= t.TrioTicketCount; ++k) {
             const std::string& ticket = at(t.TrioTicketListAscending, k);
             for (const PayoutEntry e : entries)
@@ -151,15 +161,22 @@ void ForEachTicketMatch(const TicketLists& t, std::string_view payout,
         }
     }
     {
-        const auto entries = PayoutEntriesOf(payout, "TrifectaPayouts");
+        // The entries up to the first unused one, each with the key of its three horses: a
+        // ticket of other horses is no order of it and is passed over.
+        std::vector<PayoutEntry> entries;
+        std::vector<std::optional<std::uint64_t>> keys;
+        for (const PayoutEntry e : EntriesOf(payout, "TrifectaPayouts")) {
+            if (e.Combination == "000000") break;
+            entries.push_back(e);
+            keys.push_back(TrioPiecesKey(e.Combination));
+        }
         for (int32_t k = 1; k <= t.TrioTicketCount; ++k) {
             const std::string& ticket = at(t.TrioTicketList, k);
-            std::string orders[6];
-            for (int n = 1; n <= 6; ++n) orders[n - 1] = TrifectaOrderTicket(ticket, n);
-            for (const PayoutEntry e : entries) {
-                if (e.Combination == "000000") break;
+            const std::optional<std::uint64_t> ticketKey = TrioPiecesKey(ticket);
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (!MayBeTrifectaOrderOf(ticketKey, keys[i])) continue;
                 for (int n = 1; n <= 6; ++n)
-                    if (orders[n - 1] == e.Combination) match(HitPass::Trifecta, k, n, e);
+                    if (IsTrifectaOrderOf(ticket, n, entries[i].Combination)) match(HitPass::Trifecta, k, n, entries[i]);
             }
         }
     }

@@ -7,7 +7,10 @@
 #include "common/JvRecords.h"
 #include "lineup/Combinations.h"
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace gf {
 
@@ -43,6 +46,9 @@ bool WriteRaceCardTrifectaHitLines(std::string& card, const RunState& state) {
     std::size_t used = 0;
     while (used < table.size() && table[used].Combination != kUnusedEntry) ++used;
 
+    std::vector<std::optional<std::uint64_t>> keys(used);
+    for (std::size_t e = 0; e < used; ++e) keys[e] = TrioPiecesKey(table[e].Combination);
+
     const char* lineWords[kLines] = {"本線", "準本線", "伏兵"};
     const TicketLists& t = state.tickets;
     bool hit = false;
@@ -50,10 +56,12 @@ bool WriteRaceCardTrifectaHitLines(std::string& card, const RunState& state) {
         const std::string& ticket = t.TrioTicketList[static_cast<std::size_t>(k)];
         if (ticket.size() != 6) continue;
         const int line = (k - 1) / kTriosPerLine;
+        const std::optional<std::uint64_t> ticketKey = TrioPiecesKey(ticket);
         for (std::size_t e = 0; e < used; ++e) {
+            if (!MayBeTrifectaOrderOf(ticketKey, keys[e])) continue;
             const PayoutEntry entry = table[e];
             for (int o = 1; o <= kOrderCount; ++o) {
-                if (TrifectaOrderTicket(ticket, o) != entry.Combination) continue;
+                if (!IsTrifectaOrderOf(ticket, o, entry.Combination)) continue;
                 hit = true;
                 if (line >= kLines) continue;  // beyond the three lines: counted, not written
                 card += CmLine(Cp(lineWords[line]) + std::to_string(k - line * kTriosPerLine) + OrderText(o, line) +

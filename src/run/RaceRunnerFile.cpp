@@ -280,7 +280,8 @@ public:
         }
         const std::size_t at = (n - 1) * RaceRunnerRecordLength;
         if (bytes_.size() < at) bytes_.resize(at, '\0');
-        bytes_.replace(at, std::min(bytes_.size() - at, RaceRunnerRecordLength), record);
+        if (bytes_.size() < at + RaceRunnerRecordLength) bytes_.resize(at + RaceRunnerRecordLength);
+        std::memcpy(bytes_.data() + at, record.data(), RaceRunnerRecordLength);
         changed_ = true;
     }
     bool Changed() const { return changed_; }
@@ -292,18 +293,39 @@ private:
     bool changed_ = false;
 };
 
+// The horse-run fields of a runner's entry, side by side: RaceId, BracketNumber, HorseNumber,
+// PedigreeNumber, HorseName.
+struct EntryFields {
+    std::size_t horseNumber;
+    std::string fields;
+};
+constexpr std::size_t kEntryFieldWidths[] = {16, 1, 2, 10, 36};
+
+// The runner record pass 1 writes for an entry: zero bytes with the entry's fields and the line end.
+std::string EntryRecord(const EntryFields& entry) {
+    const RecordLayout& runner = RaceRunnerRecordLayout();
+    std::string buffer(RaceRunnerRecordLength, '\0');
+    const std::string_view f = entry.fields;
+    runner.Set(buffer, "RaceId", f.substr(0, 16), 0);
+    runner.Set(buffer, "BracketNumber", f.substr(16, 1), 0);
+    runner.Set(buffer, "HorseNumber", f.substr(17, 2), 0);
+    runner.Set(buffer, "PedigreeNumber", f.substr(19, 10), 0);
+    runner.Set(buffer, "HorseName", f.substr(29, 36));
+    runner.Set(buffer, "LineEnd", "\r\n");
+    return buffer;
+}
+
 // Pass 1's entries of one race: the records in horse-run file order.
 struct RaceEntries {
     RaceKey key;
     std::vector<std::size_t> rows;  // the race rows that name the race, in row order
-    std::vector<std::pair<std::size_t, std::string>> entries;  // horse number, runner record
+    std::vector<EntryFields> entries;
     std::size_t firstRecord = 0;    // of the horse-run file, for a report
 };
 
 // Pass 1 without writing: every horse-run record of a listed race makes its entry record.
 std::vector<RaceEntries> CollectEntries(RunState& state, RaceRunnerBuildReport& report) {
     const RecordLayout& se = HorseRunRecordLayout();
-    const RecordLayout& runner = RaceRunnerRecordLayout();
     const std::size_t raceCount = ListedRaceCount(state);
 
     // The race rows whose key may name a file; a row with another key takes no runners.
@@ -324,6 +346,7 @@ std::vector<RaceEntries> CollectEntries(RunState& state, RaceRunnerBuildReport& 
     const std::string bytes = ReadFileBytes(state.Folder / kHorseRuns.name).value_or("");
     const std::size_t records = RecordFile::CountFor(bytes.size(), kHorseRuns.recordLength);
     std::string record;
+    const EntryFields* last = nullptr;
     for (std::size_t r = 1; r <= records; ++r) {
         record.assign(Slice(bytes, (r - 1) * kHorseRuns.recordLength, kHorseRuns.recordLength));
         record.resize(kHorseRuns.recordLength, ' ');
@@ -336,24 +359,27 @@ std::vector<RaceEntries> CollectEntries(RunState& state, RaceRunnerBuildReport& 
                 r, "horse number \"" + std::string(se.Get(record, "HorseNumber")) + "\" is not a runner's number"));
             continue;
         }
-        std::string buffer(RaceRunnerRecordLength, '\0');
-        runner.Set(buffer, "RaceId", RaceIdText(record), 0);
-        runner.Set(buffer, "BracketNumber", se.Get(record, "BracketNumber"), 0);
-        runner.Set(buffer, "HorseNumber", se.Get(record, "HorseNumber"), 0);
-        runner.Set(buffer, "PedigreeNumber", se.Get(record, "PedigreeNumber"), 0);
-        runner.Set(buffer, "HorseName", se.Get(record, "HorseName"));
-        runner.Set(buffer, "LineEnd", "\r\n");
+        EntryFields entry{static_cast<std::size_t>(*horseNumber), {}};
+        const std::string_view parts[] = {RaceIdText(record), se.Get(record, "BracketNumber"),
+                                          se.Get(record, "HorseNumber"), se.Get(record, "PedigreeNumber"),
+                                          se.Get(record, "HorseName")};
+        for (std::size_t p = 0; p < std::size(parts); ++p) {
+            entry.fields += parts[p].substr(0, kEntryFieldWidths[p]);
+            entry.fields.resize(entry.fields.size() + kEntryFieldWidths[p] - std::min(parts[p].size(), kEntryFieldWidths[p]), ' ');
+        }
         // Each row of the race writes the record once.
         report.entriesWritten += race.rows.size();
         if (race.entries.empty()) race.firstRecord = r;
-        state.buffers.RunnerBuffer = buffer;
-        race.entries.emplace_back(static_cast<std::size_t>(*horseNumber), std::move(buffer));
+        race.entries.push_back(std::move(entry));
+        last = &race.entries.back();
     }
+    // RunnerBuffer ends holding the last record written, as writing them in turn leaves it.
+    if (last) state.buffers.RunnerBuffer = EntryRecord(*last);
     return races;
 }
 
 void ApplyEntries(const RaceEntries& race, RaceFileImage& image) {
-    for (const auto& [horseNumber, record] : race.entries) image.Write(horseNumber, record);
+    for (const EntryFields& entry : race.entries) image.Write(entry.horseNumber, EntryRecord(entry));
 }
 
 // The expanded records of a horse as record reads give them: count = length / 2603, halves to

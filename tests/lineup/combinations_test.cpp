@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -84,6 +87,26 @@ TEST(Combinations, TrifectaOrdersAndBaseTicket) {
     EXPECT_EQ(TrifectaOrderTicket(t, 6), "120307");
     EXPECT_THROW(FormatTrifectaOrder(t, 7), std::out_of_range);
     EXPECT_THROW(FormatTrifectaBaseTicket(""), std::invalid_argument);
+}
+
+TEST(Combinations, TrifectaOrderMatchAnswersAsTheOrderTicketText) {
+    // Tickets and combinations of every shape the checks meet: repeated pieces, the unused
+    // "000000" entry, blanks, short and long texts.
+    const std::vector<std::string> texts = {"070312", "120307", "030712", "070707", "070703", "000000", "      ",
+                                            "0703", "07031", "0703120", "", "071203", "1203 7"};
+    for (const std::string& ticket : texts)
+        for (const std::string& combination : texts) {
+            bool any = false;
+            for (int order = 1; order <= 6; ++order) {
+                const bool same = TrifectaOrderTicket(ticket, order) == combination;
+                EXPECT_EQ(IsTrifectaOrderOf(ticket, order, combination), same)
+                    << "\"" << ticket << "\" " << order << " \"" << combination << "\"";
+                any = any || same;
+            }
+            if (any) EXPECT_TRUE(MayBeTrifectaOrderOf(ticket, combination)) << ticket << " " << combination;
+        }
+    EXPECT_FALSE(MayBeTrifectaOrderOf("070312", "070313"));
+    EXPECT_TRUE(MayBeTrifectaOrderOf("070312", "120703"));
 }
 
 }  // namespace
