@@ -27,6 +27,14 @@ public:
 
     // The items joined by "," with CR LF at the end.
     std::string Line() const { return line_ + "\r\n"; }
+    // The same added to `out`, and the line emptied for the next one (its buffer kept), for
+    // writers that make thousands of lines.
+    void MoveLineTo(std::string& out) {
+        out += line_;
+        out += "\r\n";
+        line_.clear();
+        first_ = true;
+    }
 
 private:
     void Separate();

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -284,6 +285,17 @@ public:
         std::memcpy(bytes_.data() + at, record.data(), RaceRunnerRecordLength);
         changed_ = true;
     }
+    // Pass 1's record of an entry at its horse number: zero bytes with the entry's fields (each
+    // already at its width) and the line end, as EntryRecord makes it.
+    void WriteEntry(std::size_t n, std::span<const std::pair<std::size_t, std::string_view>> fields) {
+        const std::size_t at = (n - 1) * RaceRunnerRecordLength;
+        if (bytes_.size() < at + RaceRunnerRecordLength) bytes_.resize(at + RaceRunnerRecordLength);
+        char* record = bytes_.data() + at;
+        std::memset(record, 0, RaceRunnerRecordLength);
+        for (const auto& [offset, value] : fields) std::memcpy(record + offset, value.data(), value.size());
+        std::memcpy(record + RaceRunnerRecordLength - 2, "\r\n", 2);
+        changed_ = true;
+    }
     bool Changed() const { return changed_; }
     void Save() const { WriteFileBytes(path_, bytes_); }
 
@@ -379,7 +391,17 @@ std::vector<RaceEntries> CollectEntries(RunState& state, RaceRunnerBuildReport& 
 }
 
 void ApplyEntries(const RaceEntries& race, RaceFileImage& image) {
-    for (const EntryFields& entry : race.entries) image.Write(entry.horseNumber, EntryRecord(entry));
+    const RecordLayout& runner = RaceRunnerRecordLayout();
+    const std::size_t offsets[] = {runner.Find("RaceId").offset, runner.Find("BracketNumber").offset,
+                                   runner.Find("HorseNumber").offset, runner.Find("PedigreeNumber").offset,
+                                   runner.Find("HorseName").offset};
+    for (const EntryFields& entry : race.entries) {
+        const std::string_view f = entry.fields;
+        const std::pair<std::size_t, std::string_view> fields[] = {
+            {offsets[0], f.substr(0, 16)}, {offsets[1], f.substr(16, 1)}, {offsets[2], f.substr(17, 2)},
+            {offsets[3], f.substr(19, 10)}, {offsets[4], f.substr(29, 36)}};
+        image.WriteEntry(entry.horseNumber, fields);
+    }
 }
 
 // The expanded records of a horse as record reads give them: count = length / 2603, halves to

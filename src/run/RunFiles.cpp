@@ -5,6 +5,7 @@
 #include "common/Numbers.h"
 #include "run/RunState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gf {
@@ -122,9 +123,11 @@ namespace {
 std::string SortedContent(std::string_view raceKey, std::string_view tag, const std::vector<std::string>& list,
                           const std::vector<float>& score, int count) {
     std::string out;
+    out.reserve(static_cast<std::size_t>(std::max(count, 0)) * (raceKey.size() + tag.size() + 30));
+    ItemLine line;
     for (int k = 1; k <= count; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        out += ItemLine().Text(raceKey).Text(tag).Text(list.at(i)).Single(score.at(i)).Line();
+        line.Text(raceKey).Text(tag).Text(list.at(i)).Single(score.at(i)).MoveLineTo(out);
     }
     return out;
 }
