@@ -4,6 +4,7 @@
 // race view fills the grids and text boxes when a race is clicked.
 #include "common/AppFolder.h"
 #include "common/Host.h"
+#include "raceview/RaceView.h"
 #include "run/PredictionRun.h"
 #include "run/RunState.h"
 
@@ -37,6 +38,15 @@ public:
     // The members the run left, for the race view.
     RunState& State() { return *state_; }
     const PredictionRunReport& Report() const { return report_; }
+    // What the race view shows, and what its last click met.
+    const RaceViewState& View() const { return view_; }
+    const RaceViewReport& LastRaceView() const { return lastRaceView_; }
+
+    // The race view of the selected race; a runner-grid cell's text into ClickedCellText and
+    // the past-runs window.
+    void List1_Click();
+    void RACEDETAILGrid1_Click(int row, int column);
+    void RACEDETAILGrid2_Click(int row, int column);
 
     QListWidget* List1;
     QLineEdit* Text1;
@@ -56,9 +66,15 @@ public:
 private:
     void BuildControls(const AppFolder& folder);
     void Form_Load(Host& host, const RaceWriterSet& writers);
+    void ShowRaceView();
+    void RunnerGridClick(QTableWidget* grid, int row, int column);
 
     std::unique_ptr<RunState> state_;
     PredictionRunReport report_;
+    RaceViewState view_;
+    RaceViewReport lastRaceView_;
+    // The current row changed by this press: the click that follows need not show it again.
+    bool rowJustChanged_ = false;
 };
 
 }  // namespace gf
