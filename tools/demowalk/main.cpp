@@ -11,12 +11,17 @@
 #include "intake/VKQNW8DPath.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
+#include "intake/ui/VKQFOTHISWEEKNZ.h"
+#include "intake/ui/VKQNW8DODDSN.h"
+#include "raceview/ui/Kakoso.h"
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -167,6 +172,41 @@ bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
     walk.Snap(list, "YOSOKEKKATHISWEEKNZ");
     walk.Snap(main, "VKQF1THISWEEKNZ-after-6");
     if (!Text(list.Text1).empty()) return walk.Fail("the run met problems: " + Text(list.Text1));
+
+    walk.Step("this week's odds and the odds set, for the odds beside the tickets");
+    Click(main.Command3);
+    const auto oddsWindows = Windows<VKQFOTHISWEEKNZ>();
+    if (oddsWindows.size() != 1) return walk.Fail("the odds window did not open");
+    Click(oddsWindows.front()->Command2);
+    Click(oddsWindows.front()->Command3);
+    walk.Step("  " + Text(oddsWindows.front()->Text1));
+    oddsWindows.front()->close();
+    Click(main.Command7);
+    const auto oddsSet = Windows<VKQNW8DODDSN>();
+    if (oddsSet.size() != 1) return walk.Fail("the odds set did not open");
+    walk.Step("  " + std::to_string(oddsSet.front()->LastResult().records) + " odds records set");
+    oddsSet.front()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    walk.Step("the race view of the first race, and the past runs of its first horse");
+    if (list.List1->count() == 0) return walk.Fail("no race is listed");
+    QTest::mouseClick(list.List1->viewport(), Qt::LeftButton, {},
+                      list.List1->visualItemRect(list.List1->item(0)).center());
+    walk.Step("  " + Text(list.Text1));
+    const char* tabs[] = {"factors", "residuals", "pairs", "trio", "trifecta", "payouts"};
+    for (int tab = 0; tab < 6; ++tab) {
+        list.SSTab1->setCurrentIndex(tab);
+        walk.Snap(list, std::string("YOSOKEKKATHISWEEKNZ-race-") + tabs[tab]);
+    }
+    list.SSTab1->setCurrentIndex(0);
+    QTableWidget* runners = list.RACEDETAILGrid1;
+    if (runners->rowCount() < 2 || !runners->item(1, 6) || runners->item(1, 6)->text().isEmpty())
+        return walk.Fail("the first race shows no runner");
+    QTest::mouseClick(runners->viewport(), Qt::LeftButton, {}, runners->visualItemRect(runners->item(1, 6)).center());
+    Kakoso* pastRuns = Kakoso::Instance();
+    if (!pastRuns) return walk.Fail("the past-runs window did not open");
+    walk.Step("  " + std::to_string(pastRuns->Runs().N) + " runs of " + runners->item(1, 6)->text().toStdString());
+    walk.Snap(*pastRuns, "Kakoso");
     return true;
 }
 

@@ -175,15 +175,10 @@ void YOSOKEKKATHISWEEKNZ::BuildControls(const AppFolder& folder) {
     for (QTableWidget* g : {UMARENGrid1, UMATANGrid2, SANRENGrid3, SANTANGrid4})
         g->setSelectionMode(QAbstractItemView::NoSelection);  // no highlight hides a hit mark
     ShowRaceView();
-    connect(List1, &QListWidget::currentRowChanged, this, [this] {
-        rowJustChanged_ = true;
-        List1_Click();
-    });
-    // A click on the race already shown shows it again from the files.
-    connect(List1, &QListWidget::itemClicked, this, [this] {
-        if (!rowJustChanged_) List1_Click();
-        rowJustChanged_ = false;
-    });
+    // A race is shown when it becomes current (by mouse, keys or focus) and again at every click,
+    // so a click on the race already shown reads its files anew.
+    connect(List1, &QListWidget::currentRowChanged, this, &YOSOKEKKATHISWEEKNZ::List1_Click);
+    connect(List1, &QListWidget::itemClicked, this, &YOSOKEKKATHISWEEKNZ::List1_Click);
     connect(RACEDETAILGrid1, &QTableWidget::cellClicked, this, &YOSOKEKKATHISWEEKNZ::RACEDETAILGrid1_Click);
     connect(RACEDETAILGrid2, &QTableWidget::cellClicked, this, &YOSOKEKKATHISWEEKNZ::RACEDETAILGrid2_Click);
 }

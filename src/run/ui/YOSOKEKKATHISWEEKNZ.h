@@ -73,8 +73,6 @@ private:
     PredictionRunReport report_;
     RaceViewState view_;
     RaceViewReport lastRaceView_;
-    // The current row changed by this press: the click that follows need not show it again.
-    bool rowJustChanged_ = false;
 };
 
 }  // namespace gf
