@@ -1,12 +1,16 @@
 #include "writers/RaceWriters.h"
 
+#include "lineup/LineupFile.h"
+#include "racecard/RaceCard.h"
 #include "run/RunWriters.h"
 
 namespace gf {
 
 RaceWriterSet AllRaceWriters() {
     RaceWriterSet w;
+    AddRaceCardWriters(w);
     AddRunWriters(w);
+    AddLineupWriters(w);
     return w;
 }
 

@@ -50,7 +50,8 @@ protected:
     void Day(const std::string& id, const std::string& content) { Spit(dir / ("TEKICHU/" + id + "lupRCM.txt"), content); }
     std::vector<std::string> Lines() {
         std::vector<std::string> out;
-        for (auto l : SplitLines(Slurp(dir / "TEKICHU/ATARILIST.txt"))) out.emplace_back(l);
+        const std::string content = Slurp(dir / "TEKICHU/ATARILIST.txt");
+        for (auto l : SplitLines(content)) out.emplace_back(l);
         return out;
     }
     BigPayoutListResult Load() { return LoadBigPayoutList(app, host, {2024, 2028}); }
