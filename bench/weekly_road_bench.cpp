@@ -1,7 +1,7 @@
 // gf_bench: times the steps of the weekly road on generated weeks, one thread, files in a
 // temporary folder. ① is run to fill the store and is timed too; ② structure processing,
 // ④ the fix to the day before, ⑤ the build and calculation and ⑥ the prediction run (with the
-// writers built so far) are the steps that matter.
+// writers built so far) are the steps that matter; then the race view of every listed race.
 //   gf_bench [week|big|tiny ...] [--repeat N]
 #include "common/AppFolder.h"
 #include "common/Host.h"
@@ -10,6 +10,7 @@
 #include "intake/FileJvLink.h"
 #include "intake/StructureProcessing.h"
 #include "intake/WeeklyDownload.h"
+#include "raceview/RaceView.h"
 #include "run/PredictionRun.h"
 #include "writers/RaceWriters.h"
 #include "synthweek/FactorSet.h"
@@ -80,6 +81,7 @@ int Bench(std::string_view name, gf::synth::Size size, int repeat) {
     });
 
     std::vector<double> structure, dayBefore, calculation, prediction;
+    gf::RunState lastRun(folder);
     gf::StructureResult structured;
     gf::CalculationOutcome calculated;
     for (int i = 0; i < repeat; ++i) {
@@ -91,8 +93,15 @@ int Bench(std::string_view name, gf::synth::Size size, int repeat) {
         prediction.push_back(Seconds([&] {
             gf::RunState state(folder);
             gf::RunPrediction(state, host, gf::AllRaceWriters());
+            lastRun = std::move(state);
         }));
     }
+    // The race view: a click on every listed race of the last run, grid data only.
+    gf::RaceViewState view;
+    const int races = static_cast<int>(lastRun.race.List1.size());
+    const double raceView = Seconds([&] {
+        for (int i = 0; i < races; ++i) gf::List1_Click(lastRun, view, i);
+    });
     std::size_t records = 0;
     for (const auto& e : fs::directory_iterator(dir / "UMAGOTOEXTHISWEEKN"))
         records += static_cast<std::size_t>(fs::file_size(e.path()) / 2603);
@@ -102,6 +111,7 @@ int Bench(std::string_view name, gf::synth::Size size, int repeat) {
                 calculated.horses, structured.runRecords, records, calculated.failures + structured.failures);
     std::printf("      generate %7.3f s   ① %7.3f s   ② %7.3f s   ④ %7.3f s   ⑤ %7.3f s   ⑥ %7.3f s  (best of %d)\n",
                 generate, download, best(structure), best(dayBefore), best(calculation), best(prediction), repeat);
+    if (races > 0) std::printf("      race view %7.2f ms per race (%d races)\n", raceView * 1000.0 / races, races);
     if (calculated.failures > 0) std::printf("      first failure: %s\n", calculated.firstFailure.c_str());
     std::error_code ec;
     fs::remove_all(dir, ec);
