@@ -76,8 +76,8 @@ void ShowPayoutGrid(GridData& grid, std::string_view payoutRecord);
 
 // ShowBetGridsWithOdds: the four bet grids of race `key` from its sorted bet files and odds
 // matrix files in KAIME. Tickets are marked when `payoutRecord` is a record of that race;
-// pass an empty record for no marks. Returns BetGridRunnerCount unchanged; the ticket lists
-// are sized from the lines read.
+// pass an empty record for no marks. The tickets are those the files hold (at most the rows
+// each grid clears), whatever BetGridRunnerCount says.
 void ShowBetGridsWithOdds(RaceViewState& view, const AppFolder& folder, const RaceKey& key,
                           std::string_view payoutRecord, ProblemReport& problems);
 // The four bet grids with headings, line labels and footers and no tickets.
