@@ -223,4 +223,18 @@ void WriteLineupFile(RunState& state) {
     lineup.Close();
 }
 
+std::string LineupRaceHeadingLine(const RunState& state) { return RaceHeadingLine(state); }
+
+std::string LineupRunnerLines(const RunState& state) {
+    const bool results = state.race.ResultsFinal != 0;
+    std::string out;
+    const int n = state.race.RunnerCount;
+    for (int r = 1; r <= n; ++r)
+        for (int h = 1; h <= n; ++h)
+            if (PredictedRankOf(state, h) == r) out += RunnerLine(state, r, h, results);
+    return out;
+}
+
+std::string RunnerAgeText(const std::string& age) { return AgeText(age); }
+
 }  // namespace gf

@@ -51,4 +51,10 @@ std::string HitSummaryRows(const RunState& state);
 // written; lines made before the failure stay in the files and both files are closed.
 void WriteLineupFile(RunState& state);
 
+// The line builders the short summary and formation files share: the RC line, the HS lines in
+// predicted-rank order (both as in LineupRaceLines) and the age item of a runner line.
+std::string LineupRaceHeadingLine(const RunState& state);
+std::string LineupRunnerLines(const RunState& state);
+std::string RunnerAgeText(const std::string& age);
+
 }  // namespace gf

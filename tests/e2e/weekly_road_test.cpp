@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -71,7 +72,7 @@ std::map<std::string, std::string> RunFiles(const fs::path& app) {
     for (const char* name : {"RACETHISWEEKN.dat", "RACETHISWEEKNSYOSAI.dat"})
         files[name] = Slurp(app / name);
     for (const char* folder : {"RACE", "KAIME", "UMAREN", "WIDE", "UMATAN", "SANRENPUKU", "SANRENTAN", "TANSHO",
-                               "TANFUKU", "TANFUKU2", "SOKUDO", "TEKICHU"}) {
+                               "TANFUKU", "TANFUKU2", "SOKUDO", "TEKICHU", "hoshi_garnet_wp", "hoshi_garnet_yosou"}) {
         if (!fs::exists(app / folder)) continue;
         for (const auto& e : fs::directory_iterator(app / folder))
             files[fs::relative(e.path(), app).generic_string()] = Slurp(e.path());
@@ -133,6 +134,12 @@ public:
 
     std::string Venue(const std::string& code) const {
         return Cp932ToUtf8Lossy(codes_.LookUp("2001", code, 4).value_or(""));
+    }
+    // The romanised venue name as the web pages' file names have it.
+    std::string VenueFilePart(const std::string& code) const {
+        std::string name = codes_.LookUp("2001", code, 6).value_or("");
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        return name;
     }
 
 private:
@@ -273,6 +280,13 @@ void CheckRunFiles(WeeklyRoad& road, bool results) {
         EXPECT_EQ(LineCount(app / ("KAIME/" + key + ".dat")), n + n * (n - 1) / 2 + n * (n - 1) * (n - 2) / 6);
 
         speedLinesByDate[id.substr(0, 8)].push_back(id);
+
+        // The race's prediction page: 188 lines and ten per runner.
+        const std::string page = Slurp(app / ("hoshi_garnet_yosou/" + id.substr(0, 8) + "_" +
+                                              road.VenueFilePart(id.substr(8, 2)) + "_r" +
+                                              std::to_string(std::stoi(id.substr(14, 2))) + ".txt"));
+        EXPECT_EQ(SplitLines(page).size(), 188 + 10 * n);
+        EXPECT_TRUE(page.ends_with("</html>\r\n"));
     }
     EXPECT_EQ(Slurp(app / "RACETHISWEEKN.dat"), Lines(keys));
     EXPECT_EQ(Slurp(app / "SOKUDO/RACEID.txt"), Lines(ids));
@@ -290,6 +304,14 @@ void CheckRunFiles(WeeklyRoad& road, bool results) {
         EXPECT_TRUE(fs::exists(app / ("TANFUKU2/" + m + (results ? "tnfkRCM2.csv" : "tnfk2.csv")))) << m;
         EXPECT_TRUE(fs::exists(app / ("TEKICHU/" + m + (results ? "lupRCM.txt" : "lup.txt")))) << m;
         EXPECT_EQ(fs::exists(app / ("TEKICHU/" + m + "tekichu.txt")), results) << m;
+    }
+    // The web day files: one block-markup file and one printable page per meeting day.
+    for (const std::string& m : meetings) {
+        const std::string day = m.substr(0, 8), venue = road.VenueFilePart(m.substr(8, 2));
+        const std::string blocks = Slurp(app / ("hoshi_garnet_wp/" + day + "-" + venue + ".txt"));
+        const std::string printable = Slurp(app / ("hoshi_garnet_wp/" + day + "_" + venue + "_pdf.txt"));
+        EXPECT_TRUE(blocks.starts_with("<!-- wp:heading -->\r\n")) << m;
+        EXPECT_TRUE(printable.starts_with("<!DOCTYPE html>\r\n")) << m;
     }
     for (const auto& [date, dayIds] : speedLinesByDate) {
         const std::string csv = Slurp(app / ("SOKUDO/HR" + date + ".csv"));
