@@ -1,18 +1,19 @@
 #include "Program.h"
 
 #include "common/AppFolder.h"
+#include "common/ui/ShowWindow.h"
+#include "common/ui/WindowHost.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
+#include "history/ui/KakoSeisekiZ.h"
+#include "history/ui/TekichuListZ.h"
 #include "intake/VKQNW8DPath.h"
 #include "intake/ui/CHUSIRIALTIME.h"
 #include "intake/ui/KOUZOUTAIZ.h"
-#include "common/ui/ShowWindow.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "intake/ui/VKQFOTHISWEEKNZ.h"
 #include "intake/ui/VKQNW8DODDSN.h"
 #include "intake/ui/VKQP2RIALTIME.h"
-#include "common/ui/WindowHost.h"
-#include "history/ui/KakoSeisekiZ.h"
-#include "history/ui/TekichuListZ.h"
+#include "raceview/ui/Kakoso.h"
 #include "run/ui/VKQHRRIALTIME.h"
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"
 #include "web/SiteSettings.h"
@@ -77,7 +78,7 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
     VKQF1THISWEEKNZ* main = main_.get();
     MainWindowTargets t;
     t.runStructure = [this] {
-        KOUZOUTAIZ::RunNew(host_, AppFolder(GetAppFolder()), {settings_.installerProgram});
+        RunNewWindow([&] { return new KOUZOUTAIZ(host_, AppFolder(GetAppFolder()), {settings_.installerProgram}); });
     };
     t.showOdds = [this, main] {
         ShowSingleInstance(odds_, [&] { return new VKQFOTHISWEEKNZ(host_, *oddsJv_, settings_, main); });
@@ -86,7 +87,7 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
         ShowSingleInstance(oddsSet_, [&] { return new VKQNW8DODDSN(host_, main, &oddsMatrix_); });
     };
     t.runScratch = [this] {
-        CHUSIRIALTIME::RunNew(host_, *scratchJv_, settings_, AppFolder(GetAppFolder()));
+        RunNewWindow([&] { return new CHUSIRIALTIME(host_, *scratchJv_, settings_, AppFolder(GetAppFolder())); });
     };
     t.showRealtime = [this, main] {
         ShowSingleInstance(realtime_, [&] {
@@ -103,11 +104,19 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
     t.runResults = [this, main] {
         // The run names each race in the main window's Text5.
         WindowHost mainHost(*main, host_);
-        YOSOKEKKATHISWEEKNZ::RunNew(mainHost, AppFolder(GetAppFolder()), AllRaceWriters(settings_.site), main);
+        RunNewWindow([&] {
+            auto* results =
+                new YOSOKEKKATHISWEEKNZ(mainHost, AppFolder(GetAppFolder()), AllRaceWriters(settings_.site), main);
+            // A runner cell opens the one past-runs window, which outlives the results window.
+            results->SetShowPastRuns([] { Kakoso::ShowSingle(AppFolder(GetAppFolder())); });
+            return results;
+        });
     };
     t.runExpandedStructure = [this, main] {
-        VKQNW8DEXPDTHISWEEKNZ::RunNew(host_, AppFolder(GetAppFolder()),
-                                      [main](bool running) { main->SetExpandedJobRunning(running); }, main);
+        RunNewWindow([&] {
+            return new VKQNW8DEXPDTHISWEEKNZ(host_, AppFolder(GetAppFolder()),
+                                             [main](bool running) { main->SetExpandedJobRunning(running); }, main);
+        });
     };
     t.showPastPerformance = [this, main] {
         if (historyLoading_) return Raise(pastPerformance_);

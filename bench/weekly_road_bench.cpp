@@ -108,11 +108,11 @@ int Bench(std::string_view name, gf::synth::Size size, int repeat) {
 
     auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     std::printf("%-5s horses %5zu  SE records %6zu  expanded records %6zu  failures %zu\n", std::string(name).c_str(),
-                calculated.horses, structured.runRecords, records, calculated.failures + structured.failures);
+                calculated.horses, structured.runRecords, records, calculated.failures.count + structured.failures.count);
     std::printf("      generate %7.3f s   ① %7.3f s   ② %7.3f s   ④ %7.3f s   ⑤ %7.3f s   ⑥ %7.3f s  (best of %d)\n",
                 generate, download, best(structure), best(dayBefore), best(calculation), best(prediction), repeat);
     if (races > 0) std::printf("      race view %7.2f ms per race (%d races)\n", raceView * 1000.0 / races, races);
-    if (calculated.failures > 0) std::printf("      first failure: %s\n", calculated.firstFailure.c_str());
+    if (calculated.failures.Any()) std::printf("      first failure: %s\n", calculated.failures.First().c_str());
     std::error_code ec;
     fs::remove_all(dir, ec);
     return 0;

@@ -62,6 +62,10 @@ std::string Utf8ToCp932(std::string_view utf8) {
     return cv.Convert(utf8, "UTF-8 to CP932");
 }
 
+std::string Cp(const char* utf8) { return Utf8ToCp932(utf8); }
+
+std::string Cp(const std::string& utf8) { return Utf8ToCp932(utf8); }
+
 std::string Cp932ToUtf8(std::string_view cp932) {
     thread_local Iconv cv("UTF-8", "CP932");
     return cv.Convert(cp932, "CP932 to UTF-8");

@@ -14,6 +14,10 @@ public:
 
 // UTF-8 text to CP932 bytes. Throws ConversionError on a character CP932 lacks.
 std::string Utf8ToCp932(std::string_view utf8);
+// A fixed text of the source (UTF-8) as the CP932 bytes a file holds; throws ConversionError
+// like Utf8ToCp932.
+std::string Cp(const char* utf8);
+std::string Cp(const std::string& utf8);
 // CP932 bytes to UTF-8 text. Throws ConversionError on an invalid byte sequence.
 std::string Cp932ToUtf8(std::string_view cp932);
 // Same, for display: an invalid sequence becomes U+FFFD instead of throwing.

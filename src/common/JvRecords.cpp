@@ -53,7 +53,7 @@ RecordLayout CombinationOddsLayout(std::string_view name, std::size_t count, std
 
 const RecordLayout& RaceDetailRecordLayout() {
     static const RecordLayout layout(
-        "RaceDetailRecord", 1272,
+        "RaceDetailRecord", RaceDetailRecordLength,
         With(RaceHeader(), {{"WeekdayCode", 27, 1},
                             {"SpecialRaceNumber", 28, 4},
                             {"RaceName", 32, 60},
@@ -108,7 +108,7 @@ const RecordLayout& RaceDetailRecordLayout() {
 
 const RecordLayout& HorseRunRecordLayout() {
     static const RecordLayout layout(
-        "HorseRunRecord", 555,
+        "HorseRunRecord", HorseRunRecordLength,
         With(RaceHeader(), {{"BracketNumber", 27, 1},
                             {"HorseNumber", 28, 2},
                             {"PedigreeNumber", 30, 10},
@@ -175,7 +175,7 @@ const RecordLayout& HorseRunRecordLayout() {
 
 const RecordLayout& PayoutRecordLayout() {
     static const RecordLayout layout(
-        "PayoutRecord", 719,
+        "PayoutRecord", PayoutRecordLength,
         With(RaceHeader(), {{"RegisteredCount", 27, 2},
                             {"StarterCount", 29, 2},
                             {"NotEstablishedFlags", 31, 1, 9},
@@ -217,7 +217,7 @@ const RecordLayout& PayoutRecordLayout() {
 
 const RecordLayout& HorseMasterRecordLayout() {
     static const RecordLayout layout(
-        "HorseMasterRecord", 1609,
+        "HorseMasterRecord", HorseMasterRecordLength,
         With(CommonHeader(), {{"PedigreeNumber", 11, 10},
                               {"HorseDeletionCategory", 21, 1},
                               {"RegistrationDate", 22, 8, 1, 0, 3},

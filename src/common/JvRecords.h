@@ -26,6 +26,13 @@
 namespace gf {
 
 // --- Layouts ----------------------------------------------------------------------------
+// The lengths of the stored kinds (bytes, CR LF included), as their layouts below give them.
+inline constexpr std::size_t RaceDetailRecordLength = 1272;
+inline constexpr std::size_t HorseRunRecordLength = 555;
+inline constexpr std::size_t PayoutRecordLength = 719;
+inline constexpr std::size_t HorseMasterRecordLength = 1609;
+inline constexpr std::size_t JockeyMasterRecordLength = 4161;
+
 // Race-level kinds (RA, SE, HR, O1-O6) carry the race identification at bytes 11-26:
 // RaceYear, RaceMonthDay, VenueCode, MeetingNumber, DayNumber, RaceNumber.
 const RecordLayout& RaceDetailRecordLayout();       // RA, 1272 bytes, delivered = stored

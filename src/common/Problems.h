@@ -15,13 +15,23 @@ struct ProblemReport {
 
     // Counts one problem; keeps `what` when it is the first.
     void Add(std::string what) {
-        ++count;
-        if (first.empty()) first = std::move(what);
+        if (count++ == 0) first = std::move(what);
     }
     // Counts one problem of `kind` as well.
     void Add(const std::string& kind, std::string what) {
         ++byKind[kind];
         Add(std::move(what));
+    }
+    // Counts `n` problems met by a part of the job at once, `what` the first of them.
+    void AddMany(std::size_t n, std::string what) {
+        if (n == 0) return;
+        if (count == 0) first = std::move(what);
+        count += n;
+    }
+    // Counts the problems of a part of the job that kept its own report.
+    void Merge(const ProblemReport& part) {
+        for (const auto& [kind, n] : part.byKind) byKind[kind] += n;
+        AddMany(part.count, part.first);
     }
     std::size_t Of(const std::string& kind) const {
         const auto it = byKind.find(kind);

@@ -6,6 +6,7 @@
 #include "common/Keys.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 
 #include <exception>
 #include <filesystem>
@@ -15,21 +16,12 @@ namespace gf {
 
 namespace {
 
-constexpr std::size_t kHorseRunLength = 555;
-constexpr std::size_t kRaceDetailLength = 1272;
-constexpr std::size_t kPayoutLength = 719;
-
-constexpr std::string_view kHorseList = "KETTONUMTHISWEEKN.dat";
-constexpr std::string_view kRaceFile = "RATHISWEEKNNEW.dat";
-constexpr std::string_view kPayoutFile = "HRTHISWEEKN.dat";
-constexpr std::string_view kRaceKeyList = "RACETHISWEEKN.dat";
-
 int Percent(std::size_t part, std::size_t whole) {
     return static_cast<int>(Int(static_cast<double>(part) * 100.0 / static_cast<double>(whole)));
 }
 
 bool IsResultsWeek(const AppFolder& folder) {
-    RecordFile races(folder / kRaceFile, kRaceDetailLength);
+    RecordFile races(folder / kRaceDetails.name, kRaceDetails.recordLength);
     const std::size_t m = races.Count();
     return m > 0 && RaceDetailRecordLayout().Get(races.Read(m), "DataCategory") == "7";
 }
@@ -46,14 +38,13 @@ void SetFineAndGood(std::string& race) {
 EntriesFixResult FixDayBeforeEntries(const AppFolder& folder) {
     const RecordLayout& se = HorseRunRecordLayout();
     EntriesFixResult result;
-    for (const std::string& item : ReadItemFile(folder / kHorseList)) {
+    for (const std::string& item : ReadItemFile(folder / kHorseList.name)) {
         const auto horse = PedigreeNumber::From(item);
         if (!horse) {
-            if (result.skippedHorses++ == 0) result.firstSkipped = item;
+            result.skippedHorses.Add(item);
             continue;
         }
-        const std::filesystem::path path = folder / ("UMAGOTOTHISWEEKN\\" + horse->str() + ".dat");
-        RecordFile runs(path, kHorseRunLength);
+        RecordFile runs(folder / HorseRunFileName(horse->str()), kHorseRunFileRecordLength);
         const std::size_t c = runs.Count();
         if (c == 0) continue;
         std::string entry = runs.Read(c);
@@ -85,7 +76,7 @@ WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder
     std::unordered_set<std::string> paidRaces;
     if (result.resultsWeek) {
         // The week's race keys in payout order, a race delivered twice listed twice.
-        RecordFile payouts(folder / kPayoutFile, kPayoutLength);
+        RecordFile payouts(folder / kWeekPayouts.name, kWeekPayouts.recordLength);
         const std::size_t count = payouts.Count();
         std::string lines;
         for (std::size_t n = 1; n <= count; ++n) {
@@ -93,11 +84,11 @@ WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder
             lines += ItemLine().Text(key).Line();
             paidRaces.insert(std::move(key));
         }
-        WriteFileBytes(folder / kRaceKeyList, lines);
+        WriteFileBytes(folder / kRaceKeyList.name, lines);
         result.payoutKeys = count;
     }
 
-    RecordFile races(folder / kRaceFile, kRaceDetailLength);
+    RecordFile races(folder / kRaceDetails.name, kRaceDetails.recordLength);
     const std::size_t m = races.Count();
     for (std::size_t i = 1; i <= m; ++i) {
         std::string race = races.Read(i);
@@ -114,10 +105,10 @@ WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder
 }
 
 std::optional<std::string> MissingDayBeforeInput(const AppFolder& folder) {
-    for (std::string_view name : {kHorseList, kRaceFile})
+    for (std::string_view name : {kHorseList.name, kRaceDetails.name})
         if (!std::filesystem::is_regular_file(folder / name)) return std::string(name);
-    if (IsResultsWeek(folder) && !std::filesystem::is_regular_file(folder / kPayoutFile))
-        return std::string(kPayoutFile);
+    if (IsResultsWeek(folder) && !std::filesystem::is_regular_file(folder / kWeekPayouts.name))
+        return std::string(kWeekPayouts.name);
     return std::nullopt;
 }
 
@@ -141,9 +132,9 @@ DayBeforeOutcome RunDayBeforeFix(Host& host, const AppFolder& folder) {
     }
     outcome.done = true;
     std::string text(kDayBeforeDoneText);
-    if (outcome.entries.skippedHorses > 0)
-        text += "（血統登録番号が不正なため " + std::to_string(outcome.entries.skippedHorses) + " 頭を除外: " +
-                Cp932ToUtf8Lossy(outcome.entries.firstSkipped) + "）";
+    if (outcome.entries.skippedHorses.Any())
+        text += "（血統登録番号が不正なため " + std::to_string(outcome.entries.skippedHorses.count) + " 頭を除外: " +
+                Cp932ToUtf8Lossy(outcome.entries.skippedHorses.First()) + "）";
     host.SetText(kDayBeforeStatusBox, text);
     return outcome;
 }

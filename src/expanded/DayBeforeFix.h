@@ -5,6 +5,7 @@
 // week's races become fine and good.
 #include "common/AppFolder.h"
 #include "common/Host.h"
+#include "common/Problems.h"
 
 #include <cstddef>
 #include <optional>
@@ -22,8 +23,7 @@ inline constexpr std::string_view kFirstStartBodyWeight = "440";
 
 struct EntriesFixResult {
     std::size_t horsesFixed = 0;    // last records rewritten
-    std::size_t skippedHorses = 0;  // list entries that are not a pedigree number: no path is made
-    std::string firstSkipped;
+    ProblemReport skippedHorses;  // list entries that are not a pedigree number: no path is made
 };
 
 // For every horse of KETTONUMTHISWEEKN.dat, the last record c of its run file: BodyWeight from

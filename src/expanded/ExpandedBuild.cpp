@@ -5,6 +5,7 @@
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 #include "expanded/ExpandedRunRecord.h"
 
 #include <exception>
@@ -19,10 +20,6 @@ namespace gf {
 
 namespace {
 
-constexpr std::size_t kHorseMasterLength = 1609;
-constexpr std::size_t kJockeyMasterLength = 4161;
-constexpr std::size_t kRaceDetailLength = 1272;
-constexpr std::size_t kHorseRunLength = 555;
 constexpr std::size_t kFoalSearchSpan = 21;  // the dam's first link record and the next 20
 
 // Every record of a fixed-length record file, a short last one padded with blanks; a missing
@@ -74,7 +71,7 @@ public:
     void LoadHorseMasters() {
         const RecordLayout& um = HorseMasterRecordLayout();
         const StatisticsTable links = StatisticsTable::Load(folder_, StatisticsFile::FoalLinks);
-        std::vector<std::string> records = ReadAllRecords(folder_ / "UMTHISWEEKNNEW.dat", kHorseMasterLength);
+        std::vector<std::string> records = ReadAllRecords(folder_ / kHorseMasters.name, kHorseMasters.recordLength);
         const std::size_t count = records.size();
         masters_.reserve(count);
         for (std::size_t i = 1; i <= count; ++i) {
@@ -95,15 +92,15 @@ public:
     void LoadJockeys() {
         const RecordLayout& ks = JockeyMasterRecordLayout();
         // The shipped file comes second, so its values win for a jockey in both.
-        for (const char* name : {"KSTHISWEEKN.dat", "OPTION1N\\KS20200101NEW.dat"})
-            for (std::string& record : ReadAllRecords(folder_ / name, kJockeyMasterLength)) {
+        for (std::string_view name : {kWeekJockeyMasters.name, std::string_view("OPTION1N\\KS20200101NEW.dat")})
+            for (std::string& record : ReadAllRecords(folder_ / name, JockeyMasterRecordLength)) {
                 std::string key(ks.Get(record, "JockeyCode"));
                 jockeys_.Add(std::move(record), std::move(key));
             }
     }
 
     void LoadRaces() {
-        for (std::string& record : ReadAllRecords(folder_ / "RATHISWEEKNNEW.dat", kRaceDetailLength)) {
+        for (std::string& record : ReadAllRecords(folder_ / kRaceDetails.name, kRaceDetails.recordLength)) {
             std::string key = RaceKeyText(record);
             races_.Add(std::move(record), std::move(key));
         }
@@ -111,7 +108,7 @@ public:
 
     void Horse(const PedigreeNumber& horse) {
         try {
-            RecordFile runs(folder_ / ("UMAGOTOTHISWEEKN\\" + horse.str() + ".dat"), kHorseRunLength);
+            RecordFile runs(folder_ / HorseRunFileName(horse.str()), kHorseRunFileRecordLength);
             const std::size_t n = runs.Count();
             if (n == 0) return;
             ++result_.horses;
@@ -167,7 +164,7 @@ private:
     }
 
     void Fail(const PedigreeNumber& horse, const std::string& what) {
-        if (result_.failures++ == 0) result_.firstFailure = horse.str() + " " + what;
+        result_.failures.Add(horse.str() + " " + what);
     }
 
     Host& host_;

@@ -6,6 +6,7 @@
 #include "common/AppFolder.h"
 #include "common/Host.h"
 #include "common/Keys.h"
+#include "common/Problems.h"
 #include "expanded/StatisticsFiles.h"
 
 #include <cstddef>
@@ -33,8 +34,9 @@ struct BuildResult {
     std::size_t horses = 0;    // listed horses with at least one run
     std::size_t records = 0;   // expanded records written
     std::size_t removed = 0;   // late last records removed
-    std::size_t failures = 0;  // horses whose files failed, last records with a date that is not a number
-    std::string firstFailure;  // "<PedigreeNumber> <what>"
+    // Horses whose files failed, last records with a date that is not a number; the first as
+    // "<PedigreeNumber> <what>".
+    ProblemReport failures;
 };
 
 // Builds the expanded record files of `horses` (in list order) under `folder`. Each record is

@@ -3,6 +3,7 @@
 #include "common/Cp932.h"
 #include "common/ItemText.h"
 #include "common/Numbers.h"
+#include "common/StoreFiles.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "expanded/StatisticsFiles.h"
 
@@ -16,8 +17,6 @@ namespace gf {
 
 namespace {
 
-constexpr std::string_view kDamList = "HAHAHANNUMTHISWEEKN.dat";
-constexpr std::string_view kHorseList = "KETTONUMTHISWEEKN.dat";
 // The list progress is full from this many entries on.
 constexpr std::size_t kListBarFull = 2000;
 
@@ -34,22 +33,6 @@ std::string_view ReasonText(FactorLoadFailure reason) {
     }
     return "読み込めません";
 }
-
-// Collects the failures of every step: the count and the first case.
-class Failures {
-public:
-    void Add(std::size_t count, const std::string& first) {
-        if (count == 0) return;
-        if (total_ == 0) first_ = first;
-        total_ += count;
-    }
-    std::size_t Total() const { return total_; }
-    const std::string& First() const { return first_; }
-
-private:
-    std::size_t total_ = 0;
-    std::string first_;
-};
 
 // The working copy of a statistics file holds exactly the records written this time: records
 // left behind it by an earlier, longer copy would be found by the lookups. Nothing is done
@@ -68,13 +51,13 @@ void CutWorkingCopy(const AppFolder& folder, StatisticsFile from, StatisticsFile
 
 // One statistics copy; its failure is counted and the work goes on.
 std::size_t CopyStatistics(const AppFolder& folder, StatisticsFile from, StatisticsFile to,
-                           const std::vector<std::string>& keys, Failures& failures) {
+                           const std::vector<std::string>& keys, ProblemReport& failures) {
     try {
         const std::size_t written = WriteWorkingCopy(folder, from, to, keys);
         CutWorkingCopy(folder, from, to, written);
         return written;
     } catch (const std::exception& e) {
-        failures.Add(1, e.what());
+        failures.Add(e.what());
         return 0;
     }
 }
@@ -109,13 +92,13 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
         return outcome;
     }
     outcome.started = true;
-    Failures failures;
+    ProblemReport& failures = outcome.failures;
     host.SetProgress(kExpandedHorseBar, 0, 100);
     host.SetProgress(kExpandedRecordBar, 0, 100);
 
     // Dams, for their statistics copy.
     std::vector<std::string> dams;
-    for (std::string& item : ReadItemFile(folder_ / kDamList)) {
+    for (std::string& item : ReadItemFile(folder_ / kDamList.name)) {
         dams.push_back(std::move(item));
         host.SetProgress(kExpandedHorseBar, ListPercent(dams.size()), 100);
     }
@@ -127,19 +110,19 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     PedigreeList.clear();
     std::vector<std::string> horseKeys;
     std::size_t entries = 0;
-    for (const std::string& item : ReadItemFile(folder_ / kHorseList)) {
+    for (const std::string& item : ReadItemFile(folder_ / kHorseList.name)) {
         ++entries;
         if (auto horse = PedigreeNumber::From(item)) {
             try {
                 ExpandedRecordFile(folder_, *horse).CreateEmpty();
             } catch (const std::exception& e) {
-                failures.Add(1, e.what());
+                failures.Add(e.what());
             }
             horseKeys.push_back(horse->str());
             PedigreeList.push_back(std::move(*horse));
         } else {
             ++outcome.skippedHorses;
-            failures.Add(1, "血統登録番号が不正 \"" + Cp932ToUtf8Lossy(item) + "\"");
+            failures.Add("血統登録番号が不正 \"" + Cp932ToUtf8Lossy(item) + "\"");
         }
         host.SetProgress(kExpandedHorseBar, ListPercent(entries), 100);
     }
@@ -150,9 +133,9 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
 
     try {
         outcome.build = BuildExpandedRecords(host, folder_, PedigreeList);
-        failures.Add(outcome.build.failures, outcome.build.firstFailure);
+        failures.Merge(outcome.build.failures);
     } catch (const std::exception& e) {
-        failures.Add(1, std::string("拡大構造体の作成 ") + e.what());
+        failures.Add(std::string("拡大構造体の作成 ") + e.what());
     }
     try {
         outcome.calculation = CalculateExpandedRecords(host, folder_, PedigreeList, *SurfaceFactorTables);
@@ -160,17 +143,15 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
             std::string first;
             if (const auto& f = outcome.calculation.firstFailure)
                 first = f->pedigreeNumber + (f->record > 0 ? " レコード" + std::to_string(f->record) : "") + " " + f->what;
-            failures.Add(outcome.calculation.failures, first);
+            failures.AddMany(outcome.calculation.failures, first);
         }
     } catch (const std::exception& e) {
-        failures.Add(1, std::string("計算 ") + e.what());
+        failures.Add(std::string("計算 ") + e.what());
     }
 
-    outcome.failures = failures.Total();
-    outcome.firstFailure = failures.First();
     std::string end(kCalculationEndText);
-    if (outcome.failures > 0)
-        end += "（失敗・除外 " + std::to_string(outcome.failures) + " 件　最初: " + outcome.firstFailure + "）";
+    if (failures.Any())
+        end += "（失敗・除外 " + std::to_string(failures.count) + " 件　最初: " + failures.First() + "）";
     host.SetText(kExpandedStatusBox, end);
     return outcome;
 }

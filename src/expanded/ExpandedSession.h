@@ -5,6 +5,7 @@
 #include "common/AppFolder.h"
 #include "common/Host.h"
 #include "common/Keys.h"
+#include "common/Problems.h"
 #include "expanded/DayBeforeFix.h"
 #include "expanded/ExpandedBuild.h"
 #include "expanded/ExpandedCalculation.h"
@@ -35,8 +36,7 @@ struct CalculationOutcome {
     std::size_t horseCopies = 0;     // records of KYOSOBATHISWEEK.dat
     BuildResult build;
     CalculationResult calculation;
-    std::size_t failures = 0;        // everything that failed or was skipped, all steps together
-    std::string firstFailure;
+    ProblemReport failures;          // everything that failed or was skipped, all steps together
 };
 
 class ExpandedSession {

@@ -15,8 +15,6 @@ namespace gf {
 
 namespace {
 
-std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
-
 std::string RaceLine(const RunState& state, bool results) {
     const RaceHeaderRow& h = state.CurrentHeaderRow();
     ItemLine line;

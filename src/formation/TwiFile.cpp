@@ -12,8 +12,6 @@ namespace gf {
 
 namespace {
 
-std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
-
 // Item 3 of an AT line: the bet type of the pass.
 const std::string& BetName(HitPass pass) {
     static const std::string quinella = Cp("馬連"), wide = Cp("ワイド"), exacta = Cp("馬単"), trio = Cp("3連複"),

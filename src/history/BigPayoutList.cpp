@@ -16,8 +16,6 @@ namespace gf {
 
 namespace {
 
-std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
-
 struct Column {
     const char* heading;
     std::optional<int> width;  // twips; the grid's own width when none

@@ -129,14 +129,14 @@ public:
                 WriteFileBytes(out, OddsMatrixText(cells, cellCount));
                 ++result_.records;
             } catch (const std::exception& e) {
-                if (result_.writeFailures++ == 0) result_.firstWriteFailure = e.what();
+                result_.writeFailures.Add(e.what());
             }
         }
     }
 
 private:
     void Skip(const std::string& where) {
-        if (result_.skippedLines++ == 0) result_.firstSkipped = where;
+        result_.skippedLines.Add(where);
     }
 
     const AppFolder& app_;
@@ -154,12 +154,12 @@ OddsSetResult RunOddsSet(const AppFolder& app, std::int16_t oddsSourceFlag, Odds
     OddsSetRun run(app, matrix, result);
     for (const OddsSetPass& pass : kOddsSetPasses) run.Pass(pass, OddsSetInputFile(pass.kind, oddsSourceFlag));
 
-    if (result.skippedLines > 0)
-        host.Message("オッズセットで処理できなかった行があります。件数=" + std::to_string(result.skippedLines) +
-                     " 最初: " + result.firstSkipped);
-    if (result.writeFailures > 0)
-        host.Message("オッズセットで書けなかったファイルがあります。件数=" + std::to_string(result.writeFailures) +
-                     " 最初: " + result.firstWriteFailure);
+    if (result.skippedLines.Any())
+        host.Message("オッズセットで処理できなかった行があります。件数=" + std::to_string(result.skippedLines.count) +
+                     " 最初: " + result.skippedLines.First());
+    if (result.writeFailures.Any())
+        host.Message("オッズセットで書けなかったファイルがあります。件数=" + std::to_string(result.writeFailures.count) +
+                     " 最初: " + result.writeFailures.First());
     return result;
 }
 

@@ -16,6 +16,7 @@
 #include "common/AppFolder.h"
 #include "common/Host.h"
 #include "common/Layout.h"
+#include "common/Problems.h"
 
 #include <array>
 #include <cstddef>
@@ -61,10 +62,8 @@ struct OddsSetResult {
     int missingFiles = 0;  // passes skipped for a missing input file
     // Lines skipped: shorter than their kind, of another kind, a horse number that is not a
     // number in 0..18, or a race key that is not 12 digits. The first case.
-    int skippedLines = 0;
-    std::string firstSkipped;
-    int writeFailures = 0;
-    std::string firstWriteFailure;
+    ProblemReport skippedLines;
+    ProblemReport writeFailures;
 };
 
 // The load work of the odds set: passes 1 to 4 over the files `oddsSourceFlag` names. A

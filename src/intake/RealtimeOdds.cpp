@@ -2,6 +2,7 @@
 
 #include "common/JvRecords.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 #include "intake/OddsDownload.h"
 #include "intake/VKQNW8DPath.h"
 
@@ -27,7 +28,7 @@ void FetchRaces(JvLink& jvLink, Host& host, const AppFolder& app, const Settings
                 RealtimeOddsResult& result) {
     for (const auto& f : kRealtimeOddsFiles) EmptyOddsTextFile(app / f.file);
 
-    RecordFile races(app / kRealtimeRaceFile, kRealtimeRaceRecordLength);
+    RecordFile races(app / kRaceDetails.name, kRaceDetails.recordLength);
     const std::size_t n = races.Count();
     // The last 97 records, stopping at record 1 when the file holds fewer.
     const std::size_t last = n > static_cast<std::size_t>(kRealtimeOddsRaces - 1) ? n - (kRealtimeOddsRaces - 1) : 1;

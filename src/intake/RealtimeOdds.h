@@ -16,8 +16,6 @@ namespace gf {
 
 inline constexpr std::string_view kRealtimeText1 = "VKQP2RIALTIME.Text1";
 inline constexpr std::string_view kRealtimeOddsDataSpec = "0B30";
-inline constexpr std::string_view kRealtimeRaceFile = "RATHISWEEKNNEW.dat";
-inline constexpr std::size_t kRealtimeRaceRecordLength = 1272;
 // Races requested per Ⅱ (the last records of the race file) and reads per race.
 inline constexpr int kRealtimeOddsRaces = 97;
 inline constexpr int kRealtimeOddsReads = 6;

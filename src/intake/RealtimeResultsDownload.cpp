@@ -3,6 +3,7 @@
 #include "common/JvRecords.h"
 #include "common/Keys.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 #include "intake/OddsDownload.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@
 namespace gf {
 
 namespace {
-
-constexpr std::size_t kRaceLength = 1272;
-constexpr std::size_t kRunLength = 555;
-constexpr std::size_t kPayoutLength = 719;
 
 void InitJvLink(JvLink& jvLink, Host& host, const Settings& settings) {
     const int code = jvLink.Init(settings.softwareId);
@@ -42,17 +39,17 @@ public:
         if (kind == "RA") {
             ParseRaceDetail(record, parsed_);
             StoreRaceDetail(parsed_, stored_);
-            RecordFile(app_ / kRealtimeRaceDetailFile, kRaceLength).Append(stored_);
+            RecordFile(app_ / kRealtimeRaceDetails.name, kRealtimeRaceDetails.recordLength).Append(stored_);
             ++result.raceDetails;
         } else if (kind == "SE") {
             ParseHorseRun(record, parsed_);
             StoreHorseRun(parsed_, stored_);
-            RecordFile(app_ / kRealtimeHorseRunFile, kRunLength).Append(stored_);
+            RecordFile(app_ / kRealtimeHorseRuns.name, kRealtimeHorseRuns.recordLength).Append(stored_);
             ++result.horseRuns;
         } else if (kind == "HR") {
             ParsePayout(record, parsed_);
             StorePayout(parsed_, stored_);
-            RecordFile(app_ / kRealtimePayoutFile, kPayoutLength).Append(stored_);
+            RecordFile(app_ / kRealtimePayouts.name, kRealtimePayouts.recordLength).Append(stored_);
             ++result.payouts;
         } else {
             return false;
@@ -68,10 +65,10 @@ private:
 
 void FetchWinOdds(JvLink& jvLink, Host& host, const AppFolder& app, const Settings& settings,
                   RealtimeDownloadResult& result) {
-    const auto oddsFile = app / kRealtimeWinOddsFile;
+    const auto oddsFile = app / kRealtimeWinOdds.name;
     EmptyOddsTextFile(oddsFile);
 
-    RecordFile races(app / "RATHISWEEKN.dat", kRaceLength);
+    RecordFile races(app / kWeekRaceDetails.name, kWeekRaceDetails.recordLength);
     const std::size_t n = races.Count();
     const std::size_t span = kRealtimeWinOddsRaces - 1;
     const std::size_t last = n > span ? n - span : 1;
@@ -101,7 +98,7 @@ void FetchWinOdds(JvLink& jvLink, Host& host, const AppFolder& app, const Settin
 
 void FetchRaceData(JvLink& jvLink, Host& host, const AppFolder& app, const Settings& settings,
                    RealtimeDownloadResult& result) {
-    const MeetingDateList dates = ScanMeetingDates(app / "RATHISWEEKNNEW.dat");
+    const MeetingDateList dates = ScanMeetingDates(app / kRaceDetails.name);
     RecordAppender appender(app);
     std::string buffer;
     std::string fileName;
@@ -148,7 +145,7 @@ RealtimeDownloadResult RunDownload(Fetch fetch) {
 
 MeetingDateList ScanMeetingDates(const std::filesystem::path& sortedRaceFile) {
     MeetingDateList dates;
-    RecordFile races(sortedRaceFile, kRaceLength);
+    RecordFile races(sortedRaceFile, RaceDetailRecordLength);
     const std::size_t n = races.Count();
     if (n == 0) return dates;
     // The newest date is known before the scan, also when its race is the only one of its date.

@@ -20,10 +20,6 @@
 
 namespace gf {
 
-inline constexpr std::string_view kRealtimeWinOddsFile = "O1RIALTIME.dat";
-inline constexpr std::string_view kRealtimeRaceDetailFile = "RARIALTIME.dat";
-inline constexpr std::string_view kRealtimeHorseRunFile = "SERIALTIME.dat";
-inline constexpr std::string_view kRealtimePayoutFile = "HRRIALTIME.dat";
 inline constexpr std::string_view kRealtimeWinOddsDataSpec = "0B30";
 inline constexpr std::string_view kRealtimeRaceDataSpec = "0B12";
 

@@ -5,6 +5,7 @@
 #include "common/JvRecords.h"
 #include "common/Keys.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 #include "intake/StructureProcessing.h"
 
 #include <exception>
@@ -21,9 +22,6 @@ namespace gf {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::size_t kRaceLength = 1272;
-constexpr std::size_t kRunLength = 555;
 
 std::string Fields(const RecordLayout& layout, std::string_view record, std::initializer_list<std::string_view> names) {
     std::string key;
@@ -115,15 +113,17 @@ public:
         result.download = DownloadRealtimeRaceResults(jvLink_, host_, app_, settings_);
         if (!result.download.completed) throw std::runtime_error(result.download.failure);
 
-        std::vector<std::string> races = LoadRecords(app_ / "RATHISWEEKNNEWd.dat", kRaceLength);
+        std::vector<std::string> races = LoadRecords(app_ / kRaceDetailsAll.name, kRaceDetailsAll.recordLength);
         std::tie(result.cancellations, result.cancelledRecords) =
-            MarkNines(app_ / kRealtimeRaceDetailFile, app_ / "RATHISWEEKNNEWd.dat", kRaceLength, races, RaceMatchKey);
-        result.raceRecords = RebuildWithoutEntriesAndCancellations(races, app_ / "RATHISWEEKNNEW.dat");
+            MarkNines(app_ / kRealtimeRaceDetails.name, app_ / kRaceDetailsAll.name, kRaceDetailsAll.recordLength, races,
+                      RaceMatchKey);
+        result.raceRecords = RebuildWithoutEntriesAndCancellations(races, app_ / kRaceDetails.name);
 
-        std::vector<std::string> runs = LoadRecords(app_ / "SETHISWEEKNNEWd.dat", kRunLength);
+        std::vector<std::string> runs = LoadRecords(app_ / kHorseRunsAll.name, kHorseRunsAll.recordLength);
         std::tie(result.scratches, result.scratchedRecords) =
-            MarkNines(app_ / kRealtimeHorseRunFile, app_ / "SETHISWEEKNNEWd.dat", kRunLength, runs, RunnerMatchKey);
-        result.runRecords = RebuildWithoutEntriesAndCancellations(runs, app_ / "SETHISWEEKNNEW.dat");
+            MarkNines(app_ / kRealtimeHorseRuns.name, app_ / kHorseRunsAll.name, kHorseRunsAll.recordLength, runs,
+                      RunnerMatchKey);
+        result.runRecords = RebuildWithoutEntriesAndCancellations(runs, app_ / kHorseRuns.name);
 
         RebuildHorseRunFiles(result);
     }
@@ -140,33 +140,33 @@ private:
         std::unordered_map<std::string, std::size_t> byNumber;  // pedigree number -> horse
         std::unordered_set<std::string> refused;
 
-        const auto list = ReadFileBytes(app_ / "KETTONUMTHISWEEKN.dat").value_or("");
+        const auto list = ReadFileBytes(app_ / kHorseList.name).value_or("");
         for (std::string_view line : SplitLines(list)) {
             if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
             std::string number(line);
             if (byNumber.count(number) || refused.count(number)) continue;
             if (!PedigreeNumber::From(number)) {
                 // Never part of a path: a number of another form could name a file elsewhere.
-                if (result.skippedHorses++ == 0) result.firstSkippedHorse = number;
+                result.skippedHorses.Add(number);
                 refused.insert(std::move(number));
                 continue;
             }
             byNumber.emplace(number, horses.size());
-            horses.push_back({app_ / ("UMAGOTOTHISWEEKN/" + number + ".dat"), {}});
+            horses.push_back({app_ / HorseRunFileName(number), {}});
         }
 
         const RecordLayout& se = HorseRunRecordLayout();
-        for (const std::string& run : LoadRecords(app_ / "SETHISWEEKNNEW.dat", kRunLength)) {
+        for (const std::string& run : LoadRecords(app_ / kHorseRuns.name, kHorseRuns.recordLength)) {
             host_.PumpEvents();
             auto found = byNumber.find(std::string(se.Get(run, "PedigreeNumber")));
             if (found == byNumber.end()) continue;
             PlaceHorseRun(horses[found->second].runs, run);
         }
 
-        fs::create_directories(app_ / "UMAGOTOTHISWEEKN");
+        fs::create_directories(app_ / kHorseRunFolder);
         for (const Horse& horse : horses) {
             std::string bytes;
-            bytes.reserve(horse.runs.size() * kRunLength);
+            bytes.reserve(horse.runs.size() * kHorseRunFileRecordLength);
             for (const std::string& run : horse.runs) bytes += run;
             ReplaceFile(horse.path, bytes);
             ++result.horseRunFiles;
@@ -208,9 +208,9 @@ ScratchResult RunScratchProcessing(JvLink& jvLink, Host& host, const AppFolder& 
     ScratchResult result = ApplyCancellationsAndScratches(jvLink, host, app, settings);
     if (!result.completed)
         host.Message("中止処理を途中で終了しました。" + result.failure);
-    else if (result.skippedHorses > 0)
-        host.Message("血統番号が不正な馬 " + std::to_string(result.skippedHorses) + " 件（" +
-                     Cp932ToUtf8Lossy(result.firstSkippedHorse) + "）は馬別の出走ファイルを作成していません。");
+    else if (result.skippedHorses.Any())
+        host.Message("血統番号が不正な馬 " + std::to_string(result.skippedHorses.count) + " 件（" +
+                     Cp932ToUtf8Lossy(result.skippedHorses.First()) + "）は馬別の出走ファイルを作成していません。");
     host.SetText(kChusiText1, kScratchEndText);
     return result;
 }

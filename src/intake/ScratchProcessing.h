@@ -11,6 +11,7 @@
 // file whole.
 #include "common/AppFolder.h"
 #include "common/Host.h"
+#include "common/Problems.h"
 #include "common/Settings.h"
 #include "intake/JvLink.h"
 #include "intake/RealtimeResultsDownload.h"
@@ -42,8 +43,7 @@ struct ScratchResult {
     std::size_t runRecords = 0;        // SETHISWEEKNNEW.dat as rebuilt
     std::size_t horseRunFiles = 0;     // run files rebuilt
     // Horses of the list whose pedigree number is not 10 letters or digits: no run file.
-    std::size_t skippedHorses = 0;
-    std::string firstSkippedHorse;
+    ProblemReport skippedHorses;
     bool completed = false;
     // The failure that ended the procedure (files finished before it stay as they are).
     std::string failure;

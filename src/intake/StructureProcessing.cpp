@@ -6,6 +6,7 @@
 #include "common/Keys.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 #include "intake/StartUp.h"
 
 #include <algorithm>
@@ -61,9 +62,6 @@ std::vector<long> SortAndKeepLast(std::vector<std::string>& keys) {
 
 namespace {
 
-constexpr std::size_t kRaceLength = 1272;
-constexpr std::size_t kRunLength = 555;
-constexpr std::size_t kMasterLength = 1609;
 constexpr std::size_t kWindow = 200;  // stored runs of a horse compared with a new one
 
 // A key made of several fields of one layout, concatenated.
@@ -189,11 +187,11 @@ public:
         CheckFactorWeight();
         host_.SetText(kMainText4, kStructureStartText);
         host_.PumpEvents();
-        Step("RATHISWEEKN.dat", [&] { Races(); });
-        Step("SETHISWEEKN.dat", [&] { StripEntries(); });
-        Step("SETHISWEEKNNEW.dat", [&] { Runs(); });
-        Step("UMTHISWEEKN.dat", [&] { Masters(); });
-        Step("UMAGOTOTHISWEEKN", [&] { HorseRunFiles(); });
+        Step(kWeekRaceDetails.name, [&] { Races(); });
+        Step(kWeekHorseRuns.name, [&] { StripEntries(); });
+        Step(kHorseRuns.name, [&] { Runs(); });
+        Step(kWeekHorseMasters.name, [&] { Masters(); });
+        Step(kHorseRunFolder, [&] { HorseRunFiles(); });
         EndTexts();
         return result_;
     }
@@ -202,7 +200,7 @@ private:
     fs::path At(std::string_view name) const { return folder_ / name; }
 
     void Fail(std::string what) {
-        if (result_.failures++ == 0) result_.firstFailure = std::move(what);
+        result_.failures.Add(std::move(what));
     }
 
     template <class F>
@@ -229,19 +227,20 @@ private:
         if (!options_.installer.empty() && fs::is_regular_file(installer, ec)) host_.StartProgram(installer.string());
     }
 
-    // Step 3: every race record, whatever its data category, one per key.
+    // The sorted race files: every race record, whatever its data category, one per key.
     void Races() {
-        auto records = LoadRecords(At("RATHISWEEKN.dat"), kRaceLength);
+        auto records = LoadRecords(At(kWeekRaceDetails.name), kWeekRaceDetails.recordLength);
         auto keys = KeysOf(records, RaceSortKey());
         result_.raceRecords =
-            WriteKept(records, SortAndKeepLast(keys), {At("RATHISWEEKNNEW.dat"), At("RATHISWEEKNNEWd.dat")});
+            WriteKept(records, SortAndKeepLast(keys), {At(kRaceDetails.name), At(kRaceDetailsAll.name)});
     }
 
-    // Step 4: the entry-list runs (data category "1") leave SETHISWEEKN.dat, through TEMPORARY.
+    // Entries out: the entry-list runs (data category "1") leave SETHISWEEKN.dat, through
+    // TEMPORARY.
     void StripEntries() {
-        const fs::path weekly = At("SETHISWEEKN.dat");
+        const fs::path weekly = At(kWeekHorseRuns.name);
         const fs::path temporary = At("TEMPORARY");
-        auto records = LoadRecords(weekly, kRunLength);
+        auto records = LoadRecords(weekly, kWeekHorseRuns.recordLength);
         std::string kept;
         for (std::size_t p = 1; p < records.size(); ++p)
             if (RunCategory()(records[p]) != "1") kept += records[p];
@@ -262,41 +261,41 @@ private:
         RemoveFile(temporary);
     }
 
-    // Step 5: the remaining runs, one per key.
+    // The sorted run files: the remaining runs, one per key.
     void Runs() {
-        auto records = LoadRecords(At("SETHISWEEKN.dat"), kRunLength);
+        auto records = LoadRecords(At(kWeekHorseRuns.name), kWeekHorseRuns.recordLength);
         auto keys = KeysOf(records, RunnerSortKey());
         result_.runRecords =
-            WriteKept(records, SortAndKeepLast(keys), {At("SETHISWEEKNNEW.dat"), At("SETHISWEEKNNEWd.dat")});
+            WriteKept(records, SortAndKeepLast(keys), {At(kHorseRuns.name), At(kHorseRunsAll.name)});
     }
 
-    // Steps 6 and 7: one master per horse with the horse list, and the dam list.
+    // The horse masters: one master per horse with the horse list, and the dam list.
     void Masters() {
-        auto records = LoadRecords(At("UMTHISWEEKN.dat"), kMasterLength);
+        auto records = LoadRecords(At(kWeekHorseMasters.name), kWeekHorseMasters.recordLength);
         auto horseKeys = KeysOf(records, MasterPedigree());
         auto damKeys = KeysOf(records, DamBreedingNumber());
 
         auto kept = SortAndKeepLast(horseKeys);
-        Step("UMTHISWEEKNNEW.dat", [&] { result_.horseRecords = WriteKept(records, kept, {At("UMTHISWEEKNNEW.dat")}); });
-        Step("KETTONUMTHISWEEKN.dat", [&] {
+        Step(kHorseMasters.name, [&] { result_.horseRecords = WriteKept(records, kept, {At(kHorseMasters.name)}); });
+        Step(kHorseList.name, [&] {
             std::string list;
             for (long r : kept) list += ListLine(MasterPedigree()(records[static_cast<std::size_t>(r)]));
-            WriteFileBytes(At("KETTONUMTHISWEEKN.dat"), list);
+            WriteFileBytes(At(kHorseList.name), list);
         });
-        Step("HAHAHANNUMTHISWEEKN.dat", [&] {
+        Step(kDamList.name, [&] {
             std::string dams;
             std::size_t lines = 0;
             for (long r : SortAndKeepLast(damKeys)) {
                 dams += ListLine(DamBreedingNumber()(records[static_cast<std::size_t>(r)]));
                 ++lines;
             }
-            WriteFileBytes(At("HAHAHANNUMTHISWEEKN.dat"), dams);
+            WriteFileBytes(At(kDamList.name), dams);
             result_.damLines = lines;
         });
     }
 
-    // Step 8: each listed horse's run file made anew from SETHISWEEKNNEW.dat. The runs of every
-    // horse are placed in memory and each file is written once, at the end.
+    // The per-horse run files: each listed horse's file made anew from SETHISWEEKNNEW.dat. The
+    // runs of every horse are placed in memory and each file is written once, at the end.
     void HorseRunFiles() {
         struct Horse {
             fs::path path;
@@ -307,23 +306,23 @@ private:
         constexpr std::size_t kNone = SIZE_MAX;
 
         std::error_code ec;
-        fs::create_directories(At("UMAGOTOTHISWEEKN"), ec);
-        const auto list = ReadFileBytes(At("KETTONUMTHISWEEKN.dat")).value_or("");
+        fs::create_directories(At(kHorseRunFolder), ec);
+        const auto list = ReadFileBytes(At(kHorseList.name)).value_or("");
         for (std::string_view line : SplitLines(list)) {
             if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
             std::string number(line);
             if (byNumber.count(number)) continue;
             if (!PedigreeNumber::From(number)) {
                 // Never part of a path: a number of another form could name a file elsewhere.
-                if (result_.skippedHorses++ == 0) skippedFirst_ = number;
+                result_.skippedHorses.Add(number);
                 byNumber.emplace(std::move(number), kNone);
                 continue;
             }
             byNumber.emplace(number, horses.size());
-            horses.push_back({At("UMAGOTOTHISWEEKN/" + number + ".dat"), {}});
+            horses.push_back({At(HorseRunFileName(number)), {}});
         }
 
-        const auto runs = LoadRecords(At("SETHISWEEKNNEW.dat"), kRunLength);
+        const auto runs = LoadRecords(At(kHorseRuns.name), kHorseRuns.recordLength);
         for (std::size_t r = 1; r < runs.size(); ++r) {
             host_.PumpEvents();
             auto found = byNumber.find(RunPedigree()(runs[r]));
@@ -333,7 +332,7 @@ private:
 
         for (const Horse& horse : horses) {
             std::string bytes;
-            bytes.reserve(horse.runs.size() * kRunLength);
+            bytes.reserve(horse.runs.size() * kHorseRunFileRecordLength);
             for (const std::string& run : horse.runs) bytes += run;
             try {
                 WriteOver(horse.path, bytes, true);
@@ -345,14 +344,14 @@ private:
     }
 
     void EndTexts() {
-        std::size_t masters = RecordFile(At("UMTHISWEEKN.dat"), kMasterLength).Count();
+        std::size_t masters = RecordFile(At(kWeekHorseMasters.name), kWeekHorseMasters.recordLength).Count();
         result_.masterRecords = masters;
         std::string text = std::string(kStructureEndText) + "  " + std::to_string(masters);
-        if (result_.skippedHorses > 0)
-            text += "  血統番号不正 " + std::to_string(result_.skippedHorses) + " 件（" +
-                    Cp932ToUtf8Lossy(skippedFirst_) + "）";  // the list's bytes are CP932
-        if (result_.failures > 0)
-            text += "  失敗 " + std::to_string(result_.failures) + " 件（" + result_.firstFailure + "）";
+        if (result_.skippedHorses.Any())
+            text += "  血統番号不正 " + std::to_string(result_.skippedHorses.count) + " 件（" +
+                    Cp932ToUtf8Lossy(result_.skippedHorses.First()) + "）";  // the list's bytes are CP932
+        if (result_.failures.Any())
+            text += "  失敗 " + std::to_string(result_.failures.count) + " 件（" + result_.failures.First() + "）";
         host_.SetText(kMainText4, text);
         host_.SetText(kKouzouText1, kStructureText1);
     }
@@ -361,7 +360,6 @@ private:
     const AppFolder& folder_;
     const StructureOptions& options_;
     StructureResult result_;
-    std::string skippedFirst_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "common/AppFolder.h"
 #include "common/Host.h"
+#include "common/Problems.h"
 
 namespace gf {
 
@@ -51,11 +52,11 @@ struct StructureResult {
     std::size_t damLines = 0;        // HAHAHANNUMTHISWEEKN.dat
     std::size_t masterRecords = 0;   // UMTHISWEEKN.dat, repeats included (the end text's count)
     std::size_t horseRunFiles = 0;   // run files made anew in UMAGOTOTHISWEEKN
-    // Horses of the list whose pedigree number is not 10 letters or digits: no run file.
-    std::size_t skippedHorses = 0;
-    // Steps (or records) skipped after an I/O failure, and the first such case.
-    std::size_t failures = 0;
-    std::string firstFailure;
+    // Horses of the list whose pedigree number is not 10 letters or digits: no run file. The
+    // first as the list's bytes (CP932).
+    ProblemReport skippedHorses;
+    // Steps (or records) skipped after an I/O failure.
+    ProblemReport failures;
 };
 
 // The whole job, as the load work of the structure-processing window: the factor-weight check,

@@ -4,6 +4,7 @@
 #include "common/JvRecords.h"
 #include "common/RecordFile.h"
 #include "common/StagedFiles.h"
+#include "common/StoreFiles.h"
 #include "intake/StartUp.h"
 
 #include <filesystem>
@@ -15,9 +16,13 @@
 
 namespace gf {
 
+// The store's names are literals, so each view ends in a NUL.
 const WeeklyFile kWeeklyFiles[5] = {
-    {"RATHISWEEKN.dat", 1272}, {"SETHISWEEKN.dat", 555}, {"UMTHISWEEKN.dat", 1609},
-    {"KSTHISWEEKN.dat", 4161}, {"HRTHISWEEKN.dat", 719},
+    {kWeekRaceDetails.name.data(), kWeekRaceDetails.recordLength},
+    {kWeekHorseRuns.name.data(), kWeekHorseRuns.recordLength},
+    {kWeekHorseMasters.name.data(), kWeekHorseMasters.recordLength},
+    {kWeekJockeyMasters.name.data(), kWeekJockeyMasters.recordLength},
+    {kWeekPayouts.name.data(), kWeekPayouts.recordLength},
 };
 
 namespace {

@@ -11,8 +11,6 @@ namespace gf {
 
 namespace {
 
-std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
-
 std::optional<std::size_t> LineOf(int32_t ticket, int32_t perLine) {
     if (ticket < 1 || ticket > 3 * perLine) return std::nullopt;
     return static_cast<std::size_t>((ticket - 1) / perLine);

@@ -20,8 +20,6 @@ namespace gf {
 
 namespace {
 
-std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
-
 // Meeting and day numbers of a valid MeetingId, without leading zeros.
 std::string MeetingNumberOf(const MeetingId& m) { return std::to_string(*ToWhole(m.str().substr(10, 2))); }
 std::string DayNumberOf(const MeetingId& m) { return std::to_string(*ToWhole(m.str().substr(12, 2))); }

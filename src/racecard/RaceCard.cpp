@@ -19,8 +19,6 @@ void AddRaceCardWriters(RaceWriterSet& w) { w.WriteRaceCardFile = WriteRaceCardF
 
 namespace {
 
-std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
-
 constexpr std::string_view kPairPlaceholder = "  -  ";
 constexpr std::string_view kTrioPlaceholder = "  -  -  ";
 constexpr int kPairsPerLine = 6;

@@ -13,8 +13,6 @@ namespace gf {
 
 namespace {
 
-std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
-
 constexpr int kTriosPerLine = 7;
 constexpr int kLines = 3;
 constexpr std::string_view kUnusedEntry = "000000";

@@ -6,24 +6,34 @@ namespace gf {
 
 namespace {
 
-void Note(std::string& text, const char* what, std::size_t count, const std::string& first) {
+// One line: what, the count and the job's first problem.
+void Note(std::string& text, const char* what, std::size_t count, const ProblemReport& problems) {
     if (count == 0) return;
     if (!text.empty()) text += "\n";
-    text += std::string(what) + " " + std::to_string(count) + " 件（" + first + "）";
+    text += std::string(what) + " " + std::to_string(count) + " 件（" + problems.First() + "）";
 }
 
 }  // namespace
 
 std::string PredictionRunReport::ProblemText() const {
+    using List = RaceListReport;
+    using Writers = RaceWritersReport;
     std::string text;
-    if (!list.codeTableLoaded) Note(text, "コード表読込失敗", 1, list.firstProblem);
-    if (!list.codeTableProblem.empty()) Note(text, "コード表の行の乱れ", 1, list.codeTableProblem);
+    if (!list.codeTableLoaded) Note(text, "コード表読込失敗", 1, list.problems);
+    if (!list.codeTableProblem.empty()) {
+        ProblemReport garbled;
+        garbled.Add(list.codeTableProblem);
+        Note(text, "コード表の行の乱れ", 1, garbled);
+    }
     Note(text, "レース一覧で飛ばしたもの",
-         list.skippedRecords + list.skippedRaceIds + list.racesWithoutHeader + list.fileFailures, list.firstProblem);
-    Note(text, "レースファイル作成で飛ばしたもの", runners.skipped, runners.firstProblem);
-    Note(text, "予想できなかったレース", loop.skippedRaces, loop.firstProblem);
-    Note(text, "書けなかったファイル", loop.fileFailures, loop.firstProblem);
-    Note(text, "中断した書き出し", writers.writerFailures + writers.rateTableFailures, writers.firstProblem);
+         list.problems.Of(List::kSkippedRecord) + list.problems.Of(List::kSkippedRaceId) +
+             list.problems.Of(List::kRaceWithoutHeader) + list.problems.Of(List::kFileFailure),
+         list.problems);
+    Note(text, "レースファイル作成で飛ばしたもの", runners.problems.Of(RaceRunnerBuildReport::kSkipped), runners.problems);
+    Note(text, "予想できなかったレース", loop.problems.Of(RaceLoopReport::kSkippedRace), loop.problems);
+    Note(text, "書けなかったファイル", loop.problems.Of(RaceLoopReport::kFileFailure), loop.problems);
+    Note(text, "中断した書き出し", writers.problems.Of(Writers::kWriterFailure) + writers.problems.Of(Writers::kRateTableFailure),
+         writers.problems);
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 
 #include <array>
 #include <exception>
@@ -15,10 +16,6 @@
 #include <vector>
 
 namespace gf {
-
-void RaceListReport::Problem(std::string what) {
-    if (firstProblem.empty()) firstProblem = std::move(what);
-}
 
 namespace {
 
@@ -124,17 +121,15 @@ public:
             std::filesystem::remove(path, ec);  // a missing file is no error
             WriteFileBytes(path, "");
         } catch (const std::exception& e) {
-            ++report_.fileFailures;
-            report_.Problem(e.what());
+            report_.problems.Add(RaceListReport::kFileFailure, e.what());
         }
     }
 
-    void Write(const char* name, const std::string& content) {
+    void Write(std::string_view name, const std::string& content) {
         try {
             WriteFileBytes(state_.Folder / name, content);
         } catch (const std::exception& e) {
-            ++report_.fileFailures;
-            report_.Problem(e.what());
+            report_.problems.Add(RaceListReport::kFileFailure, e.what());
         }
     }
 
@@ -143,10 +138,18 @@ public:
         if (auto id = RaceIdOf(record)) {
             raceIds += id->str() + "\r\n";
         } else {
-            ++report_.skippedRaceIds;
-            report_.Problem("RATHISWEEKNNEW.dat record " + std::to_string(recordNumber) +
+            report_.problems.Add(RaceListReport::kSkippedRaceId, std::string(kRaceDetails.name) + " record " + std::to_string(recordNumber) +
                             ": RaceId is not 16 digits");
         }
+    }
+
+    // Header row `row` from a race-detail record: its line of the header file, its RACEID line
+    // and the row of RaceHeaderTable as the file gives it back.
+    void AddHeader(std::size_t row, std::string_view record, std::size_t recordNumber) {
+        const std::string line = HeaderLine(MakeHeader(state_.race.CodeTable, record));
+        headers += line;
+        AddRaceId(record, recordNumber);
+        state_.race.RaceHeaderTable[row] = RowFromLine(line);
     }
 
     std::string raceKeys, headers, raceIds;
@@ -166,32 +169,117 @@ std::string WeatherAndGoingName(const CodeTable& table, std::string_view weather
            TextOf(table.LookUp("2010", dirt ? dirtGoingCode : turfGoingCode, 2));
 }
 
+namespace {
+
+// Card mode: the races of data categories "2".."6" of the race-detail file; a race met again
+// takes its later record but keeps its first place.
+void ListCardRaces(RunState& state, RaceListReport& report, RecordFile& raFile, ListWriter& out) {
+    auto& race = state.race;
+    auto& buffers = state.buffers;
+    std::vector<std::string> keys;
+    std::vector<std::size_t> recordOf;
+    std::map<std::string, std::size_t> placeOf;
+    for (std::size_t r = 1, raCount = raFile.Count(); r <= raCount; ++r) {
+        buffers.RaceDetailBuffer = raFile.Read(r);
+        const std::string_view category = RaceDetailRecordLayout().Get(buffers.RaceDetailBuffer, "DataCategory");
+        if (category < std::string_view("2") || category > std::string_view("6")) continue;
+        auto key = RaceKeyOf(buffers.RaceDetailBuffer);
+        if (!key) {
+            report.problems.Add(RaceListReport::kSkippedRecord, std::string(kRaceDetails.name) + " record " + std::to_string(r) +
+                           ": RaceKey is not 12 digits");
+            continue;
+        }
+        auto [it, isNew] = placeOf.emplace(key->str(), keys.size());
+        if (isNew) {
+            keys.push_back(key->str());
+            recordOf.push_back(r);
+        } else {
+            recordOf[it->second] = r;
+        }
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::size_t row = i + 1;
+        buffers.RaceDetailBuffer = raFile.Read(recordOf[i]);
+        const std::string_view record = buffers.RaceDetailBuffer;
+        race.RaceCount = static_cast<int>(row);
+        race.VenueNameText = TextOf(race.CodeTable.LookUp("2001", RaceDetailRecordLayout().Get(record, "VenueCode"), 4));
+        race.RaceKeyList.push_back(keys[i]);
+        race.RaceHeaderTable.emplace_back();
+        out.AddHeader(row, record, recordOf[i]);
+        out.raceKeys += ItemLine().Text(keys[i]).Line();
+        out.RecreateRunnerFile(keys[i]);
+        race.List1.push_back(ListItem(record, race.VenueNameText, false));
+    }
+}
+
+// Results mode: the races of the payout file in its order, each with its header row from the
+// last race-detail record of the same race.
+void ListResultsRaces(RunState& state, RaceListReport& report, RecordFile& raFile, ListWriter& out) {
+    auto& race = state.race;
+    auto& buffers = state.buffers;
+    race.PayoutRecordOfRow.assign(1, 0);
+    RecordFile hrFile(state.Folder / kWeekPayouts.name, kWeekPayouts.recordLength);
+    const std::size_t hrCount = hrFile.Count();
+    for (std::size_t r = 1; r <= hrCount; ++r) {
+        buffers.PayoutBuffer = hrFile.Read(r);
+        const std::string_view record = buffers.PayoutBuffer;
+        auto key = RaceKeyOf(record);
+        if (!key) {
+            report.problems.Add(RaceListReport::kSkippedRecord, std::string(kWeekPayouts.name) + " record " + std::to_string(r) +
+                           ": RaceKey is not 12 digits");
+            continue;
+        }
+        race.RaceCount += 1;
+        race.VenueNameText = TextOf(race.CodeTable.LookUp("2001", PayoutRecordLayout().Get(record, "VenueCode"), 4));
+        race.RaceKeyList.push_back(key->str());
+        race.PayoutRecordOfRow.push_back(r);
+        race.RaceHeaderTable.emplace_back();
+        out.raceKeys += ItemLine().Text(key->str()).Line();
+        out.RecreateRunnerFile(key->str());
+        race.List1.push_back(ListItem(record, race.VenueNameText, true));
+    }
+    std::map<std::string, std::size_t> lastRecordOf;
+    for (std::size_t r = 1, raCount = raFile.Count(); r <= raCount; ++r) {
+        buffers.RaceDetailBuffer = raFile.Read(r);
+        lastRecordOf[RaceKeyText(buffers.RaceDetailBuffer)] = r;
+    }
+    for (std::size_t row = 1; row <= static_cast<std::size_t>(race.RaceCount); ++row) {
+        auto it = lastRecordOf.find(race.RaceKeyList[row]);
+        if (it == lastRecordOf.end()) {
+            report.problems.Add(RaceListReport::kRaceWithoutHeader, "race " + race.RaceKeyList[row] + " has no record in " + std::string(kRaceDetails.name));
+            continue;
+        }
+        buffers.RaceDetailBuffer = raFile.Read(it->second);
+        out.AddHeader(row, buffers.RaceDetailBuffer, it->second);
+    }
+}
+
+}  // namespace
+
 RaceListReport ListRaces(RunState& state) {
     RaceListReport report;
     auto& race = state.race;
-    auto& buffers = state.buffers;
 
-    // 1. Start.
+    // The day keys of the per-day files, so the first race of the run starts each file anew.
     state.keys.LineupDayKey.clear();
     state.keys.RaceCardDayKey.clear();
     state.keys.TwiDayKey.clear();
     race.CurrentRaceRow = 0;
 
-    // 2. Code table.
     report.codeTableLoaded = race.CodeTable.Load(state.Folder / "JRACODE\\CodeTable.csv");
-    if (!report.codeTableLoaded) report.Problem("JRACODE/CodeTable.csv is missing or unreadable");
+    if (!report.codeTableLoaded)
+        report.problems.Add(RaceListReport::kCodeTable, "JRACODE/CodeTable.csv is missing or unreadable");
     else if (!race.CodeTable.Problem().empty())
         report.codeTableProblem = "JRACODE/CodeTable.csv: " + race.CodeTable.Problem();
 
-    // 3. Mode: the last race-detail record alone decides.
-    RecordFile raFile(state.Folder / "RATHISWEEKNNEW.dat", RaceDetailRecordLayout().Length());
+    // The mode: the last race-detail record alone decides.
+    RecordFile raFile(state.Folder / kRaceDetails.name, kRaceDetails.recordLength);
     const std::size_t raCount = raFile.Count();
     race.ResultsFinal = 0;
     if (raCount > 0) {
-        buffers.RaceDetailBuffer = raFile.Read(raCount);
-        if (RaceDetailRecordLayout().Get(buffers.RaceDetailBuffer, "DataCategory") == "7") race.ResultsFinal = 1;
+        state.buffers.RaceDetailBuffer = raFile.Read(raCount);
+        if (RaceDetailRecordLayout().Get(state.buffers.RaceDetailBuffer, "DataCategory") == "7") race.ResultsFinal = 1;
     }
-    const bool results = race.ResultsFinal == 1;
 
     race.RaceCount = 0;
     race.RaceKeyList.assign(1, std::string());
@@ -199,97 +287,14 @@ RaceListReport ListRaces(RunState& state) {
     race.PayoutRecordOfRow.clear();
     race.List1.clear();
     ListWriter out(state, report);
+    if (race.ResultsFinal == 1)
+        ListResultsRaces(state, report, raFile, out);
+    else
+        ListCardRaces(state, report, raFile, out);
 
-    auto addHeader = [&](std::size_t row, std::string_view record, std::size_t recordNumber) {
-        const std::string line = HeaderLine(MakeHeader(race.CodeTable, record));
-        out.headers += line;
-        out.AddRaceId(record, recordNumber);
-        race.RaceHeaderTable[row] = RowFromLine(line);
-    };
-
-    if (!results) {
-        // 5. Card mode: races of categories "2".."6"; a race met again takes its later record
-        // but keeps its first place.
-        std::vector<std::string> keys;
-        std::vector<std::size_t> recordOf;
-        std::map<std::string, std::size_t> placeOf;
-        for (std::size_t r = 1; r <= raCount; ++r) {
-            buffers.RaceDetailBuffer = raFile.Read(r);
-            const std::string_view category = RaceDetailRecordLayout().Get(buffers.RaceDetailBuffer, "DataCategory");
-            if (category < std::string_view("2") || category > std::string_view("6")) continue;
-            auto key = RaceKeyOf(buffers.RaceDetailBuffer);
-            if (!key) {
-                ++report.skippedRecords;
-                report.Problem("RATHISWEEKNNEW.dat record " + std::to_string(r) + ": RaceKey is not 12 digits");
-                continue;
-            }
-            auto [it, isNew] = placeOf.emplace(key->str(), keys.size());
-            if (isNew) {
-                keys.push_back(key->str());
-                recordOf.push_back(r);
-            } else {
-                recordOf[it->second] = r;
-            }
-        }
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            const std::size_t row = i + 1;
-            buffers.RaceDetailBuffer = raFile.Read(recordOf[i]);
-            const std::string_view record = buffers.RaceDetailBuffer;
-            race.RaceCount = static_cast<int>(row);
-            race.VenueNameText =
-                TextOf(race.CodeTable.LookUp("2001", RaceDetailRecordLayout().Get(record, "VenueCode"), 4));
-            race.RaceKeyList.push_back(keys[i]);
-            race.RaceHeaderTable.emplace_back();
-            addHeader(row, record, recordOf[i]);
-            out.raceKeys += ItemLine().Text(keys[i]).Line();
-            out.RecreateRunnerFile(keys[i]);
-            race.List1.push_back(ListItem(record, race.VenueNameText, false));
-        }
-    } else {
-        // 6. Results mode: the races of the payout file in its order.
-        race.PayoutRecordOfRow.assign(1, 0);
-        RecordFile hrFile(state.Folder / "HRTHISWEEKN.dat", PayoutRecordLayout().Length());
-        const std::size_t hrCount = hrFile.Count();
-        for (std::size_t r = 1; r <= hrCount; ++r) {
-            buffers.PayoutBuffer = hrFile.Read(r);
-            const std::string_view record = buffers.PayoutBuffer;
-            auto key = RaceKeyOf(record);
-            if (!key) {
-                ++report.skippedRecords;
-                report.Problem("HRTHISWEEKN.dat record " + std::to_string(r) + ": RaceKey is not 12 digits");
-                continue;
-            }
-            race.RaceCount += 1;
-            race.VenueNameText =
-                TextOf(race.CodeTable.LookUp("2001", PayoutRecordLayout().Get(record, "VenueCode"), 4));
-            race.RaceKeyList.push_back(key->str());
-            race.PayoutRecordOfRow.push_back(r);
-            race.RaceHeaderTable.emplace_back();
-            out.raceKeys += ItemLine().Text(key->str()).Line();
-            out.RecreateRunnerFile(key->str());
-            race.List1.push_back(ListItem(record, race.VenueNameText, true));
-        }
-        // Header rows: for each race row, the last race-detail record of the same race.
-        std::map<std::string, std::size_t> lastRecordOf;
-        for (std::size_t r = 1; r <= raCount; ++r) {
-            buffers.RaceDetailBuffer = raFile.Read(r);
-            lastRecordOf[RaceKeyText(buffers.RaceDetailBuffer)] = r;
-        }
-        for (std::size_t row = 1; row <= static_cast<std::size_t>(race.RaceCount); ++row) {
-            auto it = lastRecordOf.find(race.RaceKeyList[row]);
-            if (it == lastRecordOf.end()) {
-                ++report.racesWithoutHeader;
-                report.Problem("race " + race.RaceKeyList[row] + " has no record in RATHISWEEKNNEW.dat");
-                continue;
-            }
-            buffers.RaceDetailBuffer = raFile.Read(it->second);
-            addHeader(row, buffers.RaceDetailBuffer, it->second);
-        }
-    }
-
-    // 4. The three list files, in row order.
-    out.Write("RACETHISWEEKN.dat", out.raceKeys);
-    out.Write("RACETHISWEEKNSYOSAI.dat", out.headers);
+    // The three list files, in row order.
+    out.Write(kRaceKeyList.name, out.raceKeys);
+    out.Write(kRaceHeaderList.name, out.headers);
     out.Write("SOKUDO\\RACEID.txt", out.raceIds);
     return report;
 }

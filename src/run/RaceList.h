@@ -2,6 +2,7 @@
 // The start of the prediction run: day keys, code table, mode, and the race list with its
 // files (RACETHISWEEKN.dat, RACETHISWEEKNSYOSAI.dat, SOKUDO/RACEID.txt), the empty runner
 // file of every race, RaceKeyList, RaceHeaderTable and the List1 items.
+#include "common/Problems.h"
 #include "run/RunState.h"
 
 #include <cstddef>
@@ -12,24 +13,25 @@ namespace gf {
 
 // What the race list met, for the run's status text.
 struct RaceListReport {
-    bool codeTableLoaded = false;
     // What is wrong with a loaded code table (CodeTable::Problem), "" when nothing.
     std::string codeTableProblem;
     // Records not listed because their RaceKey is not 12 digits (it names a file).
-    std::size_t skippedRecords = 0;
+    static constexpr const char* kSkippedRecord = "skipped record";
     // RACEID.txt lines left out because the RaceId is not 16 digits.
-    std::size_t skippedRaceIds = 0;
+    static constexpr const char* kSkippedRaceId = "skipped RaceId";
     // Results mode: races without a race-detail record (their header row stays empty).
-    std::size_t racesWithoutHeader = 0;
+    static constexpr const char* kRaceWithoutHeader = "race without header";
     // Files that could not be written or removed.
-    std::size_t fileFailures = 0;
-    // The first of the problems above, naming the file and the record.
-    std::string firstProblem;
+    static constexpr const char* kFileFailure = "file failure";
+    // The code table that could not be read.
+    static constexpr const char* kCodeTable = "code table";
 
-    void Problem(std::string what);
+    bool codeTableLoaded = false;
+    // The problems of the kinds above; the first names the file and the record.
+    ProblemReport problems;
 };
 
-// Steps 1 to 7 of the run on a fresh state:
+// The start of the run on a fresh state:
 // - LineupDayKey, RaceCardDayKey, TwiDayKey := "", CurrentRaceRow := 0;
 // - loads JRACODE/CodeTable.csv (missing: empty table, every name "");
 // - ResultsFinal := 1 when the last record of RATHISWEEKNNEW.dat has DataCategory "7";

@@ -6,6 +6,7 @@
 #include "common/Keys.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 #include "run/BetCsvs.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RankingHelpers.h"
@@ -18,10 +19,6 @@
 #include <utility>
 
 namespace gf {
-
-void RaceLoopReport::Problem(std::string what) {
-    if (firstProblem.empty()) firstProblem = std::move(what);
-}
 
 // ---------------------------------------------------------------------------------------
 // Member texts.
@@ -122,8 +119,7 @@ void RaceRanker::Write(const std::filesystem::path& path, std::string_view conte
         else
             WriteFileBytes(path, content);
     } catch (const std::exception& e) {
-        ++report_.fileFailures;
-        report_.Problem(e.what());
+        report_.problems.Add(RaceLoopReport::kFileFailure, e.what());
     }
 }
 
@@ -131,26 +127,25 @@ void RaceRanker::Csv(BetCsvKind kind) {
     try {
         WriteBetCsv(s_, key_, kind);
     } catch (const std::exception& e) {
-        ++report_.fileFailures;
-        report_.Problem(e.what());
+        report_.problems.Add(RaceLoopReport::kFileFailure, e.what());
     }
 }
 
-// Step 1: payout record CurrentRaceRow (results mode: the record the row was listed from). A
-// record past the end of the file leaves the buffer as it was.
+// The race's payout record into PayoutBuffer: record CurrentRaceRow (results mode: the record
+// the row was listed from). A record past the end of the file leaves the buffer as it was.
 void RaceRanker::ReadPayoutRecord() {
     const int row = s_.race.CurrentRaceRow;
     std::size_t number = static_cast<std::size_t>(row);
     const auto& recordOf = s_.race.PayoutRecordOfRow;
     if (static_cast<std::size_t>(row) < recordOf.size() && recordOf[static_cast<std::size_t>(row)] > 0)
         number = recordOf[static_cast<std::size_t>(row)];
-    RecordFile hr(s_.Folder / "HRTHISWEEKN.dat", PayoutRecordLayout().Length());
+    RecordFile hr(s_.Folder / kWeekPayouts.name, kWeekPayouts.recordLength);
     if (number >= 1 && number <= hr.Count()) s_.buffers.PayoutBuffer = hr.Read(number);
 }
 
-// Step 2: a meeting day begins with race "01" of the payout record, and also wherever the race's
-// date and venue (its MeetingId) differ from the previous row's, so a day whose race 1 has no
-// payout record does not add to the day before.
+// The day counters start again when a meeting day begins: with race "01" of the payout record,
+// and also wherever the race's date and venue (its MeetingId) differ from the previous row's, so
+// a day whose race 1 has no payout record does not add to the day before.
 void RaceRanker::ResetDayWhenNew() {
     const int row = s_.race.CurrentRaceRow;
     bool newDay = PayoutRecordLayout().Get(s_.buffers.PayoutBuffer, "RaceNumber") == "01";
@@ -163,7 +158,7 @@ void RaceRanker::ResetDayWhenNew() {
     if (newDay) s_.day.ResetForNewDay();
 }
 
-// Step 4: the members of runner h from the record in RunnerBuffer.
+// The members of runner h from the record in RunnerBuffer, and its line of the score file.
 void RaceRanker::FillRunner(int h) {
     HorseMembers& m = s_.horses;
     const std::string_view r = s_.buffers.RunnerBuffer;
@@ -197,18 +192,18 @@ void RaceRanker::FillRunner(int h) {
     scoreLines_ += BetScoreRunnerLine(key_.str(), h, m);
 }
 
-// Step 5: the spread into column 10 of the race's header row.
+// The race's spread value into column 10 of its header row.
 void RaceRanker::Spread() {
     const std::string text =
         SpreadText(ComputeStandardDeviation(s_.horses.RunnerScore, s_.race.RunnerCount), s_.race.RaceSpread);
     try {
         s_.CurrentHeaderRow()[HeaderSpread] = text;
     } catch (const std::out_of_range& e) {
-        report_.Problem(e.what());
+        report_.problems.Add(e.what());
     }
 }
 
-// Step 6: PredictedOrder by score, ties as the sort leaves them; PredictedRank by horse.
+// The ranking: PredictedOrder by score, ties as the sort leaves them; PredictedRank by horse.
 void RaceRanker::Rank() {
     HorseMembers& m = s_.horses;
     const int n = s_.race.RunnerCount;
@@ -223,7 +218,8 @@ void RaceRanker::Rank() {
     }
 }
 
-// Steps 8 and 9: every pair a < b in that order, then sorted by score with an ascending copy.
+// The pair tickets: every pair a < b in that order with its score line, then sorted by score
+// with an ascending copy, and the quinella sorted file.
 void RaceRanker::BuildPairs() {
     const HorseMembers& m = s_.horses;
     TicketLists& t = s_.tickets;
@@ -247,7 +243,8 @@ void RaceRanker::BuildPairs() {
     Write(Kaime("UMARENSORT"), SortedPairContent(key_.str(), UmarenTag, t));
 }
 
-// Step 11: the runner with the higher score first; equal scores keep the lower number first.
+// The exacta order of each pair: the runner with the higher score first; equal scores keep the
+// lower number first. Then the exacta sorted file.
 void RaceRanker::TurnPairs() {
     const HorseMembers& m = s_.horses;
     TicketLists& t = s_.tickets;
@@ -261,7 +258,8 @@ void RaceRanker::TurnPairs() {
     Write(Kaime("UMATANSORT"), SortedPairContent(key_.str(), UmatanTag, t));
 }
 
-// Step 12: every trio a < b < c in that order, then sorted by score with an ascending copy.
+// The trio tickets: every trio a < b < c in that order with its score line, then sorted by score
+// with an ascending copy.
 void RaceRanker::BuildTrios() {
     const HorseMembers& m = s_.horses;
     TicketLists& t = s_.tickets;
@@ -287,7 +285,8 @@ void RaceRanker::BuildTrios() {
         t.TrioTicketListAscending[static_cast<std::size_t>(k)] = t.TrioTicketList[static_cast<std::size_t>(k)];
 }
 
-// Step 14: each trio in score order of its three runners.
+// The trifecta order of each trio: its three runners in score order. Then the trifecta sorted
+// file.
 void RaceRanker::ReorderTrios() {
     TicketLists& t = s_.tickets;
     for (int k = 1; k <= t.TrioTicketCount; ++k) {
@@ -298,7 +297,7 @@ void RaceRanker::ReorderTrios() {
     Write(Kaime("SANRENTANSORT"), SortedTrioContent(key_.str(), SanrentanTag, t));
 }
 
-// Step 10: one pass of the event pump, then the race in the main window's status box.
+// The race in the main window's status box, after one pass of the event pump.
 void RaceRanker::ShowRace() {
     const std::string& k = key_.str();
     const std::string venue = s_.LookUpCodeTable("2001", k.substr(8, 2), 4).value_or("");
@@ -310,12 +309,12 @@ void RaceRanker::Run(int runnerCount) {
     ReadPayoutRecord();
     ResetDayWhenNew();
 
-    // Step 3: the per-race members re-created; the fixed arrays keep what they hold.
+    // The per-race members re-created; the fixed arrays keep what they hold.
     s_.race.RunnerCount = runnerCount;
     s_.horses.Reset(runnerCount);
     s_.tickets.Reset(runnerCount);
 
-    // Step 4.
+    // The runners, one record of the race file each.
     if (runnerCount > 0) {
         RecordFile file(RaceRunnerFilePath(s_.Folder, key_), RaceRunnerRecordLength);
         for (int h = 1; h <= runnerCount; ++h) {
@@ -324,25 +323,26 @@ void RaceRanker::Run(int runnerCount) {
         }
     }
 
-    Spread();  // 5
-    Rank();    // 6
+    Spread();
+    Rank();
 
-    // 7.
+    // The runner prediction and line-up files in predicted order.
     Write(Kaime("SORT"), RunnerPredictionContent(s_));
     Write(Kaime("LUPSORT"), RunnerLineupContent(s_));
 
-    BuildPairs();  // 8, 9
-    ShowRace();    // 10
+    BuildPairs();
+    ShowRace();
     Csv(BetCsvKind::Quinella);
     Csv(BetCsvKind::Wide);
-    TurnPairs();  // 11
+    TurnPairs();
     Csv(BetCsvKind::Exacta);
 
-    BuildTrios();  // 12
+    BuildTrios();
+    // The race's runner, pair and trio score lines into the score file; then the trio sorted file.
     Write(Kaime(), scoreLines_, true);
-    Write(Kaime("SANRENSORT"), SortedTrioContent(key_.str(), SanrenpukeTag, s_.tickets));  // 13
+    Write(Kaime("SANRENSORT"), SortedTrioContent(key_.str(), SanrenpukeTag, s_.tickets));
     Csv(BetCsvKind::Trio);
-    ReorderTrios();  // 14
+    ReorderTrios();
     Csv(BetCsvKind::Trifecta);
 }
 
@@ -359,15 +359,13 @@ bool RankRace(RunState& state, Host& host, RaceLoopReport& report) {
     const std::string& keyText = state.CurrentRaceKey();
     const auto key = RaceKey::From(keyText);
     if (!key) {
-        ++report.skippedRaces;
-        report.Problem("race row " + std::to_string(state.race.CurrentRaceRow) + ": RaceKey \"" + keyText +
+        report.problems.Add(RaceLoopReport::kSkippedRace, "race row " + std::to_string(state.race.CurrentRaceRow) + ": RaceKey \"" + keyText +
                        "\" is not 12 digits");
         return false;
     }
     const std::size_t records = RecordFile(RaceRunnerFilePath(state.Folder, *key), RaceRunnerRecordLength).Count();
     if (records > static_cast<std::size_t>(kMostRunners)) {
-        ++report.skippedRaces;
-        report.Problem("race " + key->str() + ": " + std::to_string(records) + " runner records, more than " +
+        report.problems.Add(RaceLoopReport::kSkippedRace, "race " + key->str() + ": " + std::to_string(records) + " runner records, more than " +
                        std::to_string(kMostRunners));
         return false;
     }
@@ -389,8 +387,7 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
         try {
             WriteFileBytes(KaimeFilePath(state.Folder, *key), "");
         } catch (const std::exception& e) {
-            ++report.fileFailures;
-            report.Problem(e.what());
+            report.problems.Add(RaceLoopReport::kFileFailure, e.what());
         }
     }
 
@@ -400,15 +397,14 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
         try {
             ranked = RankRace(state, host, report);
         } catch (const std::exception& e) {
-            ++report.skippedRaces;
-            report.Problem("race row " + std::to_string(row) + ": " + e.what());
+            report.problems.Add(RaceLoopReport::kSkippedRace, "race row " + std::to_string(row) + ": " + e.what());
         }
-        // Step 15: the per-race writers, for a race that has runners.
+        // The per-race writers, for a race that has runners.
         if (!ranked || state.race.RunnerCount == 0 || !raceDone) continue;
         try {
             raceDone(state);
         } catch (const std::exception& e) {
-            report.Problem("race row " + std::to_string(row) + ", writers: " + e.what());
+            report.problems.Add("race row " + std::to_string(row) + ", writers: " + e.what());
         }
     }
     return report;

@@ -7,6 +7,7 @@
 // and the main window's Text5 names the race. Then the per-race writers follow through the
 // hook (where RunState's CallRaceWriters and the day rates go).
 #include "common/Host.h"
+#include "common/Problems.h"
 #include "run/RunState.h"
 
 #include <cstddef>
@@ -22,13 +23,16 @@ inline constexpr std::string_view kRaceStatusBox = "VKQF1THISWEEKNZ.Text5";
 
 // What the loop met, for the run's status text.
 struct RaceLoopReport {
+    // Rows not handled: bad RaceKey, more than 99 runners, a failure.
+    static constexpr const char* kSkippedRace = "skipped race";
+    // Files that could not be written.
+    static constexpr const char* kFileFailure = "file failure";
+
     std::size_t races = 0;                // race rows ranked
     std::size_t racesWithoutRunners = 0;  // of these, races with an empty runner file
-    std::size_t skippedRaces = 0;         // rows not handled: bad RaceKey, more than 99 runners, a failure
-    std::size_t fileFailures = 0;         // files that could not be written
-    std::string firstProblem;             // the first of the problems above, naming the race or file
-
-    void Problem(std::string what);
+    // The problems of the kinds above and those of no kind (a spread that has no header row, a
+    // hook that threw); the first names the race or file.
+    ProblemReport problems;
 };
 
 // Called once per race after its lists and files are complete, with CurrentRaceRow, the

@@ -4,6 +4,7 @@
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "run/RaceList.h"
 #include "run/RunState.h"
@@ -112,14 +113,8 @@ float RunnerScoreAdjustment(std::string_view record) {
     return GetSingle(record, RaceRunnerRecordLayout().Find("ScoreAdjustment").offset);
 }
 
-void RaceRunnerBuildReport::Problem(std::string what) {
-    ++skipped;
-    if (firstProblem.empty()) firstProblem = std::move(what);
-}
-
 namespace {
 
-constexpr std::size_t kHorseRunRecordLength = 555;
 constexpr std::size_t kBreederNameWidth = 70;
 // The last run slot: runs older than the 64th before this one stay out of the record.
 constexpr std::size_t kLastSlot = RunSlotCount - 1;
@@ -180,7 +175,7 @@ std::size_t ListedRaceCount(const RunState& state) {
 }
 
 std::string HorseRunFileProblem(std::size_t record, std::string_view what) {
-    return "SETHISWEEKNNEW.dat record " + std::to_string(record) + ": " + std::string(what);
+    return std::string(kHorseRuns.name) + " record " + std::to_string(record) + ": " + std::string(what);
 }
 
 // A field of the expanded record and where its bytes go in the runner record.
@@ -263,11 +258,11 @@ void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report) {
     for (std::size_t i = 1; i <= raceCount; ++i) {
         rowKeys[i] = RaceKey::From(state.race.RaceKeyList[i]);
         if (!rowKeys[i])
-            report.Problem("race row " + std::to_string(i) + ": race key \"" + state.race.RaceKeyList[i] +
+            report.Skipped("race row " + std::to_string(i) + ": race key \"" + state.race.RaceKeyList[i] +
                            "\" is not 12 digits");
     }
 
-    RecordFile horseRuns(state.Folder / "SETHISWEEKNNEW.dat", kHorseRunRecordLength);
+    RecordFile horseRuns(state.Folder / kHorseRuns.name, kHorseRuns.recordLength);
     const std::size_t records = horseRuns.Count();
     for (std::size_t r = 1; r <= records; ++r) {
         const std::string record = horseRuns.Read(r);
@@ -276,7 +271,7 @@ void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report) {
             if (!rowKeys[i] || rowKeys[i]->str() != key) continue;
             auto horseNumber = ToWhole(se.Get(record, "HorseNumber"));
             if (!horseNumber || *horseNumber < 1) {
-                report.Problem(HorseRunFileProblem(
+                report.Skipped(HorseRunFileProblem(
                     r, "horse number \"" + std::string(se.Get(record, "HorseNumber")) + "\" is not a runner's number"));
                 break;
             }
@@ -292,7 +287,7 @@ void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report) {
                 raceFile.Write(static_cast<std::size_t>(*horseNumber), buffer);
                 ++report.entriesWritten;
             } catch (const std::exception& e) {
-                report.Problem(HorseRunFileProblem(r, e.what()));
+                report.Skipped(HorseRunFileProblem(r, e.what()));
             }
             state.buffers.RunnerBuffer = std::move(buffer);
         }
@@ -320,7 +315,7 @@ void CopyRunsIntoRaceRunnerFiles(RunState& state, RaceRunnerBuildReport& report)
             auto pedigree = PedigreeNumber::From(pedigreeText);
             if (!pedigree) {
                 if (pedigreeText.find_first_not_of('\0') != std::string_view::npos)
-                    report.Problem(raceFile.Path().string() + " record " + std::to_string(h) +
+                    report.Skipped(raceFile.Path().string() + " record " + std::to_string(h) +
                                    ": pedigree number is not 10 letters or digits");
                 continue;
             }
@@ -347,7 +342,7 @@ void CopyRunsIntoRaceRunnerFiles(RunState& state, RaceRunnerBuildReport& report)
             try {
                 raceFile.Write(h, buffer);
             } catch (const std::exception& e) {
-                report.Problem(e.what());
+                report.Skipped(e.what());
             }
         }
         // The race's last runner with an entry decides the cell; a runner without an expanded

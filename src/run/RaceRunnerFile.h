@@ -7,6 +7,7 @@
 #include "common/AppFolder.h"
 #include "common/Keys.h"
 #include "common/Layout.h"
+#include "common/Problems.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -58,10 +59,11 @@ struct RaceRunnerBuildReport {
     std::size_t runnersFilled = 0;       // pass 2: runner records that received at least one run
     std::size_t runnersWithoutRuns = 0;  // pass 2: runners without an expanded record
     std::size_t runsCopied = 0;          // pass 2: run slots filled
-    std::size_t skipped = 0;             // records or races skipped for a bad key or number, or an I/O failure
-    std::string firstProblem;            // the first of them, naming the file and the record
-
-    void Problem(std::string what);
+    // Records or races skipped for a bad key or number, or an I/O failure.
+    static constexpr const char* kSkipped = "skipped";
+    // The skipped ones; the first names the file and the record.
+    ProblemReport problems;
+    void Skipped(std::string what) { problems.Add(kSkipped, std::move(what)); }
 };
 
 // Pass 1: every horse-run record of SETHISWEEKNNEW.dat whose race is in race rows

@@ -6,6 +6,7 @@
 #include "common/Keys.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 #include "run/RaceRunnerFile.h"
 
 #include <exception>
@@ -19,8 +20,6 @@ namespace gf {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::size_t kRunLength = 555;
 
 // The real-time records of one race, in file order.
 struct RaceUpdates {
@@ -39,7 +38,7 @@ public:
             try {
                 Apply(race);
             } catch (const std::exception& e) {
-                if (report_.failures++ == 0) report_.firstFailure = e.what();
+                report_.failures.Add(e.what());
             }
         }
         return report_;
@@ -47,7 +46,7 @@ public:
 
 private:
     void Bad(std::string what) {
-        if (report_.badRecords++ == 0) report_.firstBadRecord = std::move(what);
+        report_.badRecords.Add(std::move(what));
     }
 
     RaceUpdates* RaceOf(std::string_view record, std::string_view file, std::size_t number) {
@@ -61,19 +60,19 @@ private:
     }
 
     void Collect() {
-        RecordFile runs(app_ / kRealtimeHorseRunFile, kRunLength);
+        RecordFile runs(app_ / kRealtimeHorseRuns.name, kRealtimeHorseRuns.recordLength);
         const std::size_t n = runs.Count();
         for (std::size_t i = 1; i <= n; ++i) {
             std::string record = runs.Read(i);
-            if (RaceUpdates* race = RaceOf(record, kRealtimeHorseRunFile, i)) race->runs.push_back(std::move(record));
+            if (RaceUpdates* race = RaceOf(record, kRealtimeHorseRuns.name, i)) race->runs.push_back(std::move(record));
         }
         runs.Close();
 
-        const auto odds = ReadFileBytes(app_ / kRealtimeWinOddsFile).value_or("");
+        const auto odds = ReadFileBytes(app_ / kRealtimeWinOdds.name).value_or("");
         std::size_t line = 0;
         for (std::string_view text : SplitLines(odds)) {
             ++line;
-            if (RaceUpdates* race = RaceOf(text, kRealtimeWinOddsFile, line)) race->oddsLines.emplace_back(text);
+            if (RaceUpdates* race = RaceOf(text, kRealtimeWinOdds.name, line)) race->oddsLines.emplace_back(text);
         }
     }
 
@@ -106,7 +105,7 @@ private:
         for (const std::string& run : race.runs) {
             const auto h = ToWhole(se.Get(run, "HorseNumber"));
             if (!h) {
-                Bad(std::string(kRealtimeHorseRunFile) + " " + race.key.str() + ": " +
+                Bad(std::string(kRealtimeHorseRuns.name) + " " + race.key.str() + ": " +
                     Cp932ToUtf8Lossy(se.Get(run, "HorseNumber")));
                 continue;
             }
@@ -159,12 +158,12 @@ RealtimeResultsLoad RunRealtimeResultsLoad(JvLink& jvLink, Host& host, const App
     std::string problems;
     NoteDownload("速報単勝オッズ取得", load.winOdds, problems);
     NoteDownload("速報着順等取得", load.raceResults, problems);
-    if (load.files.failures > 0)
-        problems += "レースファイル書込失敗 " + std::to_string(load.files.failures) + " 件（" +
-                    load.files.firstFailure + "）\n";
-    if (load.files.badRecords > 0)
-        problems += "レースキーまたは馬番不正 " + std::to_string(load.files.badRecords) + " 件（" +
-                    load.files.firstBadRecord + "）\n";
+    if (load.files.failures.Any())
+        problems += "レースファイル書込失敗 " + std::to_string(load.files.failures.count) + " 件（" +
+                    load.files.failures.First() + "）\n";
+    if (load.files.badRecords.Any())
+        problems += "レースキーまたは馬番不正 " + std::to_string(load.files.badRecords.count) + " 件（" +
+                    load.files.badRecords.First() + "）\n";
     if (!problems.empty()) host.Message(problems);
     return load;
 }

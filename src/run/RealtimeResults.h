@@ -10,6 +10,7 @@
 // passes never create or extend a race file.
 #include "common/AppFolder.h"
 #include "common/Host.h"
+#include "common/Problems.h"
 #include "common/Settings.h"
 #include "intake/JvLink.h"
 #include "intake/RealtimeResultsDownload.h"
@@ -25,11 +26,9 @@ struct RealtimeResultsReport {
     std::size_t withoutRaceFile = 0;  // records (or odds lines) of races without a race file
     std::size_t outsideRace = 0;      // horse numbers beyond the runners of their race file
     // Records whose race key is not 12 digits or whose horse number is not a whole number.
-    std::size_t badRecords = 0;
-    std::string firstBadRecord;
-    // Race files that could not be read or written; the first case.
-    std::size_t failures = 0;
-    std::string firstFailure;
+    ProblemReport badRecords;
+    // Race files that could not be read or written.
+    ProblemReport failures;
 };
 
 // Passes 1 and 2 over the real-time files in the folder.

@@ -16,10 +16,6 @@
 
 namespace gf {
 
-void RaceWritersReport::Problem(std::string what) {
-    if (firstProblem.empty()) firstProblem = std::move(what);
-}
-
 void AddRunWriters(RaceWriterSet& w) {
     w.WriteWinPlaceCsvRank1 = WriteWinPlaceCsvRank1;
     w.WriteWinPlaceCsvRank2 = WriteWinPlaceCsvRank2;
@@ -37,8 +33,6 @@ double TenthRate(long long numerator, long long divisor) {
 }
 
 constexpr std::size_t kPerRaceColumns = 4;  // Win1, Place1, Win2, Place2: divided by Races
-
-std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
 
 // The date line both tables begin with.
 std::string DateLine(const RunState& state, const MeetingId& meeting) {
@@ -170,16 +164,14 @@ void FinishRace(RunState& state, const RaceWriterSet& writers, RaceWritersReport
         return "race " + (listed ? keys[static_cast<std::size_t>(row)] : "row " + std::to_string(row));
     };
     for (const WriterFailure& f : CallRaceWriters(state, writers)) {
-        ++report.writerFailures;
-        report.Problem(race() + ", " + f.writer + ": " + f.what);
+        report.problems.Add(RaceWritersReport::kWriterFailure, race() + ", " + f.writer + ": " + f.what);
     }
     if (state.race.ResultsFinal != 1) return;
     ComputeDayRates(state);
     try {
         WriteRateTables(state);
     } catch (const std::exception& e) {
-        ++report.rateTableFailures;
-        report.Problem(race() + ", rate tables: " + e.what());
+        report.problems.Add(RaceWritersReport::kRateTableFailure, race() + ", rate tables: " + e.what());
     }
 }
 

@@ -7,6 +7,7 @@
 // race just handled. The race identity comes from slot 0 of RunnerBuffer.
 #include "common/AppFolder.h"
 #include "common/Keys.h"
+#include "common/Problems.h"
 #include "run/RunState.h"
 
 #include <cstddef>
@@ -21,12 +22,12 @@ void AddRunWriters(RaceWriterSet& writers);
 
 // What the writers and the rate tables met over the races of a run.
 struct RaceWritersReport {
-    std::size_t races = 0;               // races handed to the writers
-    std::size_t writerFailures = 0;      // writer calls abandoned
-    std::size_t rateTableFailures = 0;   // races whose rate tables could not be written
-    std::string firstProblem;            // the first of these, naming the race and the writer or file
+    static constexpr const char* kWriterFailure = "writer";         // writer calls abandoned
+    static constexpr const char* kRateTableFailure = "rate tables";  // races whose rate tables were not written
 
-    void Problem(std::string what);
+    std::size_t races = 0;  // races handed to the writers
+    // The problems of the kinds above; the first names the race and the writer or file.
+    ProblemReport problems;
 };
 
 // Races := the race number of slot 0 of RunnerBuffer (nullopt when it is not a whole number;

@@ -5,6 +5,7 @@
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 #include "run/DayFile.h"
 #include "run/RaceIdentity.h"
 #include "run/RaceRunnerFile.h"
@@ -15,8 +16,6 @@
 namespace gf {
 
 namespace {
-
-std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
 
 // The horses 1..RunnerCount whose predicted rank is `rank`, in horse order.
 template <class F>
@@ -33,7 +32,7 @@ void CheckRank(int rank) {
 
 WinPlacePayouts LookUpWinPlacePayouts(const AppFolder& app, std::string_view raceKey, int horseNumber) {
     WinPlacePayouts found;
-    RecordFile hr(app / "HRTHISWEEKN.dat", PayoutRecordLayout().Length());
+    RecordFile hr(app / kWeekPayouts.name, kWeekPayouts.recordLength);
     const std::size_t count = hr.Count();
     std::string record;  // the lookup's own buffer
     std::string last;
@@ -77,7 +76,7 @@ std::string WinPlaceCsvHeader(const RunState& state, int rank) {
                           "調教師名"}) {
         const std::string_view name(n);
         if (!results && (name == "人気" || name == "入線")) continue;
-        names.Text(Cp(name));
+        names.Text(Cp(n));
     }
     return ItemLine().Text(title).Line() + names.Line();
 }

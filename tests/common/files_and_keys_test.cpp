@@ -4,6 +4,7 @@
 #include "common/Layout.h"
 #include "common/RecordFile.h"
 #include "common/StagedFiles.h"
+#include "common/StoreFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,22 @@ TEST(RecordingHost, RecordsWhatAJobShows) {
     EXPECT_EQ(host.LastText("W.Text2"), "");
     EXPECT_EQ(pumped, 1);
     EXPECT_EQ(host.PumpCount(), 1);
+}
+
+// Every record file of the store names the layout its records have, at that layout's length.
+TEST(StoreFiles, RecordLengthsAreTheirLayoutsLengths) {
+    for (const StoreFile& f : {kWeekRaceDetails, kWeekHorseRuns, kWeekHorseMasters, kWeekJockeyMasters, kWeekPayouts,
+                               kRaceDetails, kRaceDetailsAll, kHorseRuns, kHorseRunsAll, kHorseMasters,
+                               kRealtimeRaceDetails, kRealtimeHorseRuns, kRealtimePayouts}) {
+        ASSERT_NE(f.layout, nullptr) << f.name;
+        EXPECT_EQ(f.recordLength, f.layout().Length()) << f.name;
+    }
+    for (const StoreFile& f : {kHorseList, kDamList, kRaceKeyList, kRaceHeaderList, kRealtimeWinOdds}) {
+        EXPECT_EQ(f.recordLength, 0u) << f.name;
+        EXPECT_EQ(f.layout, nullptr) << f.name;
+    }
+    EXPECT_EQ(kHorseRunFileRecordLength, HorseRunRecordLayout().Length());
+    EXPECT_EQ(AppFolder("/x") / HorseRunFileName("2020100001"), "/x/UMAGOTOTHISWEEKN/2020100001.dat");
 }
 
 }  // namespace

@@ -109,11 +109,13 @@ TEST(HistorySeason, WrittenDaysAreListedRebuiltAndShown) {
             if (line.starts_with("\"KK\",\"1\"") && race == "hit") ++quinellaRaces;
         }
     }
-    const auto raceIds = SplitLines(Slurp(season / "SOKUDO/RACEID.txt"));
+    const std::string raceIdFile = Slurp(season / "SOKUDO/RACEID.txt");
+    const auto raceIds = SplitLines(raceIdFile);
     EXPECT_EQ(raceIds.size(), races);
     std::size_t dailyLines = 0;
     for (const std::string& date : dates) {
-        for (std::string_view line : SplitLines(Slurp(season / ("SOKUDO/HR" + date + ".csv")))) {
+        const std::string daily = Slurp(season / ("SOKUDO/HR" + date + ".csv"));  // the lines view it
+        for (std::string_view line : SplitLines(daily)) {
             ++dailyLines;
             const auto fields = ReadItems(line);
             EXPECT_EQ(fields[0].size(), 16u);

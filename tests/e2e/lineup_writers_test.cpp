@@ -26,6 +26,7 @@
 #include "synthweek/CodeTable.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Feed.h"
+#include "ui/UiTestKit.h"
 #include "writers/RaceWriters.h"
 
 #include <QApplication>
@@ -64,13 +65,7 @@ std::vector<Items> FileItems(const fs::path& file) {
     return out;
 }
 
-template <class W>
-std::vector<W*> Windows() {
-    std::vector<W*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* x = qobject_cast<W*>(w)) out.push_back(x);
-    return out;
-}
+using test::Windows;
 
 // A generated tiny week of two meeting days, installed and prepared by ① to ⑤.
 class TwoDayRoad {
@@ -90,9 +85,7 @@ public:
         codes_.Load(dir_ / "JRACODE/CodeTable.csv");
     }
     ~TwoDayRoad() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != &Main()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::CloseWindowsBut(Main());
     }
 
     VKQF1THISWEEKNZ& Main() { return program_->MainWindow(); }
@@ -470,8 +463,8 @@ TEST(LineupWriters, AWriterThatFailsMidRaceIsAbandonedAloneWithItsFilesClosed) {
     test::FillRace(s, SeamRace("2024060105030801"));
     FinishRace(s, writers, report);
     EXPECT_EQ(OpenFileCount(), openBefore);
-    EXPECT_EQ(report.writerFailures, 1u);
-    EXPECT_NE(report.firstProblem.find("WriteLineupPcFile"), std::string::npos) << report.firstProblem;
+    EXPECT_EQ(report.problems.Of(RaceWritersReport::kWriterFailure), 1u);
+    EXPECT_NE(report.problems.First().find("WriteLineupPcFile"), std::string::npos) << report.problems.First();
 
     const fs::path t = dir / "TEKICHU";
     // The formation line-up file keeps the race's lines made before the check failed.
@@ -507,7 +500,7 @@ TEST(LineupWriters, AWriterThatFailsMidRaceIsAbandonedAloneWithItsFilesClosed) {
                                                           {"TrifectaPayouts.Popularity[0]", "0001"}});
     test::FillRace(s, next);
     FinishRace(s, writers, report);
-    EXPECT_EQ(report.writerFailures, 1u) << report.firstProblem;
+    EXPECT_EQ(report.problems.Of(RaceWritersReport::kWriterFailure), 1u) << report.problems.First();
     EXPECT_EQ(OpenFileCount(), openBefore);
     const auto summary = FileItems(t / "20240601050308tekichuPC.txt");
     ASSERT_EQ(summary.size(), 2u + 3u);

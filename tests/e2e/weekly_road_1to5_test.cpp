@@ -16,6 +16,7 @@
 #include "support/TempDir.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Feed.h"
+#include "ui/UiTestKit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,7 +44,7 @@ std::vector<std::string> Records(const fs::path& path, std::size_t length) {
     return out;
 }
 
-std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
+using test::Text;
 
 // The files ⑤ writes.
 std::map<std::string, std::string> FilesOfCalculation(const TempDir& dir) {

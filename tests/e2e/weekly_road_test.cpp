@@ -19,6 +19,7 @@
 #include "synthweek/CodeTable.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Feed.h"
+#include "ui/UiTestKit.h"
 
 #include <algorithm>
 #include <array>
@@ -43,20 +44,8 @@ namespace fs = std::filesystem;
 using test::Sj;
 using test::Slurp;
 
-void Snap(QWidget& w, const std::string& name) {
-    const char* dir = std::getenv("GF_SCREENSHOTS");
-    if (!dir || !*dir) return;
-    fs::create_directories(dir);
-    w.grab().save(QString::fromUtf8(dir) + "/" + QString::fromStdString(name) + ".png");
-}
-
-template <class W>
-std::vector<W*> Windows() {
-    std::vector<W*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* x = qobject_cast<W*>(w)) out.push_back(x);
-    return out;
-}
+using test::Snap;
+using test::Windows;
 
 std::string Lines(const std::vector<std::string>& lines) {
     std::string all;
@@ -95,9 +84,7 @@ public:
         codes_.Load(dir_ / "JRACODE/CodeTable.csv");
     }
     ~WeeklyRoad() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != &Main()) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::CloseWindowsBut(Main());
     }
 
     VKQF1THISWEEKNZ& Main() { return program_->MainWindow(); }

@@ -4,6 +4,7 @@
 #include "expanded/ExpandedCalculation.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "expanded/FactorTable.h"
+#include "expanded/ExpandedRunFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,31 +21,11 @@ using test::Slurp;
 using test::Spit;
 using test::TempDir;
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
+using test::Fields;
 
-// A turf run (track 17) at venue 05 on 2024/06/01, 1600 m in 1:34.5 with 34.5 s closing,
-// whose computed blocks hold zero bytes as the build leaves them.
-std::string Rec(const Fields& overrides = {}) {
-    const RecordLayout& layout = ExpandedRunRecordLayout();
-    std::string r = layout.Blank();
-    const Fields base = {
-        {"DataCategory", "7"},     {"RaceYear", "2024"},       {"RaceMonthDay", "0601"},
-        {"VenueCode", "05"},       {"MeetingNumber", "03"},    {"DayNumber", "08"},
-        {"RaceNumber", "05"},      {"WeekdayCode", "1"},       {"BracketNumber", "3"},
-        {"HorseNumber", "07"},     {"PedigreeNumber", "2021101234"}, {"BirthDate", "20210410"},
-        {"SexCode", "1"},          {"HorseSymbolCode", "00"},  {"WeightCarried", "550"},
-        {"JockeyBirthDate", "19990315"}, {"ApprenticeCategory", "0"}, {"BodyWeight", "480"},
-        {"AbnormalityCategory", "0"}, {"ArrivalOrder", "03"},  {"RunTime", "1345"},
-        {"Last3FTime", "345"},     {"TimeDifference", "+003"}, {"WinOdds", "0123"},
-        {"MainPrize", "00001000"}, {"RaceGrade", "E"},         {"RaceConditionSymbol", "A01"},
-        {"Distance", "1600"},      {"TrackCode", "17"},        {"TurfGoingCode", "1"},
-        {"RegisteredCount", "16"},
-    };
-    for (const Fields* fields : {&base, &overrides})
-        for (const auto& [name, value] : *fields) layout.Set(r, name, value);
-    ClearComputedBlocks(r);
-    return r;
-}
+// The shared run (ExpandedRunFixture.h) with `overrides`, its computed blocks holding zero bytes
+// as the build leaves them.
+std::string Rec(const Fields& overrides = {}) { return test::ExpandedRun(overrides, true); }
 
 // One category: its code and its closing, pace and whole-race weights and sample count.
 struct Cat {

@@ -93,7 +93,7 @@ TEST(DayBeforeFix, LastRunsTakeBackRaceDayChangesAndResultsWeekRacesBecomeFineAn
     const DayBeforeOutcome out = RunDayBeforeFix(w.host, AppFolder(w.dir.folder()));
     ASSERT_TRUE(out.done) << out.failure;
     EXPECT_EQ(out.entries.horsesFixed, 3u);
-    EXPECT_EQ(out.entries.skippedHorses, 1u);
+    EXPECT_EQ(out.entries.skippedHorses.count, 1u);
     EXPECT_TRUE(out.weather.resultsWeek);
     EXPECT_EQ(w.host.LastText(kDayBeforeStatusBox), "前日固定終了（血統登録番号が不正なため 1 頭を除外: ../../etc）");
     EXPECT_TRUE(w.host.Messages().empty());

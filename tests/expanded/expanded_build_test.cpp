@@ -126,7 +126,7 @@ TEST(ExpandedBuild, JoinsRunsWithTheirLastMatchingMasterRaceAndJockey) {
     EXPECT_EQ(result.horses, 3u);
     EXPECT_EQ(result.records, 15u);
     EXPECT_EQ(result.removed, 1u);
-    EXPECT_EQ(result.failures, 0u) << result.firstFailure;
+    EXPECT_EQ(result.failures.count, 0u) << result.failures.First();
 
     // H1: record 12 (created a week before record 11) is gone; the rest in run order.
     const auto h1 = w.Records(kH1);
@@ -197,8 +197,8 @@ TEST(ExpandedBuild, ACreationDateThatIsNotANumberRemovesNothingAndIsReported) {
          RunRecord(kH2, RaceIdOf(1), "20240608", "01234") + RunRecord(kH2, RaceIdOf(2), "2024O601", "01234"));
     const BuildResult result = BuildExpandedRecords(w.host, AppFolder(w.dir.folder()), w.list);
     EXPECT_EQ(w.Records(kH2).size(), 2u);
-    EXPECT_EQ(result.failures, 1u);
-    EXPECT_TRUE(result.firstFailure.starts_with(kH2)) << result.firstFailure;
+    EXPECT_EQ(result.failures.count, 1u);
+    EXPECT_TRUE(result.failures.First().starts_with(kH2)) << result.failures.First();
     EXPECT_EQ(w.Records(kH1).size(), 11u);  // the other horses are built all the same
 }
 

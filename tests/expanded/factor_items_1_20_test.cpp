@@ -3,6 +3,7 @@
 #include "expanded/FactorItems.h"
 #include "expanded/FactorTable.h"
 #include "expanded/StatisticsFiles.h"
+#include "expanded/ExpandedRunFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,35 +19,10 @@ namespace {
 using test::Spit;
 using test::TempDir;
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
+using test::Fields;
 
-// A flat run at venue 05 on 2024/06/01 with every field the items read; `overrides` change
-// fields by name ("Name[i]" for occurrence i of a repeated field).
-std::string Rec(const Fields& overrides = {}) {
-    const RecordLayout& layout = ExpandedRunRecordLayout();
-    std::string r = layout.Blank();
-    const Fields base = {
-        {"DataCategory", "7"},       {"RaceYear", "2024"},          {"RaceMonthDay", "0601"},
-        {"VenueCode", "05"},         {"WeekdayCode", "1"},          {"BracketNumber", "3"},
-        {"HorseNumber", "07"},       {"PedigreeNumber", "2021101234"}, {"BirthDate", "20210410"},
-        {"Sire.BreedingNumber", "1120001234"}, {"SexCode", "1"},    {"TrainerCode", "01001"},
-        {"WeightCarried", "550"},    {"JockeyCode", "01002"},       {"JockeyBirthDate", "19990315"},
-        {"ApprenticeCategory", "0"}, {"BodyWeight", "480"},         {"AbnormalityCategory", "0"},
-        {"RunTime", "1345"},         {"WinOdds", "0123"},           {"MainPrize", "00001000"},
-        {"Last3FTime", "345"},       {"RaceGrade", "E"},            {"RaceConditionSymbol", "A01"},
-        {"RaceAgeConditions[4]", "703"}, {"Distance", "1600"},      {"TrackCode", "17"},
-        {"TurfGoingCode", "1"},      {"DirtGoingCode", "1"},
-    };
-    for (const Fields* fields : {&base, &overrides})
-        for (const auto& [name, value] : *fields) {
-            auto bracket = name.find('[');
-            if (bracket == std::string::npos)
-                layout.Set(r, name, value);
-            else
-                layout.Set(r, name.substr(0, bracket), value, std::stoul(name.substr(bracket + 1)));
-        }
-    return r;
-}
+// The shared run (ExpandedRunFixture.h) with `overrides`.
+std::string Rec(const Fields& overrides = {}) { return test::ExpandedRun(overrides); }
 
 // Writes `text` at `offset`, blank-padded to `width` (a statistics value column).
 void Put(std::string& record, std::size_t offset, std::size_t width, std::string text) {

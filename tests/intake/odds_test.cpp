@@ -261,7 +261,7 @@ TEST(OddsSet, BrokenLinesAreSkippedAndReported) {
     OddsSetResult res = r.Go(0);
 
     EXPECT_EQ(res.records, 1);
-    EXPECT_EQ(res.skippedLines, 4);
+    EXPECT_EQ(res.skippedLines.count, 4u);
     EXPECT_EQ(r.host.Messages(),
               std::vector<std::string>{"オッズセットで処理できなかった行があります。件数=4 最初: O2THISWEEKN.dat 1行目"});
     EXPECT_EQ(r.matrix.TwoAxis[1 * 19 + 2], 12.3f);

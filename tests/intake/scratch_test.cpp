@@ -219,7 +219,7 @@ TEST(ScratchProcessing, CancelledRacesAndScratchedRunnersLeaveTheNewFilesAndTheR
     EXPECT_EQ(r.cancellations, 2u);
     EXPECT_EQ(r.cancelledRecords, 3u);
     EXPECT_EQ(r.scratchedRecords, 1u);
-    EXPECT_EQ(r.skippedHorses, 1u);
+    EXPECT_EQ(r.skippedHorses.count, 1u);
     EXPECT_EQ(s.host.PumpCount(), 3);
     EXPECT_EQ(s.host.Texts(kChusiText1), (std::vector<std::string>{std::string(kScratchStartText),
                                                                    std::string(kScratchEndText)}));

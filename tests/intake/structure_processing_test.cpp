@@ -213,7 +213,7 @@ TEST(StructureProcessing, BuildsTheSortedFilesListsAndRunFiles) {
     EXPECT_EQ(host.LastText("VKQF1THISWEEKNZ.Label1").rfind("予想因子ウエイトは展開されています。作成日は ", 0), 0u);
     EXPECT_TRUE(host.Messages().empty());
     EXPECT_EQ(host.PumpCount(), 1 + 6);  // after the start text, then once per run of SETHISWEEKNNEW.dat
-    EXPECT_EQ(result.failures, 0u) << result.firstFailure;
+    EXPECT_EQ(result.failures.count, 0u) << result.failures.First();
     EXPECT_EQ(result.horseRunFiles, 3u);
 
     // A second run from the same weekly files gives the same files.
@@ -239,7 +239,7 @@ TEST(StructureProcessing, EmptyInputsGiveEmptyOutputs) {
         EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
     }
     EXPECT_EQ(host.LastText(kMainText4), "構造体処理終了  0");
-    EXPECT_EQ(result.failures, 0u) << result.firstFailure;
+    EXPECT_EQ(result.failures.count, 0u) << result.failures.First();
 }
 
 TEST(StructureProcessing, PedigreeNumberOfAnotherFormNeverBecomesAPath) {
@@ -255,7 +255,7 @@ TEST(StructureProcessing, PedigreeNumberOfAnotherFormNeverBecomesAPath) {
     StructureResult result = RunStructureProcessing(host, AppFolder(app));
 
     EXPECT_EQ(Slurp(dir / "evil.dat"), "keep");
-    EXPECT_EQ(result.skippedHorses, 2u);
+    EXPECT_EQ(result.skippedHorses.count, 2u);
     EXPECT_EQ(result.horseRunFiles, 1u);
     std::size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir / "app/UMAGOTOTHISWEEKN")) {
@@ -287,8 +287,8 @@ TEST(StructureProcessing, WeeklyRunsStayWhenTheirCopyCannotBeMade) {
     StructureResult result = RunStructureProcessing(host, AppFolder(dir.folder()));
 
     EXPECT_EQ(Slurp(dir / "SETHISWEEKN.dat"), runs);
-    EXPECT_EQ(result.failures, 1u);
-    EXPECT_EQ(result.firstFailure.rfind("SETHISWEEKN.dat: ", 0), 0u) << result.firstFailure;
+    EXPECT_EQ(result.failures.count, 1u);
+    EXPECT_EQ(result.failures.First().rfind("SETHISWEEKN.dat: ", 0), 0u) << result.failures.First();
     // The later steps still run, and the end text does not report a clean finish.
     EXPECT_EQ(RecordFile(dir / "SETHISWEEKNNEW.dat", 555).Count(), 2u);
     EXPECT_EQ(host.LastText(kMainText4).rfind("構造体処理終了  0  失敗 1 件（SETHISWEEKN.dat: ", 0), 0u);
@@ -352,7 +352,7 @@ TEST(StructureProcessing, GeneratedTinyWeekAfterWeeklyDownload) {
     std::int16_t dialogResult = 0;
     WeeklyDownload(jv, host, folder, settings, WeeklyDownloadMembers{downloadCount, dialogResult, [] {}});
     const StructureResult result = RunStructureProcessing(host, folder);
-    ASSERT_EQ(result.failures, 0u) << result.firstFailure;
+    ASSERT_EQ(result.failures.count, 0u) << result.failures.First();
 
     // The horse list and the dam list are the week's horses and their dams, ascending.
     std::vector<std::string> horses, dams;

@@ -72,6 +72,19 @@ TEST(SynthWeek, TinyWeekReadThroughFileJvLinkGivesBackTheSameBytes) {
         EXPECT_NE(ini.find(key), std::string::npos) << key;
 }
 
+// A second week over the first would leave feed files of both, and the program would predict
+// from a mixture: only a new or empty folder takes an installation.
+TEST(SynthWeek, OutFolderMustBeNewOrEmpty) {
+    test::TempDir dir;
+    EXPECT_EQ(OutFolderInUse(dir / "new"), "");
+    fs::create_directories(dir / "empty");
+    EXPECT_EQ(OutFolderInUse(dir / "empty"), "");
+    WriteInstallation(dir / "week", {Size::Tiny, Phase::Card, 1});
+    EXPECT_NE(OutFolderInUse(dir / "week").find("is not empty"), std::string::npos);
+    test::Spit(dir / "file", "x");
+    EXPECT_NE(OutFolderInUse(dir / "file").find("not a folder"), std::string::npos);
+}
+
 TEST(SynthWeek, SameSeedSameBytesOtherSeedOtherWeek) {
     for (Size size : {Size::Tiny, Size::Week}) {
         auto a = MakeFeed(MakeWeek({size, Phase::Results, 5}));

@@ -147,8 +147,8 @@ TEST_F(RaceListTest, CardModeListsCategoriesTwoToSixOncePerRace) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "RACE"), {}), 4);
 
     EXPECT_TRUE(report.codeTableLoaded);
-    EXPECT_EQ(report.skippedRecords, 1u);
-    EXPECT_NE(report.firstProblem.find("record 8"), std::string::npos) << report.firstProblem;
+    EXPECT_EQ(report.problems.Of(RaceListReport::kSkippedRecord), 1u);
+    EXPECT_NE(report.problems.First().find("record 8"), std::string::npos) << report.problems.First();
     EXPECT_EQ(state.keys.LineupDayKey, "");
     EXPECT_EQ(state.keys.RaceCardDayKey, "");
     EXPECT_EQ(state.keys.TwiDayKey, "");
@@ -201,8 +201,8 @@ TEST_F(RaceListTest, ResultsModeFollowsThePayoutFileAndMatchesHeadersByRace) {
                                         Sj("2024年06月02日06中山03回02日11R          202406020611")}));
     for (const auto& key : {"202406010501", "202406010502", "202406010503", "202406020611"})
         EXPECT_TRUE(std::filesystem::exists(dir / ("RACE/" + std::string(key) + ".dat"))) << key;
-    EXPECT_EQ(report.racesWithoutHeader, 1u);
-    EXPECT_EQ(report.skippedRecords, 0u);
+    EXPECT_EQ(report.problems.Of(RaceListReport::kRaceWithoutHeader), 1u);
+    EXPECT_EQ(report.problems.Of(RaceListReport::kSkippedRecord), 0u);
 }
 
 TEST_F(RaceListTest, OnlyTheLastRecordDecidesTheMode) {

@@ -43,8 +43,8 @@ TEST(RaceLoop, FillsTheMembersOfAFourRunnerRaceWithATie) {
     });
     EXPECT_EQ(hookCalls, 1);
     EXPECT_EQ(report.races, 1u);
-    EXPECT_EQ(report.fileFailures, 0u);
-    EXPECT_EQ(report.firstProblem, "");
+    EXPECT_EQ(report.problems.Of(RaceLoopReport::kFileFailure), 0u);
+    EXPECT_EQ(report.problems.First(), "");
 
     const HorseMembers& m = s.horses;
     using V = std::vector<std::string>;
@@ -228,7 +228,7 @@ TEST(RaceLoop, ResetsTheDayAtRaceOneAndWhereTheMeetingDayChanges) {
     EXPECT_EQ(payoutRaces, (std::vector<std::string>{"10", "11", "01", "02", "02"}));
     EXPECT_EQ(report.races, 6u);
     EXPECT_EQ(report.racesWithoutRunners, 1u);
-    EXPECT_NE(report.firstProblem.find("writer failed"), std::string::npos);
+    EXPECT_NE(report.problems.First().find("writer failed"), std::string::npos);
     EXPECT_EQ(host.PumpCount(), 6);
     EXPECT_EQ(host.LastText(kRaceStatusBox), "20240602東京03R予想中");
 }

@@ -158,7 +158,7 @@ TEST_F(RaceRunnerFiles, EntriesThenRunsNewestFirstWithTheirModelValues) {
     EXPECT_EQ(report.runnersFilled, 2u);
     EXPECT_EQ(report.runnersWithoutRuns, 1u);
     EXPECT_EQ(report.runsCopied, 66u);
-    EXPECT_EQ(report.skipped, 0u) << report.firstProblem;
+    EXPECT_EQ(report.problems.Of(RaceRunnerBuildReport::kSkipped), 0u) << report.problems.First();
 
     const std::string file = RaceFile();
     ASSERT_EQ(file.size(), 4u * 24022);
@@ -237,8 +237,8 @@ TEST_F(RaceRunnerFiles, BadKeysAndNumbersAreSkippedAndNeverNameAFile) {
     test::Spit(dir / "abcdefgEX.dat", ExpandedRun({1, "../abcdefg", "20200101"}, breeder));
 
     const RaceRunnerBuildReport report = BuildRaceRunnerFiles(state);
-    EXPECT_EQ(report.skipped, 3u);
-    EXPECT_NE(report.firstProblem.find("race row 2"), std::string::npos) << report.firstProblem;
+    EXPECT_EQ(report.problems.Of(RaceRunnerBuildReport::kSkipped), 3u);
+    EXPECT_NE(report.problems.First().find("race row 2"), std::string::npos) << report.problems.First();
 
     const std::string file = RaceFile();
     ASSERT_EQ(file.size(), 2u * 24022);

@@ -109,8 +109,8 @@ TEST(RealtimeResultsIntoRaceFiles, HorseRunsThenOddsLinesFillSlotZeroAndNothingE
     EXPECT_EQ(r.oddsApplied, 3u);
     EXPECT_EQ(r.outsideRace, 1u);
     EXPECT_EQ(r.withoutRaceFile, 1u);
-    EXPECT_EQ(r.badRecords, 1u);
-    EXPECT_EQ(r.failures, 0u);
+    EXPECT_EQ(r.badRecords.count, 1u);
+    EXPECT_EQ(r.failures.count, 0u);
 }
 
 TEST(DownloadRealtimeWinOdds, LastRaceFirstOneLinePerO1RecordFileEmptiedFirst) {

@@ -72,8 +72,8 @@ TEST(RunWriters, CallsTheElevenWritersInOrderAndAThrowingOneAbandonsOnlyItself) 
 
     EXPECT_EQ(log, std::vector<std::string>(std::begin(kWriterNames), std::end(kWriterNames)));
     EXPECT_EQ(report.races, 1u);
-    EXPECT_EQ(report.writerFailures, 1u);
-    EXPECT_EQ(report.firstProblem, "race 202406010512, WriteLineupPcFile: disk full");
+    EXPECT_EQ(report.problems.Of(RaceWritersReport::kWriterFailure), 1u);
+    EXPECT_EQ(report.problems.First(), "race 202406010512, WriteLineupPcFile: disk full");
     // Card mode: no rates, no tables.
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU"));
     EXPECT_FALSE(s.day.PcHitColumns[0].HitRate.has_value());
@@ -111,7 +111,7 @@ TEST(RunWriters, ResultsModeWritesBothRateTablesOfTheDay) {
     });
     RaceWritersReport report;
     FinishRace(s, writers, report);
-    EXPECT_EQ(report.firstProblem, "");
+    EXPECT_EQ(report.problems.First(), "");
     EXPECT_EQ(s.day.DayCounters.Races(), 12);
     EXPECT_EQ(s.day.DayCounters.Quinella.ResultCount, 12);
 
@@ -165,8 +165,8 @@ TEST(RunWriters, ARunnerRecordWithoutAMeetingIdWritesNoTable) {
     RaceWritersReport report;
     FinishRace(s, Recording(log), report);
     EXPECT_EQ(log.size(), 11u);
-    EXPECT_EQ(report.rateTableFailures, 1u);
-    EXPECT_NE(report.firstProblem.find("rate tables: MeetingId"), std::string::npos) << report.firstProblem;
+    EXPECT_EQ(report.problems.Of(RaceWritersReport::kRateTableFailure), 1u);
+    EXPECT_NE(report.problems.First().find("rate tables: MeetingId"), std::string::npos) << report.problems.First();
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU"));
 }
 

@@ -1,8 +1,12 @@
 #pragma once
-// Helpers of the window tests: pictures, clicks, texts and the progress dialog.
+// Helpers of the window and end-to-end tests: pictures, clicks, texts, open windows and the
+// progress dialog.
+#include "common/ui/ShowWindow.h"
+#include "common/ui/WindowPicture.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -14,17 +18,32 @@
 
 namespace gf::test {
 
-// Saves a picture of the widget when GF_SCREENSHOTS names a folder.
-inline void Snap(QWidget& w, const char* name) {
+// Saves a picture of the widget as <name>.png when GF_SCREENSHOTS names a folder.
+inline void Snap(QWidget& w, const std::string& name) {
     const char* dir = std::getenv("GF_SCREENSHOTS");
     if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    SaveWindowPicture(w, std::filesystem::path(dir) / (name + ".png"));
 }
 
 inline std::string Utf8(const QString& s) { return s.toStdString(); }
 
+// The text of a status box.
+inline std::string Text(const QLineEdit* box) { return Utf8(box->text()); }
+
 inline void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+// The open windows of class W.
+template <class W>
+std::vector<W*> Windows() {
+    return OpenWindows<W>();
+}
+
+// Closes every open window but `keep` and lets the closed ones be deleted.
+inline void CloseWindowsBut(QWidget& keep) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &keep) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // Runs `act` on the progress dialog once it is up, while this object lives.
 class OnDialog {

@@ -12,6 +12,7 @@
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"
 #include "synthweek/FactorSet.h"
+#include "ui/UiTestKit.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,14 +32,8 @@ using test::Slurp;
 using test::Spit;
 using test::TempDir;
 
-void Snap(QWidget& w, const char* name) {
-    const char* dir = std::getenv("GF_SCREENSHOTS");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-}
-
-std::string Utf8(const QString& s) { return s.toStdString(); }
+using test::Snap;
+using test::Utf8;
 
 // A statistics record: its key, blanks, CR LF.
 std::string Stat(std::string key, std::size_t length, char fill = ' ') {

@@ -90,6 +90,7 @@ TEST(RaceViewWindow, AClickInTheListShowsTheRaceAndARunnerCellItsPastRuns) {
     SetAppFolder(dir.folder());
     RecordingHost host;
     YOSOKEKKATHISWEEKNZ w(host, AppFolder(dir.folder()), RaceWriterSet{});
+    w.SetShowPastRuns([&dir] { Kakoso::ShowSingle(AppFolder(dir.folder())); });  // as the program wires it
     // The race as the run would have listed it.
     WriteRace(dir);
     RunState& run = w.State();

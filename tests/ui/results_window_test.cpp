@@ -12,6 +12,7 @@
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"
 #include "synthweek/CodeTable.h"
+#include "ui/UiTestKit.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,14 +36,8 @@ using test::RecordBuilder;
 using test::Sj;
 using test::TempDir;
 
-void Snap(QWidget& w, const char* name) {
-    const char* dir = std::getenv("GF_SCREENSHOTS");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-}
-
-std::string Utf8(const QString& s) { return s.toStdString(); }
+using test::Snap;
+using test::Utf8;
 
 // A card week of two races of one day at Tokyo, three runners each, stored as structure
 // processing leaves it.
@@ -63,12 +58,7 @@ void WriteTwoRaceWeek(const TempDir& dir) {
     synth::WriteCodeTable(dir.path());
 }
 
-std::vector<YOSOKEKKATHISWEEKNZ*> ResultsWindows() {
-    std::vector<YOSOKEKKATHISWEEKNZ*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* r = qobject_cast<YOSOKEKKATHISWEEKNZ*>(w)) out.push_back(r);
-    return out;
-}
+std::vector<YOSOKEKKATHISWEEKNZ*> ResultsWindows() { return test::Windows<YOSOKEKKATHISWEEKNZ>(); }
 
 TEST(ResultsWindow, SixthButtonRunsANewWindowWithTheButtonsDisabledMeanwhile) {
     TempDir dir;

@@ -1,11 +1,14 @@
 // The demo's walk through the weekly road: started in an installation folder, it clicks ① to ⑥
 // on the program's real windows in button order, as a user would, saves a picture of every
-// window it sees into screenshots/, and prints where the output files and the pictures are.
-// Made for the offscreen platform: message boxes are printed and answered, never shown.
+// window it sees into screenshots/ (emptied first), and prints where the output files and the
+// pictures are. Made for the offscreen platform: message boxes are printed and answered, never
+// shown.
 #include "AppSettings.h"
 #include "Program.h"
 #include "QtHost.h"
 
+#include "common/ui/ShowWindow.h"
+#include "common/ui/WindowPicture.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "intake/FileJvLink.h"
 #include "intake/VKQNW8DPath.h"
@@ -51,17 +54,43 @@ public:
     int messages = 0;
 };
 
+// Makes an empty screenshots/ in the installation folder, so no picture of an earlier walk
+// stays beside the new ones, and checks that the folder can be written. The reason it cannot,
+// or an empty text.
+std::string PrepareScreenshots(const fs::path& shots) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(shots, ec);
+    if (fs::is_directory(status)) {
+        std::vector<fs::path> old;
+        for (fs::directory_iterator it(shots, ec), end; !ec && it != end; it.increment(ec)) old.push_back(it->path());
+        if (ec) return "cannot read " + shots.string() + ": " + ec.message();
+        for (const fs::path& p : old)
+            if (fs::remove_all(p, ec); ec) return "cannot remove " + p.string() + ": " + ec.message();
+    } else if (fs::exists(status)) {
+        return shots.string() + " is not a folder";
+    }
+    fs::create_directories(shots, ec);
+    if (ec) return "cannot make " + shots.string() + ": " + ec.message();
+    // The walk writes the week's output files beside it: try one file.
+    const fs::path probe = shots.parent_path() / ".gf-demo-walk-probe";
+    if (FILE* f = std::fopen(probe.c_str(), "wb")) {
+        std::fclose(f);
+        fs::remove(probe, ec);
+    } else {
+        return "cannot write files in " + shots.parent_path().string();
+    }
+    return {};
+}
+
 class Walk {
 public:
-    explicit Walk(fs::path folder) : folder_(std::move(folder)), shots_(folder_ / "screenshots") {
-        fs::create_directories(shots_);
-    }
+    explicit Walk(fs::path folder) : folder_(std::move(folder)), shots_(folder_ / "screenshots") {}
 
     // Saves a picture of the window as screenshots/<nn>-<name>.png.
     void Snap(QWidget& w, const std::string& name) {
         const int n = ++shotCount_;
         const fs::path file = shots_ / ((n < 10 ? "0" : "") + std::to_string(n) + "-" + name + ".png");
-        if (w.grab().save(QString::fromStdString(file.string())))
+        if (SaveWindowPicture(w, file))
             saved_.push_back(file);
         else
             std::cout << "  (could not save " << file.string() << ")\n";
@@ -96,14 +125,6 @@ private:
     int shotCount_ = 0;
     std::vector<fs::path> saved_;
 };
-
-template <class W>
-std::vector<W*> Windows() {
-    std::vector<W*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* x = qobject_cast<W*>(w)) out.push_back(x);
-    return out;
-}
 
 std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
 
@@ -144,7 +165,7 @@ bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
     walk.Step("③ the expanded-structure window");
     if (!main.Command6->isEnabled()) return walk.Fail("③ is not enabled");
     Click(main.Command6);
-    const auto expanded = Windows<VKQNW8DEXPDTHISWEEKNZ>();
+    const auto expanded = OpenWindows<VKQNW8DEXPDTHISWEEKNZ>();
     if (expanded.size() != 1) return walk.Fail("the expanded-structure window did not open");
     VKQNW8DEXPDTHISWEEKNZ& window = *expanded.front();
     walk.Snap(window, "VKQNW8DEXPDTHISWEEKNZ-open");
@@ -165,7 +186,7 @@ bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
     walk.Step("⑥ prediction and results");
     if (!main.Command8->isEnabled()) return walk.Fail("⑥ is not enabled");
     Click(main.Command8);
-    const auto results = Windows<YOSOKEKKATHISWEEKNZ>();
+    const auto results = OpenWindows<YOSOKEKKATHISWEEKNZ>();
     if (results.empty()) return walk.Fail("the results window did not open");
     YOSOKEKKATHISWEEKNZ& list = *results.back();
     walk.Step("  " + Text(main.Text5) + " (" + std::to_string(list.List1->count()) + " races)");
@@ -175,14 +196,14 @@ bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
 
     walk.Step("this week's odds and the odds set, for the odds beside the tickets");
     Click(main.Command3);
-    const auto oddsWindows = Windows<VKQFOTHISWEEKNZ>();
+    const auto oddsWindows = OpenWindows<VKQFOTHISWEEKNZ>();
     if (oddsWindows.size() != 1) return walk.Fail("the odds window did not open");
     Click(oddsWindows.front()->Command2);
     Click(oddsWindows.front()->Command3);
     walk.Step("  " + Text(oddsWindows.front()->Text1));
     oddsWindows.front()->close();
     Click(main.Command7);
-    const auto oddsSet = Windows<VKQNW8DODDSN>();
+    const auto oddsSet = OpenWindows<VKQNW8DODDSN>();
     if (oddsSet.size() != 1) return walk.Fail("the odds set did not open");
     walk.Step("  " + std::to_string(oddsSet.front()->LastResult().records) + " odds records set");
     oddsSet.front()->close();
@@ -222,13 +243,17 @@ int main(int argc, char* argv[]) {
         std::cerr << "gf-demo-walk: no settings.ini in " << folder << ": run it in an installation folder\n";
         return 2;
     }
-    gf::SetAppFolder(folder);
-    const gf::Settings settings = gf::ReadSettingsFile(folder + "settings.ini", folder);
-
+    if (const std::string why = gf::PrepareScreenshots(cwd / "screenshots"); !why.empty()) {
+        std::cerr << "gf-demo-walk: cannot write in the installation folder " << folder << ": " << why
+                  << "\nRun the demo in a folder you can write, for example GF_DEMO_DIR=$HOME/gf-demo scripts/demo\n";
+        return 3;
+    }
     gf::Walk walk(cwd);
     gf::WalkHost host;
     bool ok = false;
     try {
+        gf::SetAppFolder(folder);
+        const gf::Settings settings = gf::ReadSettingsFile(folder + "settings.ini", folder);
         gf::Program program(host, settings, [&settings]() -> std::unique_ptr<gf::JvLink> {
             return std::make_unique<gf::FileJvLink>(gf::JvLinkConfigOf(settings));
         });

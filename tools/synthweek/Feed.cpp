@@ -86,6 +86,16 @@ void WriteFeedAndSettings(const Week& week, const fs::path& dir) {
     WriteFileBytes(dir / "settings.ini", SettingsIni());
 }
 
+std::string OutFolderInUse(const fs::path& dir) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(dir, ec);
+    if (!fs::exists(status)) return {};
+    if (!fs::is_directory(status)) return dir.string() + " exists and is not a folder";
+    if (!fs::is_empty(dir, ec) || ec)
+        return dir.string() + " is not empty: a second week written over the first would leave files of both";
+    return {};
+}
+
 Week WriteInstallation(const fs::path& dir, const Options& options, const std::vector<InstallStep>& steps) {
     fs::create_directories(dir);
     Week week = MakeWeek(options);

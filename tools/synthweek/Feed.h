@@ -40,6 +40,10 @@ using InstallStep = std::function<void(const Week& week, const std::filesystem::
 // The feed in <dir>/JVFEED and <dir>/settings.ini.
 void WriteFeedAndSettings(const Week& week, const std::filesystem::path& dir);
 
+// Why `dir` cannot take a new installation: it exists and is not an empty folder, so files of
+// an earlier week would stay beside the new ones. Empty when it can.
+std::string OutFolderInUse(const std::filesystem::path& dir);
+
 // Makes the week of `options` and runs the steps on it in order (by default the feed and
 // the settings). Gives the week made.
 Week WriteInstallation(const std::filesystem::path& dir, const Options& options,

@@ -1,4 +1,5 @@
-// gf-synthweek: makes an installation folder with a synthetic racing week.
+// gf-synthweek: makes an installation folder with a synthetic racing week in a new or empty
+// folder.
 //   gf-synthweek --out DIR [--size tiny|week|big] [--phase card|results] [--seed N]
 #include "synthweek/CodeTable.h"
 #include "synthweek/FactorSet.h"
@@ -13,9 +14,15 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: gf-synthweek --out DIR [--size tiny|week|big] [--phase card|results] [--seed N]\n"
+    "Makes an installation folder with a synthetic racing week: the JV-Link feed, settings.ini,\n"
+    "the factor-weight set, the code table, odds and real-time data. DIR must be new or empty.\n"
+    "  --size   tiny (default), week or big      --phase  card or results (default)\n"
+    "  --seed   a whole number (default 1): the same seed gives the same bytes\n";
+
 int Usage(const char* why) {
-    std::fprintf(stderr, "gf-synthweek: %s\nusage: gf-synthweek --out DIR [--size tiny|week|big] "
-                         "[--phase card|results] [--seed N]\n", why);
+    std::fprintf(stderr, "gf-synthweek: %s\n%s", why, kUsage);
     return 2;
 }
 
@@ -27,6 +34,11 @@ int main(int argc, char** argv) {
     std::string out;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg != "--out" && arg != "--size" && arg != "--phase" && arg != "--seed") return Usage("unknown option");
         if (i + 1 >= argc) return Usage("an option lacks its value");
         std::string_view value = argv[++i];
         if (arg == "--out") {
@@ -49,6 +61,10 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty()) return Usage("--out DIR is required");
+    if (const std::string why = OutFolderInUse(out); !why.empty()) {
+        std::fprintf(stderr, "gf-synthweek: %s; give a new or empty folder\n", why.c_str());
+        return 1;
+    }
     try {
         WriteInstallation(out, options,
                           {WriteFeedAndSettings,

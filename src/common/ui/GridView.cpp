@@ -1,14 +1,12 @@
 #include "common/ui/GridView.h"
 
-#include <QAbstractButton>
 #include <QBrush>
 #include <QColor>
-#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QPainter>
-#include <QStyleOptionHeader>
+#include <QLabel>
+#include <QPalette>
 #include <QTableWidget>
 
 namespace gf {
@@ -27,42 +25,60 @@ Qt::Alignment AlignmentOf(GridAlign a) {
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-constexpr const char* kCornerText = "gfCornerText";
+QColor BackOf(const GridData& grid, int r, int c) {
+    const auto back = grid.Back(r, c);
+    return Rgb(back ? *back : (grid.IsFixed(r, c) ? kGridButtonFace : kGridWhite));
+}
 
-// Paints the text of cell (0, 0) in the table's corner button, as a heading section.
-class CornerPainter : public QObject {
+QTableWidgetItem* CellItem(const GridData& grid, int r, int c) {
+    auto* item = new QTableWidgetItem(QString::fromStdString(grid.Text(r, c)));
+    item->setFlags(grid.IsFixed(r, c) ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    item->setBackground(QBrush(BackOf(grid, r, c)));
+    if (const auto fore = grid.Fore(r, c)) item->setForeground(QBrush(Rgb(*fore)));
+    item->setTextAlignment(AlignmentOf(grid.ColAlign(c)));
+    return item;
+}
+
+// A table whose corner over the two headers shows the corner cell's text.
+class GridTable : public QTableWidget {
 public:
-    CornerPainter(QTableWidget* table, QAbstractButton* corner) : QObject(corner), table_(table), corner_(corner) {}
+    explicit GridTable(QWidget* parent) : QTableWidget(parent), corner_(new QLabel(this)) {
+        corner_->setObjectName("Corner");
+        corner_->setAutoFillBackground(true);
+        corner_->setFrameShape(QFrame::StyledPanel);
+        corner_->hide();
+    }
+    QLabel* Corner() const { return corner_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != corner_ || event->type() != QEvent::Paint) return false;
-        QPainter painter(corner_);
-        QStyleOptionHeader opt;
-        opt.initFrom(corner_);
-        // The button takes no clicks; its text still reads as a heading.
-        opt.state |= QStyle::State_Enabled;
-        opt.palette.setCurrentColorGroup(QPalette::Active);
-        opt.rect = corner_->rect();
-        opt.position = QStyleOptionHeader::OnlyOneSection;
-        opt.text = table_->property(kCornerText).toString();
-        opt.textAlignment = Qt::AlignCenter;
-        corner_->style()->drawControl(QStyle::CE_Header, &opt, &painter, corner_);
-        return true;
+    void updateGeometries() override {
+        QTableWidget::updateGeometries();
+        const QHeaderView* rows = verticalHeader();
+        const QHeaderView* cols = horizontalHeader();
+        const bool both = !rows->isHidden() && !cols->isHidden();
+        corner_->setVisible(both);
+        if (both) {
+            corner_->setGeometry(rows->x(), cols->y(), rows->width(), cols->height());
+            corner_->raise();
+        }
     }
 
 private:
-    QTableWidget* table_;
-    QAbstractButton* corner_;
+    QLabel* corner_;
 };
 
-QTableWidgetItem* ItemAt(QTableWidget& table, int r, int c) {
-    QTableWidgetItem* item = table.item(r, c);
-    if (!item) {
-        item = new QTableWidgetItem;
-        table.setItem(r, c, item);
+void SetHeaderSize(QHeaderView& header, std::optional<int> twips) {
+    const bool horizontal = header.orientation() == Qt::Horizontal;
+    if (twips) {
+        if (horizontal) header.setFixedHeight(TwipsToPixels(*twips));
+        else header.setFixedWidth(TwipsToPixels(*twips));
+    } else if (horizontal) {
+        header.setMinimumHeight(0);
+        header.setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        header.setMinimumWidth(0);
+        header.setMaximumWidth(QWIDGETSIZE_MAX);
     }
-    return item;
 }
 
 }  // namespace
@@ -76,81 +92,72 @@ QFont GridFont() {
 }
 
 QTableWidget* MakeGridWidget(QWidget* parent, const char* name) {
-    auto* t = new QTableWidget(parent);
+    auto* t = new GridTable(parent);
     t->setObjectName(name);
     t->setFont(GridFont());
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setSelectionBehavior(QAbstractItemView::SelectItems);
     for (QHeaderView* h : {t->horizontalHeader(), t->verticalHeader()}) {
-        h->setSectionsClickable(false);
-        h->setHighlightSections(false);
-        h->setFont(GridFont());
         h->setVisible(false);
+        h->setHighlightSections(false);
+        h->setSectionsClickable(false);
+        h->setFont(GridFont());
     }
-    t->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Rows as high as the font needs, as the system's grids have them.
     t->verticalHeader()->setMinimumSectionSize(1);
     t->verticalHeader()->setDefaultSectionSize(QFontMetrics(GridFont()).height() + 6);
     t->setCornerButtonEnabled(false);
-    if (auto* corner = t->findChild<QAbstractButton*>()) corner->installEventFilter(new CornerPainter(t, corner));
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectItems);
     return t;
+}
+
+QLabel* GridCorner(QTableWidget& table) {
+    auto* t = dynamic_cast<GridTable*>(&table);
+    return t ? t->Corner() : nullptr;
 }
 
 void ShowGrid(QTableWidget& table, const GridData& grid) {
     table.setUpdatesEnabled(false);
-    if (table.rowCount() != grid.Rows || table.columnCount() != grid.Cols) {
-        table.clearContents();
-        table.setRowCount(grid.Rows);
-        table.setColumnCount(grid.Cols);
-    }
-    // A single fixed row and column become the frozen headings.
-    const bool headRow = grid.FixedRows == 1 && grid.Rows > 0;
-    const bool headCol = grid.FixedCols == 1 && grid.Cols > 0;
-    table.horizontalHeader()->setVisible(headRow);
-    table.verticalHeader()->setVisible(headCol);
-    for (int r = 0; r < grid.Rows; ++r) table.setRowHidden(r, headRow && r == 0);
-    for (int c = 0; c < grid.Cols; ++c) table.setColumnHidden(c, headCol && c == 0);
-
+    table.clearContents();
+    table.setRowCount(grid.Rows);
+    table.setColumnCount(grid.Cols);
     for (int c = 0; c < grid.Cols; ++c)
         if (const auto w = grid.ColWidth(c)) table.setColumnWidth(c, TwipsToPixels(*w));
     for (int r = 0; r < grid.Rows; ++r)
         if (const auto h = grid.RowHeight(r)) table.setRowHeight(r, TwipsToPixels(*h));
-    if (headCol) {
-        const auto w = grid.ColWidth(0);
-        table.verticalHeader()->setFixedWidth(w ? TwipsToPixels(*w) : table.horizontalHeader()->defaultSectionSize());
-    }
-    if (headRow) {
-        if (const auto h = grid.RowHeight(0)) table.horizontalHeader()->setFixedHeight(TwipsToPixels(*h));
-    }
+    for (int r = 0; r < grid.Rows; ++r)
+        for (int c = 0; c < grid.Cols; ++c) table.setItem(r, c, CellItem(grid, r, c));
 
-    for (int r = 0; r < grid.Rows; ++r) {
-        for (int c = 0; c < grid.Cols; ++c) {
-            QTableWidgetItem* item = ItemAt(table, r, c);
-            const QString text = QString::fromStdString(grid.Text(r, c));
-            if (item->text() != text) item->setText(text);
-            const bool fixed = grid.IsFixed(r, c);
-            item->setFlags(fixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-            const auto back = grid.Back(r, c);
-            item->setBackground(QBrush(Rgb(back ? *back : (fixed ? kGridButtonFace : kGridWhite))));
-            const auto fore = grid.Fore(r, c);
-            item->setForeground(fore ? QBrush(Rgb(*fore)) : QBrush());
-            item->setTextAlignment(AlignmentOf(grid.ColAlign(c)));
-        }
-    }
+    // The first fixed row and column move into the headers; their cells stay, hidden.
+    const bool headRow = grid.FixedRows > 0 && grid.Rows > 0;
+    const bool headCol = grid.FixedCols > 0 && grid.Cols > 0;
+    if (grid.Rows > 0) table.setRowHidden(0, headRow);
+    if (grid.Cols > 0) table.setColumnHidden(0, headCol);
+    table.horizontalHeader()->setVisible(headRow);
+    table.verticalHeader()->setVisible(headCol);
     if (headRow) {
-        QStringList labels;
-        for (int c = 0; c < grid.Cols; ++c) labels << QString::fromStdString(grid.Text(0, c));
-        table.setHorizontalHeaderLabels(labels);
+        for (int c = 0; c < grid.Cols; ++c) table.setHorizontalHeaderItem(c, CellItem(grid, 0, c));
+        SetHeaderSize(*table.horizontalHeader(), grid.RowHeight(0));
     }
     if (headCol) {
-        QStringList labels;
-        for (int r = 0; r < grid.Rows; ++r) labels << QString::fromStdString(grid.Text(r, 0));
-        table.setVerticalHeaderLabels(labels);
+        for (int r = 0; r < grid.Rows; ++r) table.setVerticalHeaderItem(r, CellItem(grid, r, 0));
+        SetHeaderSize(*table.verticalHeader(), grid.ColWidth(0));
+        // Without a width of its own the heading column is at least as wide as the corner text.
+        if (!grid.ColWidth(0) && headRow && grid.Cols > 0)
+            table.verticalHeader()->setMinimumWidth(
+                table.fontMetrics().horizontalAdvance(QString::fromStdString(grid.Text(0, 0))) + 12);
     }
-    table.setProperty(kCornerText, headRow && headCol ? QString::fromStdString(grid.Text(0, 0)) : QString());
+    if (QLabel* corner = GridCorner(table)) {
+        const bool both = headRow && headCol;
+        corner->setText(both ? QString::fromStdString(grid.Text(0, 0)) : QString());
+        corner->setAlignment(AlignmentOf(grid.Cols > 0 ? grid.ColAlign(0) : GridAlign::Default));
+        QPalette p = corner->palette();
+        p.setColor(QPalette::Window, both ? BackOf(grid, 0, 0) : Rgb(kGridButtonFace));
+        p.setColor(QPalette::WindowText,
+                   both && grid.Fore(0, 0) ? Rgb(*grid.Fore(0, 0)) : table.palette().color(QPalette::WindowText));
+        corner->setPalette(p);
+    }
     table.setUpdatesEnabled(true);
-    if (auto* corner = table.findChild<QAbstractButton*>()) corner->update();
 }
 
 }  // namespace gf

@@ -1,28 +1,31 @@
 #pragma once
-// Shows a grid's plain contents in a QTableWidget. A fixed heading row 0 and column 0 are
-// frozen: their texts are the table's header sections, so they stay in view when the grid
-// scrolls, and cell (0, 0) is painted in the table's corner. The table keeps one item per grid
-// cell at the grid's own row and column, the fixed ones in a hidden row and column, so
-// item(r, c) and cellClicked(r, c) speak the grid's coordinates. Other cells are white unless
-// coloured; widths and heights come from twips.
+// Shows a grid's plain contents in a QTableWidget. The first fixed row and the first fixed
+// column are frozen: they are the table's own header views (with the corner cell over both), in
+// the button-face colour, and stay in view while the cells scroll. Every cell keeps its item at
+// the grid's (row, column), also the heading cells behind the headers, so a click, a test or a
+// header section names a cell by the grid's coordinates. Further fixed rows and columns show in
+// the button-face colour without freezing. Widths and heights are given in twips.
 #include "common/Grid.h"
 
 class QFont;
+class QLabel;
 class QTableWidget;
 class QWidget;
 
 namespace gf {
 
-// The 9-point Japanese user-interface font of the system's grids, from a list of families
-// (the first one installed is used).
+// The 9-point Japanese user-interface font of the system's grids, from a list of families (the
+// first one installed is used).
 QFont GridFont();
 
-// A table widget set up as the system's grids are: header clicks do nothing, cells are not
-// editable, one cell at a time can be selected.
+// A table widget set up as the system's grids are: the grid font, cell selection, no editing,
+// headers only for the fixed row and column ShowGrid puts there, and a click on a header does
+// nothing.
 QTableWidget* MakeGridWidget(QWidget* parent, const char* name);
 
-// Mirrors `grid` into `table`. Items are reused when the size is unchanged, so a large grid
-// shown again costs no new items.
 void ShowGrid(QTableWidget& table, const GridData& grid);
+
+// The corner cell over both headers of a table made by MakeGridWidget (nullptr for another).
+QLabel* GridCorner(QTableWidget& table);
 
 }  // namespace gf

@@ -1,7 +1,10 @@
 #pragma once
-// Showing the system's windows the two ways the main window does.
+// Showing the system's windows the two ways the main window does, and finding the open ones.
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 namespace gf {
 
@@ -20,12 +23,22 @@ W* ShowSingleInstance(QPointer<W>& slot, Make make) {
 }
 
 // A new instance on every call: its load work (the whole job) runs in its constructor; it is
-// shown modeless and deletes itself when closed. The caller keeps no reference.
+// shown modeless and deletes itself when closed. The caller need not keep the window returned.
 template <class Make>
-void RunNewWindow(Make make) {
-    QWidget* w = make();
+auto RunNewWindow(Make make) {
+    auto* w = make();
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
+    return w;
+}
+
+// The open top-level windows of class W, in the order Qt keeps them.
+template <class W>
+std::vector<W*> OpenWindows() {
+    std::vector<W*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* x = qobject_cast<W*>(w)) out.push_back(x);
+    return out;
 }
 
 }  // namespace gf

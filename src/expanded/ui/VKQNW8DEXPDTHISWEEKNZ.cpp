@@ -1,6 +1,7 @@
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 
 #include "common/ui/StoreJob.h"
+#include "common/ui/Controls.h"
 #include "common/ui/WindowHost.h"
 
 #include <QCloseEvent>
@@ -17,36 +18,12 @@ namespace gf {
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // Every open expanded-structure window, and whether one of them runs ④ or ⑤.
 std::vector<VKQNW8DEXPDTHISWEEKNZ*>& OpenWindows() {
     static std::vector<VKQNW8DEXPDTHISWEEKNZ*> windows;
     return windows;
 }
 VKQNW8DEXPDTHISWEEKNZ* runningWindow = nullptr;
-
-QProgressBar* Bar(QWidget* parent, const char* name) {
-    auto* bar = new QProgressBar(parent);
-    bar->setObjectName(name);
-    bar->setRange(0, 100);
-    bar->setValue(0);
-    return bar;
-}
-
-QLineEdit* Box(QWidget* parent, const char* name) {
-    auto* box = new QLineEdit(U(name), parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    return box;
-}
-
-QLabel* Caption(QWidget* parent, const char* name, const char* text) {
-    auto* label = new QLabel(U(text), parent);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    return label;
-}
 
 }  // namespace
 
@@ -66,32 +43,22 @@ VKQNW8DEXPDTHISWEEKNZ::~VKQNW8DEXPDTHISWEEKNZ() {
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
 }
 
-VKQNW8DEXPDTHISWEEKNZ* VKQNW8DEXPDTHISWEEKNZ::RunNew(Host& host, const AppFolder& folder,
-                                                     JobRunningChanged jobRunningChanged, QWidget* parent) {
-    auto* window = new VKQNW8DEXPDTHISWEEKNZ(host, folder, std::move(jobRunningChanged), parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    return window;
-}
-
 bool VKQNW8DEXPDTHISWEEKNZ::JobRunning() { return runningWindow != nullptr; }
 
 void VKQNW8DEXPDTHISWEEKNZ::BuildControls() {
-    Command3 = new QPushButton(U("④　　　　　　　前日固定"), this);
-    Command3->setObjectName("Command3");
-    Command1 = new QPushButton(U("⑤　計算(約１0分）"), this);
-    Command1->setObjectName("Command1");
-    Command2 = new QPushButton(U("拡大構造体処理終了"), this);
-    Command2->setObjectName("Command2");
-    Label2 = Caption(this, "Label2", "天候･馬場状態並びに馬体重が不明な場合、晴・良・前走馬体重、初440KGに設定");
-    Label4 = Caption(this, "Label4", "拡大構造体にレース・騎手・繁殖馬・過去走の上がり･ペース･走破速度を組み込む");
-    Label1 = Caption(this, "Label1", "");
-    Text1 = Box(this, "Text1");
-    Text3 = Box(this, "Text3");
-    Text2 = Box(this, "Text2");
-    ProgressBar1 = Bar(this, "ProgressBar1");
-    ProgressBar3 = Bar(this, "ProgressBar3");
-    ProgressBar4 = Bar(this, "ProgressBar4");
+    Command3 = Button(this, "Command3", "④　　　　　　　前日固定");
+    Command1 = Button(this, "Command1", "⑤　計算(約１0分）");
+    Command2 = Button(this, "Command2", "拡大構造体処理終了");
+    Label2 = Note(this, "Label2", U("天候･馬場状態並びに馬体重が不明な場合、晴・良・前走馬体重、初440KGに設定"));
+    Label4 = Note(this, "Label4", U("拡大構造体にレース・騎手・繁殖馬・過去走の上がり･ペース･走破速度を組み込む"));
+    Label1 = Note(this, "Label1", QString());
+    // The boxes show their own names until a job writes into them.
+    Text1 = StatusBox(this, "Text1", "Text1");
+    Text3 = StatusBox(this, "Text3", "Text3");
+    Text2 = StatusBox(this, "Text2", "Text2");
+    ProgressBar1 = ProgressBar(this, "ProgressBar1");
+    ProgressBar3 = ProgressBar(this, "ProgressBar3");
+    ProgressBar4 = ProgressBar(this, "ProgressBar4");
 
     // Three rows: button, explanation, status; the progress bars under the rows they follow.
     auto* grid = new QGridLayout(this);

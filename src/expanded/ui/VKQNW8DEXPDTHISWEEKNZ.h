@@ -31,10 +31,6 @@ public:
                           QWidget* parent = nullptr);
     ~VKQNW8DEXPDTHISWEEKNZ() override;
 
-    // A new window, shown modeless; it deletes itself when closed.
-    static VKQNW8DEXPDTHISWEEKNZ* RunNew(Host& host, const AppFolder& folder, JobRunningChanged jobRunningChanged = {},
-                                         QWidget* parent = nullptr);
-
     // True while ④ or ⑤ runs in any expanded-structure window.
     static bool JobRunning();
 

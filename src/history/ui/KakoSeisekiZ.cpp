@@ -2,7 +2,9 @@
 
 #include "common/Cp932.h"
 #include "common/Problems.h"
+#include "common/ui/Controls.h"
 #include "common/ui/GridView.h"
+#include "common/ui/WindowHost.h"
 #include "history/MeetingScan.h"
 #include "history/SpeedIndexRebuild.h"
 
@@ -17,8 +19,6 @@
 namespace gf {
 
 namespace {
-
-QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 QPlainTextEdit* TextBox(QWidget* parent, const QString& name) {
     auto* t = new QPlainTextEdit(parent);
@@ -110,7 +110,7 @@ void KakoSeisekiZ::BuildControls() {
 void KakoSeisekiZ::Form_Load(Host& host) {
     ProblemReport problems;
     for (const MeetingListItem& item : ScanMeetings(folder_, host, DefaultMeetingScanRange(), problems))
-        List1->addItem(U(Cp932ToUtf8Lossy(item.Text)));
+        List1->addItem(ToQString(Cp932ToUtf8Lossy(item.Text)));
     RebuildSpeedIndex(folder_, host, problems);
 }
 
@@ -126,9 +126,9 @@ void KakoSeisekiZ::ShowView() {
     ShowGrid(*TekiKaiFG, view_.TekiKaiFG);
     ShowGrid(*TanFukuFG, view_.TanFukuFG);
     ShowGrid(*TFTekiKaiFG, view_.TFTekiKaiFG);
-    Text1->setPlainText(U(view_.Text1));
+    Text1->setPlainText(ToQString(view_.Text1));
     for (std::size_t k = 0; k < static_cast<std::size_t>(kPastRaceTabs); ++k) {
-        Text2[k]->setPlainText(U(view_.Text2[k]));
+        Text2[k]->setPlainText(ToQString(view_.Text2[k]));
         ShowGrid(*TKFG[k], view_.TKFG[k]);
         ShowGrid(*RACEFG[k], view_.RACEFG[k]);
     }

@@ -1,5 +1,6 @@
 #include "history/ui/TekichuListZ.h"
 
+#include "common/ui/Controls.h"
 #include "common/ui/GridView.h"
 
 #include <QLabel>
@@ -12,11 +13,11 @@ TekichuListZ::TekichuListZ(Host& host, const AppFolder& folder, const std::funct
                            QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setObjectName("TekichuListZ");
-    setWindowTitle(QString::fromUtf8("万馬券的中リスト　Ver.2024.6.29Z"));
+    setWindowTitle(U("万馬券的中リスト　Ver.2024.6.29Z"));
     resize(TwipsToPixels(11910), TwipsToPixels(11565));
     tekichuFG = MakeGridWidget(this, "tekichuFG");
     tekichuFG->setWordWrap(false);
-    Label1 = new QLabel(QString::fromUtf8(kTekichuListZLabel1), this);
+    Label1 = new QLabel(U(kTekichuListZLabel1), this);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
     auto* l = new QVBoxLayout(this);

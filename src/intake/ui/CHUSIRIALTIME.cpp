@@ -1,5 +1,6 @@
 #include "intake/ui/CHUSIRIALTIME.h"
 
+#include "common/ui/Controls.h"
 #include "common/ui/WindowHost.h"
 
 #include <QLineEdit>
@@ -12,13 +13,10 @@ CHUSIRIALTIME::CHUSIRIALTIME(Host& host, JvLink& jvLink, const Settings& setting
                              QWidget* parent)
     : QWidget(parent, Qt::Window), JVLink1(jvLink) {
     setObjectName("CHUSIRIALTIME");
-    setWindowTitle(QString::fromUtf8("中止処理 Ver.2024.6.29Z"));
+    setWindowTitle(U("中止処理 Ver.2024.6.29Z"));
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName("Text1");
-    Text1->setReadOnly(true);
-    Command1 = new QPushButton(QString::fromUtf8("触れないで"), this);
-    Command1->setObjectName("Command1");
+    Text1 = StatusBox(this, "Text1");
+    Command1 = Button(this, "Command1", "触れないで");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Text1);
@@ -30,14 +28,6 @@ CHUSIRIALTIME::CHUSIRIALTIME(Host& host, JvLink& jvLink, const Settings& setting
     WindowHost own(*this, host);
     result_ = RunScratchProcessing(JVLink1, own, folder, settings);
     Text1->setCursorPosition(0);
-}
-
-CHUSIRIALTIME* CHUSIRIALTIME::RunNew(Host& host, JvLink& jvLink, const Settings& settings, const AppFolder& folder,
-                                     QWidget* parent) {
-    auto* window = new CHUSIRIALTIME(host, jvLink, settings, folder, parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    return window;
 }
 
 void CHUSIRIALTIME::Command1_Click() { close(); }

@@ -22,11 +22,6 @@ public:
     CHUSIRIALTIME(Host& host, JvLink& jvLink, const Settings& settings, const AppFolder& folder,
                   QWidget* parent = nullptr);
 
-    // Creates a window (the processing runs), shows it modeless and lets it delete itself when
-    // closed. The caller need not keep the window.
-    static CHUSIRIALTIME* RunNew(Host& host, JvLink& jvLink, const Settings& settings, const AppFolder& folder,
-                                 QWidget* parent = nullptr);
-
     // "触れないで": closes this window. Every job holds its files only while it runs, so there
     // is nothing else to close.
     void Command1_Click();

@@ -1,5 +1,6 @@
 #include "intake/ui/KOUZOUTAIZ.h"
 
+#include "common/ui/Controls.h"
 #include "common/ui/WindowHost.h"
 
 #include <QLineEdit>
@@ -11,13 +12,10 @@ namespace gf {
 KOUZOUTAIZ::KOUZOUTAIZ(Host& host, const AppFolder& folder, const StructureOptions& options, QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setObjectName("KOUZOUTAIZ");
-    setWindowTitle(QString::fromUtf8("Ver.2024.6.29Z　構造体"));
+    setWindowTitle(U("Ver.2024.6.29Z　構造体"));
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName("Text1");
-    Text1->setReadOnly(true);
-    Command1 = new QPushButton(QString::fromUtf8("構造体処理終了"), this);
-    Command1->setObjectName("Command1");
+    Text1 = StatusBox(this, "Text1");
+    Command1 = Button(this, "Command1", "構造体処理終了");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Text1);
@@ -28,13 +26,6 @@ KOUZOUTAIZ::KOUZOUTAIZ(Host& host, const AppFolder& folder, const StructureOptio
     // Form_Load: the window's own boxes take the job's texts, the rest go on to the program.
     WindowHost own(*this, host);
     result_ = RunStructureProcessing(own, folder, options);
-}
-
-KOUZOUTAIZ* KOUZOUTAIZ::RunNew(Host& host, const AppFolder& folder, const StructureOptions& options, QWidget* parent) {
-    auto* window = new KOUZOUTAIZ(host, folder, options, parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    return window;
 }
 
 void KOUZOUTAIZ::Command1_Click() { close(); }

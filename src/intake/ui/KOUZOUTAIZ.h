@@ -18,11 +18,6 @@ public:
     // Builds the window and runs its load work (Form_Load); the window is not shown yet.
     KOUZOUTAIZ(Host& host, const AppFolder& folder, const StructureOptions& options = {}, QWidget* parent = nullptr);
 
-    // Runs a new window: creates it (the processing runs), shows it modeless and lets it delete
-    // itself when closed. Returns the window, which the caller need not keep.
-    static KOUZOUTAIZ* RunNew(Host& host, const AppFolder& folder, const StructureOptions& options = {},
-                              QWidget* parent = nullptr);
-
     // Closes the window; nothing else.
     void Command1_Click();
 

@@ -2,11 +2,12 @@
 
 #include "common/AppFolder.h"
 #include "common/ui/StoreJob.h"
+#include "common/ui/Controls.h"
+#include "common/ui/WindowHost.h"
 #include "intake/StartUp.h"
 #include "intake/VKQNW8DPath.h"
 #include "intake/WeeklyDownload.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
-#include "common/ui/WindowHost.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -25,20 +26,6 @@
 namespace gf {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QLineEdit* StatusBox(QWidget* parent, const char* name) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    return box;
-}
-
-QGroupBox* Frame(QWidget* parent, const char* caption) {
-    auto* frame = new QGroupBox(U(caption), parent);
-    return frame;
-}
 
 QPixmap EndPicture() {
     QPixmap pixmap(150, 90);
@@ -89,30 +76,23 @@ VKQF1THISWEEKNZ::VKQF1THISWEEKNZ(Host& host, JvLink& jvLink, Settings settings, 
     Form_Load();
 }
 
-QPushButton* VKQF1THISWEEKNZ::Button(const char* name, const char* caption) {
-    auto* b = new QPushButton(U(caption), this);
-    b->setObjectName(name);
-    b->setMinimumHeight(30);
-    return b;
-}
-
 void VKQF1THISWEEKNZ::BuildControls() {
-    Command1 = Button("Command1", "設定");
-    Command2 = Button("Command2", "①　　今週開催取得");
-    Command3 = Button("Command3", "今週オッズ取得");
-    Command4 = Button("Command4", "②　構造・中止処理");
-    Command5 = Button("Command5", "芝予想因子ウエイト");
-    Command6 = Button("Command6", "③ 拡大構造体展開");
-    Command7 = Button("Command7", "オッズ処理");
-    Command8 = Button("Command8", "⑥　***　予想・結果　***");
-    Command9 = Button("Command9", "ダート予想因子ウエイト");
-    Command10 = Button("Command10", "障害予想因子ウエイト");
-    Command11 = Button("Command11", "過去予想成績");
-    Command12 = Button("Command12", "Ⅰ　速報情報(一括）");
-    Command13 = Button("Command13", "Ⅳ　速報処理(一括）");
-    Command14 = Button("Command14", "回収率・的中率の検証ブログ");
-    Command15 = Button("Command15", "万馬券リスト");
-    Command16 = Button("Command16", "最新予想因子ウエイトへの更新サイト");
+    Command1 = Button(this, "Command1", "設定", kButtonHeight);
+    Command2 = Button(this, "Command2", "①　　今週開催取得", kButtonHeight);
+    Command3 = Button(this, "Command3", "今週オッズ取得", kButtonHeight);
+    Command4 = Button(this, "Command4", "②　構造・中止処理", kButtonHeight);
+    Command5 = Button(this, "Command5", "芝予想因子ウエイト", kButtonHeight);
+    Command6 = Button(this, "Command6", "③ 拡大構造体展開", kButtonHeight);
+    Command7 = Button(this, "Command7", "オッズ処理", kButtonHeight);
+    Command8 = Button(this, "Command8", "⑥　***　予想・結果　***", kButtonHeight);
+    Command9 = Button(this, "Command9", "ダート予想因子ウエイト", kButtonHeight);
+    Command10 = Button(this, "Command10", "障害予想因子ウエイト", kButtonHeight);
+    Command11 = Button(this, "Command11", "過去予想成績", kButtonHeight);
+    Command12 = Button(this, "Command12", "Ⅰ　速報情報(一括）", kButtonHeight);
+    Command13 = Button(this, "Command13", "Ⅳ　速報処理(一括）", kButtonHeight);
+    Command14 = Button(this, "Command14", "回収率・的中率の検証ブログ", kButtonHeight);
+    Command15 = Button(this, "Command15", "万馬券リスト", kButtonHeight);
+    Command16 = Button(this, "Command16", "最新予想因子ウエイトへの更新サイト", kButtonHeight);
     Text1 = StatusBox(this, "Text1");
     Text2 = StatusBox(this, "Text2");
     Text3 = StatusBox(this, "Text3");
@@ -143,8 +123,7 @@ void VKQF1THISWEEKNZ::BuildControls() {
     Picture1->installEventFilter(this);
 
     // This week's prediction: ① ② ③ ⑥ and their status boxes.
-    auto* weekly = Frame(this, "今週の予想  (金曜12時以降）");
-    weekly->setObjectName("FrameWeekly");
+    auto* weekly = Frame(this, "FrameWeekly", "今週の予想  (金曜12時以降）");
     auto* wl = new QGridLayout(weekly);
     wl->addWidget(Command2, 0, 0);
     wl->addWidget(Text1, 0, 1);
@@ -158,30 +137,26 @@ void VKQF1THISWEEKNZ::BuildControls() {
     wl->addWidget(Text5, 5, 1);
     wl->setColumnStretch(1, 1);
 
-    auto* odds = Frame(this, "今週のオッズ （月曜14時以降）");
-    odds->setObjectName("FrameOdds");
+    auto* odds = Frame(this, "FrameOdds", "今週のオッズ （月曜14時以降）");
     auto* ol = new QGridLayout(odds);
     ol->addWidget(Command3, 0, 0);
     ol->addWidget(Command7, 0, 1);
     ol->addWidget(Text2, 1, 0, 1, 2);
     ol->addWidget(new QLabel(U("　注：オッズ情報が必要であれば行う"), odds), 2, 0, 1, 2);
 
-    auto* realtime = Frame(this, "速報　（予想・結果表示後使用）");
-    realtime->setObjectName("FrameRealtime");
+    auto* realtime = Frame(this, "FrameRealtime", "速報　（予想・結果表示後使用）");
     auto* rl = new QGridLayout(realtime);
     rl->addWidget(Command12, 0, 0);
     rl->addWidget(Command13, 0, 1);
     rl->addWidget(Text3, 1, 0, 1, 2);
 
-    auto* anytime = Frame(this, "随時  (予想支援の参考として使用）");
-    anytime->setObjectName("FrameAnytime");
+    auto* anytime = Frame(this, "FrameAnytime", "随時  (予想支援の参考として使用）");
     auto* al = new QGridLayout(anytime);
     al->addWidget(Command11, 0, 0);
     al->addWidget(Command15, 0, 1);
     al->addWidget(Text6, 1, 0, 1, 2);
 
-    auto* prediction = Frame(this, "予想");
-    prediction->setObjectName("FramePrediction");
+    auto* prediction = Frame(this, "FramePrediction", "予想");
     auto* pl = new QHBoxLayout(prediction);
     pl->addWidget(Command5);
     pl->addWidget(Command9);

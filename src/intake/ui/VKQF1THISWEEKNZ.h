@@ -121,7 +121,6 @@ private:
     void UpdateEnabled();
     // Text of a named box and one pass of the event pump, so a start text shows.
     void StartText(QLineEdit* box, const char* text);
-    QPushButton* Button(const char* name, const char* caption);
 
     QButtonGroup* Option1Group_ = nullptr;
     Host& host_;

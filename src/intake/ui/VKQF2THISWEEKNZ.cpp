@@ -1,5 +1,7 @@
 #include "intake/ui/VKQF2THISWEEKNZ.h"
 
+#include "common/ui/Controls.h"
+
 #include <string>
 
 #include <QLabel>
@@ -13,16 +15,13 @@ namespace gf {
 VKQF2THISWEEKNZ::VKQF2THISWEEKNZ(DownloadOpener opener, Host& host, QWidget* parent, int intervalMs)
     : QDialog(parent), opener_(opener), host_(host) {
     setObjectName("VKQF2THISWEEKNZ");
-    setWindowTitle(QString::fromUtf8("VKQF2THISWEEKN:ダウンロード 2024.6.29Z"));
+    setWindowTitle(U("VKQF2THISWEEKN:ダウンロード 2024.6.29Z"));
     setModal(true);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName("ProgressBar1");
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
+    ProgressBar1 = ProgressBar(this, "ProgressBar1");
+    Label1 = Note(this, "Label1", QString());
     Label1->setAlignment(Qt::AlignCenter);
-    Command1 = new QPushButton(QString::fromUtf8("キャンセル"), this);
-    Command1->setObjectName("Command1");
+    Command1 = Button(this, "Command1", "キャンセル");
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
 

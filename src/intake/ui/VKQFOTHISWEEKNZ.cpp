@@ -2,11 +2,12 @@
 
 #include "common/AppFolder.h"
 #include "common/ui/StoreJob.h"
+#include "common/ui/Controls.h"
+#include "common/ui/WindowHost.h"
 #include "intake/OddsDownload.h"
 #include "intake/StartUp.h"
 #include "intake/VKQNW8DPath.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
-#include "common/ui/WindowHost.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -17,18 +18,12 @@ namespace gf {
 VKQFOTHISWEEKNZ::VKQFOTHISWEEKNZ(Host& host, JvLink& jvLink, Settings settings, QWidget* parent)
     : QWidget(parent, Qt::Window), JVLink1(jvLink), host_(host), settings_(std::move(settings)) {
     setObjectName("VKQFOTHISWEEKNZ");
-    setWindowTitle(QString::fromUtf8("今週のオッズ Ver.2024."));
+    setWindowTitle(U("今週のオッズ Ver.2024."));
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName("Text1");
-    Text1->setReadOnly(true);
-    Command2 = new QPushButton(QString::fromUtf8("今週のオッズ"), this);
-    Command2->setObjectName("Command2");
-    Command3 = new QPushButton(QString::fromUtf8("今週の3連単"), this);
-    Command3->setObjectName("Command3");
-    Command1 = new QPushButton(QString::fromUtf8("設定ＯＤＤＳ"), this);
-    Command1->setObjectName("Command1");
-    for (auto* b : {Command1, Command2, Command3}) b->setMinimumHeight(30);
+    Text1 = StatusBox(this, "Text1");
+    Command2 = Button(this, "Command2", "今週のオッズ", kButtonHeight);
+    Command3 = Button(this, "Command3", "今週の3連単", kButtonHeight);
+    Command1 = Button(this, "Command1", "設定ＯＤＤＳ", kButtonHeight);
     MarkStoreJobButton(Command2);
     MarkStoreJobButton(Command3);
 

@@ -1,8 +1,9 @@
 #include "intake/ui/VKQNW8DODDSN.h"
 
 #include "common/AppFolder.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/Controls.h"
 #include "common/ui/WindowHost.h"
+#include "intake/VKQNW8DPath.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -12,10 +13,8 @@ namespace gf {
 VKQNW8DODDSN::VKQNW8DODDSN(Host& host, QWidget* parent, OddsMatrix* matrix)
     : QWidget(parent, Qt::Window), host_(host), matrix_(matrix ? *matrix : ProgramOddsMatrix()) {
     setObjectName("VKQNW8DODDSN");
-    setWindowTitle(QString::fromUtf8("2024.6.29Z"));
-    Command1 = new QPushButton(QString::fromUtf8("オッズセット終了"), this);
-    Command1->setObjectName("Command1");
-    Command1->setMinimumHeight(30);
+    setWindowTitle(U("2024.6.29Z"));
+    Command1 = Button(this, "Command1", "オッズセット終了", kButtonHeight);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Command1);
     resize(260, 80);

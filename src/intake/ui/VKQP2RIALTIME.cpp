@@ -1,6 +1,8 @@
 #include "intake/ui/VKQP2RIALTIME.h"
 
 #include "common/AppFolder.h"
+#include "common/ui/Controls.h"
+#include "common/ui/WindowHost.h"
 #include "intake/RealtimeOdds.h"
 #include "intake/StartUp.h"
 #include "intake/VKQNW8DPath.h"
@@ -16,18 +18,12 @@ namespace gf {
 VKQP2RIALTIME::VKQP2RIALTIME(Host& host, JvLink& jvLink, Settings settings, QWidget* parent)
     : QWidget(parent, Qt::Window), JVLink1(jvLink), host_(host), settings_(std::move(settings)) {
     setObjectName("VKQP2RIALTIME");
-    setWindowTitle(QString::fromUtf8("速報 Ver.2024.7.8"));
+    setWindowTitle(U("速報 Ver.2024.7.8"));
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName("Text1");
-    Text1->setReadOnly(true);
-    Command1 = new QPushButton(QString::fromUtf8("Ⅱ　速報オッズ情報"), this);
-    Command1->setObjectName("Command1");
-    Command2 = new QPushButton(QString::fromUtf8("Ⅲ　速報着順等情報"), this);
-    Command2->setObjectName("Command2");
-    Command3 = new QPushButton(QString::fromUtf8("設定ODDS"), this);
-    Command3->setObjectName("Command3");
-    for (auto* b : {Command1, Command2, Command3}) b->setMinimumHeight(30);
+    Text1 = StatusBox(this, "Text1");
+    Command1 = Button(this, "Command1", "Ⅱ　速報オッズ情報", kButtonHeight);
+    Command2 = Button(this, "Command2", "Ⅲ　速報着順等情報", kButtonHeight);
+    Command3 = Button(this, "Command3", "設定ODDS", kButtonHeight);
     Command2->setEnabled(false);
     MarkStoreJobButton(Command1);
     MarkStoreJobButton(Command2, [this] { Command2->setEnabled(bool(showResults_) && !StoreJobRunning()); });

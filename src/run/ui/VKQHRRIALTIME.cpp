@@ -1,5 +1,6 @@
 #include "run/ui/VKQHRRIALTIME.h"
 
+#include "common/ui/Controls.h"
 #include "common/ui/WindowHost.h"
 
 #include <QLabel>
@@ -12,12 +13,10 @@ VKQHRRIALTIME::VKQHRRIALTIME(Host& host, JvLink& jvLink, const Settings& setting
                              QWidget* parent)
     : QWidget(parent, Qt::Window), JVLink1(jvLink) {
     setObjectName("VKQHRRIALTIME");
-    setWindowTitle(QString::fromUtf8("2024.6.29Z"));
+    setWindowTitle(U("2024.6.29Z"));
 
-    Label1 = new QLabel(QString::fromUtf8("速報払戻・単勝･着順取得"), this);
-    Label1->setObjectName("Label1");
-    Command1 = new QPushButton(QString::fromUtf8("速報払戻単勝着順所得完了"), this);
-    Command1->setObjectName("Command1");
+    Label1 = Note(this, "Label1", U("速報払戻・単勝･着順取得"));
+    Command1 = Button(this, "Command1", "速報払戻単勝着順所得完了");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1, 0, Qt::AlignHCenter);

@@ -1,10 +1,11 @@
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"
 
 #include "common/Cp932.h"
+#include "common/Grid.h"
+#include "common/ui/Controls.h"
 #include "common/ui/GridView.h"
 #include "common/ui/WindowHost.h"
 #include "intake/VKQNW8DPath.h"
-#include "raceview/ui/Kakoso.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,15 +21,14 @@ namespace gf {
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QTableWidget* Grid(QWidget* parent, const char* name) { return MakeGridWidget(parent, name); }
-
-QLabel* Note(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setWordWrap(true);
-    return l;
+// A grid as the window starts: `rows` x `cols` empty cells, the first row and column fixed. The
+// race view fills it when a race is chosen.
+QTableWidget* Grid(QWidget* parent, const char* name, int rows = 0, int cols = 0) {
+    QTableWidget* table = MakeGridWidget(parent, name);
+    GridData empty;
+    empty.Resize(rows, cols);
+    ShowGrid(*table, empty);
+    return table;
 }
 
 // A label that names one of the run's output folders: the text before the folder, the folder
@@ -48,22 +48,11 @@ YOSOKEKKATHISWEEKNZ::YOSOKEKKATHISWEEKNZ(Host& host, const AppFolder& folder, co
     Form_Load(host, writers);
 }
 
-YOSOKEKKATHISWEEKNZ* YOSOKEKKATHISWEEKNZ::RunNew(Host& host, const AppFolder& folder, const RaceWriterSet& writers,
-                                                 QWidget* parent) {
-    auto* window = new YOSOKEKKATHISWEEKNZ(host, folder, writers, parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    return window;
-}
-
 void YOSOKEKKATHISWEEKNZ::BuildControls(const AppFolder& folder) {
     List1 = new QListWidget(this);
     List1->setObjectName("List1");
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName("Text1");
-    Text1->setReadOnly(true);
-    Command1 = new QPushButton(U("買い目"), this);
-    Command1->setObjectName("Command1");
+    Text1 = StatusBox(this, "Text1");
+    Command1 = Button(this, "Command1", "買い目");
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName("SSTab1");
@@ -72,9 +61,7 @@ void YOSOKEKKATHISWEEKNZ::BuildControls(const AppFolder& folder) {
     // 因子: the first runner grid with its odds ratio box and the two notes.
     auto* factors = new QWidget(SSTab1);
     RACEDETAILGrid1 = Grid(factors, "RACEDETAILGrid1");
-    Text2 = new QLineEdit(factors);
-    Text2->setObjectName("Text2");
-    Text2->setReadOnly(true);
+    Text2 = StatusBox(factors, "Text2");
     Text2->setMinimumWidth(440);
     Labels[0] = Note(factors, "Label1", U("馬名をクリックすればその馬の全過去走の予想因子詳細がご覧になれます。"));
     Labels[2] = Note(factors, "Label2",
@@ -212,7 +199,7 @@ void YOSOKEKKATHISWEEKNZ::RACEDETAILGrid2_Click(int row, int column) { RunnerGri
 void YOSOKEKKATHISWEEKNZ::RunnerGridClick(QTableWidget* grid, int row, int column) {
     ClickedCellText.clear();
     if (const QTableWidgetItem* item = grid->item(row, column)) ClickedCellText = item->text().toStdString();
-    Kakoso::ShowSingle(state_->Folder);
+    if (showPastRuns_) showPastRuns_();
 }
 
 void YOSOKEKKATHISWEEKNZ::Form_Load(Host& host, const RaceWriterSet& writers) {

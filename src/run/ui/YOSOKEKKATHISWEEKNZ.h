@@ -8,6 +8,7 @@
 #include "run/PredictionRun.h"
 #include "run/RunState.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,17 +31,16 @@ public:
     YOSOKEKKATHISWEEKNZ(Host& host, const AppFolder& folder, const RaceWriterSet& writers,
                         QWidget* parent = nullptr);
 
-    // Runs a new window: creates it (the run happens), shows it modeless and lets it delete
-    // itself when closed. The caller need not keep the window.
-    static YOSOKEKKATHISWEEKNZ* RunNew(Host& host, const AppFolder& folder, const RaceWriterSet& writers,
-                                       QWidget* parent = nullptr);
-
     // The members the run left, for the race view.
     RunState& State() { return *state_; }
     const PredictionRunReport& Report() const { return report_; }
     // What the race view shows, and what its last click met.
     const RaceViewState& View() const { return view_; }
     const RaceViewReport& LastRaceView() const { return lastRaceView_; }
+
+    // What a click on a runner-grid cell shows after it has stored the cell's text in
+    // ClickedCellText: the past-runs window, which the program wires in.
+    void SetShowPastRuns(std::function<void()> showPastRuns) { showPastRuns_ = std::move(showPastRuns); }
 
     // The race view of the selected race; a runner-grid cell's text into ClickedCellText and
     // the past-runs window.
@@ -73,6 +73,7 @@ private:
     PredictionRunReport report_;
     RaceViewState view_;
     RaceViewReport lastRaceView_;
+    std::function<void()> showPastRuns_;
 };
 
 }  // namespace gf

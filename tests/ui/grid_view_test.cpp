@@ -1,0 +1,136 @@
+// The one grid view: a grid's plain contents in a table, its first fixed row and column frozen
+// as the table's headers, every cell still at the grid's coordinates.
+#include "common/Grid.h"
+#include "common/ui/GridView.h"
+#include "ui/UiTestKit.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace gf {
+namespace {
+
+using test::Utf8;
+
+QColor Rgb(std::uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+// 30 rows of runners under a heading row, the horse number in the fixed column.
+GridData RunnerGrid() {
+    GridData g;
+    g.Resize(31, 5);
+    const char* headings[] = {"馬番", "馬名", "騎手", "速度", "順位"};
+    for (int c = 0; c < 5; ++c) g.SetText(0, c, headings[c]);
+    for (int r = 1; r < 31; ++r) {
+        g.SetText(r, 0, std::to_string(r));
+        g.SetText(r, 1, "馬" + std::to_string(r));
+        g.SetText(r, 3, std::to_string(1000 + r));
+    }
+    g.SetColWidth(0, 600);   // 40 px
+    g.SetColWidth(1, 1500);  // 100 px
+    g.SetRowHeight(0, 450);  // 30 px
+    g.SetColAlign(3, GridAlign::Right);
+    g.SetBack(2, 3, 0xFFC0C0);
+    g.SetFore(2, 3, 0x0000FF);
+    g.SetBack(0, 3, 0xC0FFC0);
+    return g;
+}
+
+TEST(GridView, FirstFixedRowAndColumnAreFrozenHeadersOverCellsAtTheGridsCoordinates) {
+    QWidget window;
+    window.resize(320, 200);
+    QTableWidget* table = MakeGridWidget(&window, "RACEDETAILGrid1");
+    table->setGeometry(0, 0, 320, 200);
+    const GridData g = RunnerGrid();
+    ShowGrid(*table, g);
+    window.show();
+
+    EXPECT_EQ(table->objectName(), "RACEDETAILGrid1");
+    EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    ASSERT_EQ(table->rowCount(), 31);
+    ASSERT_EQ(table->columnCount(), 5);
+    // Every cell's item at its grid coordinates, the heading cells hidden behind the headers.
+    EXPECT_EQ(Utf8(table->item(2, 1)->text()), "馬2");
+    EXPECT_EQ(Utf8(table->item(0, 1)->text()), "馬名");
+    EXPECT_TRUE(table->isRowHidden(0));
+    EXPECT_TRUE(table->isColumnHidden(0));
+    EXPECT_FALSE(table->isRowHidden(1));
+
+    // The headers carry the heading texts, the corner the corner cell's.
+    ASSERT_TRUE(table->horizontalHeader()->isVisible());
+    ASSERT_TRUE(table->verticalHeader()->isVisible());
+    EXPECT_EQ(Utf8(table->horizontalHeaderItem(1)->text()), "馬名");
+    EXPECT_EQ(Utf8(table->verticalHeaderItem(7)->text()), "7");
+    QLabel* corner = GridCorner(*table);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_EQ(Utf8(corner->text()), "馬番");
+    EXPECT_EQ(corner->geometry().size(),
+              QSize(table->verticalHeader()->width(), table->horizontalHeader()->height()));
+
+    // Heading colours: button face unless coloured; cells white unless coloured.
+    EXPECT_EQ(table->horizontalHeaderItem(1)->background().color(), Rgb(kGridButtonFace));
+    EXPECT_EQ(table->horizontalHeaderItem(3)->background().color(), Rgb(0xC0FFC0));
+    EXPECT_EQ(table->item(1, 1)->background().color(), Rgb(kGridWhite));
+    EXPECT_EQ(table->item(2, 3)->background().color(), Rgb(0xFFC0C0));
+    EXPECT_EQ(table->item(2, 3)->foreground().color(), Rgb(0x0000FF));
+    EXPECT_EQ(table->item(2, 3)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_TRUE(table->item(2, 3)->flags() & Qt::ItemIsSelectable);
+    EXPECT_FALSE(table->item(0, 3)->flags() & Qt::ItemIsSelectable);
+
+    // Widths and heights from twips: the fixed column's width is the row header's.
+    EXPECT_EQ(table->columnWidth(1), 100);
+    EXPECT_EQ(table->verticalHeader()->width(), 40);
+    EXPECT_EQ(table->horizontalHeader()->height(), 30);
+
+    // Scrolled to the last runner, the headings stay in view.
+    table->scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_GT(table->rowAt(0), 1);
+    EXPECT_TRUE(table->horizontalHeader()->isVisible());
+    EXPECT_EQ(table->horizontalHeader()->y() + table->horizontalHeader()->height(), table->viewport()->y());
+    test::Snap(window, "GridView");
+}
+
+TEST(GridView, FurtherFixedRowsAreHeadingCellsAndAGridShownAgainDropsTheOldHeaders) {
+    QTableWidget* table = MakeGridWidget(nullptr, "HAITOGrid1");
+    std::unique_ptr<QTableWidget> owner(table);
+    GridData g;
+    g.Resize(4, 3);
+    g.FixedRows = 2;
+    g.FixedCols = 0;
+    g.SetText(0, 1, "単勝");
+    g.SetText(1, 1, "複勝");
+    ShowGrid(*table, g);
+    EXPECT_TRUE(table->isRowHidden(0));
+    EXPECT_FALSE(table->isColumnHidden(0));
+    EXPECT_FALSE(table->horizontalHeader()->isHidden());
+    EXPECT_TRUE(table->verticalHeader()->isHidden());
+    EXPECT_EQ(Utf8(table->horizontalHeaderItem(1)->text()), "単勝");
+    // The second fixed row is a row of heading cells, not selectable.
+    EXPECT_FALSE(table->isRowHidden(1));
+    EXPECT_EQ(table->item(1, 1)->background().color(), Rgb(kGridButtonFace));
+    EXPECT_FALSE(table->item(1, 1)->flags() & Qt::ItemIsSelectable);
+    EXPECT_TRUE(table->item(2, 1)->flags() & Qt::ItemIsSelectable);
+
+    // Shown again without fixed rows: every row shows as a plain cell row, no header.
+    g.FixedRows = 0;
+    ShowGrid(*table, g);
+    EXPECT_FALSE(table->isRowHidden(0));
+    EXPECT_TRUE(table->horizontalHeader()->isHidden());
+    EXPECT_TRUE(table->item(0, 1)->flags() & Qt::ItemIsSelectable);
+
+    // An empty grid shows an empty table.
+    ShowGrid(*table, GridData{});
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(table->columnCount(), 0);
+}
+
+}  // namespace
+}  // namespace gf
