@@ -50,6 +50,9 @@ struct GridData {
     void SetBack(int r, int c, std::uint32_t rgb) { back_[At(r, c)] = rgb; }
     std::optional<std::uint32_t> Fore(int r, int c) const { return fore_[At(r, c)]; }
     void SetFore(int r, int c, std::uint32_t rgb) { fore_[At(r, c)] = rgb; }
+    // Back to the grid's standard colour.
+    void ClearBack(int r, int c) { back_[At(r, c)] = std::nullopt; }
+    void ClearFore(int r, int c) { fore_[At(r, c)] = std::nullopt; }
 
     std::optional<int> ColWidth(int c) const { return colWidth_.at(static_cast<std::size_t>(c)); }
     void SetColWidth(int c, int twips) { colWidth_.at(static_cast<std::size_t>(c)) = twips; }
