@@ -2,6 +2,7 @@
 
 #include "common/AppFolder.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
+#include "factorview/ui/FactorViewerWindow.h"
 #include "intake/VKQNW8DPath.h"
 #include "intake/ui/CHUSIRIALTIME.h"
 #include "intake/ui/KOUZOUTAIZ.h"
@@ -77,9 +78,13 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
         VKQNW8DEXPDTHISWEEKNZ::RunNew(host_, AppFolder(GetAppFolder()),
                                       [main](bool running) { main->SetExpandedJobRunning(running); }, main);
     };
+    // The factor-weight viewers: a failed load shows its message and no window.
+    t.showFactorTurf = [this] { ShowFactorViewer(factorTurf_, Surface::Turf, host_, AppFolder(GetAppFolder())); };
+    t.showFactorDirt = [this] { ShowFactorViewer(factorDirt_, Surface::Dirt, host_, AppFolder(GetAppFolder())); };
+    t.showFactorHurd = [this] { ShowFactorViewer(factorHurd_, Surface::Jumps, host_, AppFolder(GetAppFolder())); };
     for (std::function<void()>* target :
          {&t.runStructure, &t.showOdds, &t.showOddsSet, &t.runScratch, &t.showRealtime, &t.runResults,
-          &t.runExpandedStructure})
+          &t.runExpandedStructure, &t.showFactorTurf, &t.showFactorDirt, &t.showFactorHurd})
         *target = Guarded(host_, std::move(*target));
     main_->SetTargets(std::move(t));
 }

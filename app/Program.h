@@ -18,6 +18,7 @@ class VKQFOTHISWEEKNZ;
 class VKQNW8DODDSN;
 class VKQP2RIALTIME;
 class VKQHRRIALTIME;
+class FactorViewerWindow;
 
 class Program {
 public:
@@ -42,6 +43,7 @@ private:
     QPointer<VKQNW8DODDSN> oddsSet_;
     QPointer<VKQP2RIALTIME> realtime_;
     QPointer<VKQHRRIALTIME> realtimeResults_;
+    QPointer<FactorViewerWindow> factorTurf_, factorDirt_, factorHurd_;
 };
 
 }  // namespace gf

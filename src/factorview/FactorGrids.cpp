@@ -42,6 +42,7 @@ GridData FactorLegendGrid(Surface surface) {
             g.SetBack(0, c, colours[static_cast<std::size_t>(c)]);
             g.SetText(0, c, "走破（１F平均）影響速度");
         }
+        g.SetFore(0, 2, kGridWhite);  // black on blue is hard to read
         g.SetText(0, 3, "単位はKm/hr(時速)、3つにしているのは計算精度チェックの為");
         return g;
     }
@@ -55,6 +56,8 @@ GridData FactorLegendGrid(Surface surface) {
     g.SetBack(0, 1, kGreen);
     g.SetText(0, 1, "ペース(スタートから3F地点）影響速度");
     g.SetBack(0, 2, kBlue);
+    // Black on blue is hard to read.
+    g.SetFore(0, 2, kGridWhite);
     g.SetText(0, 2, "走破(スタートからゴール）影響速度");
     g.SetText(0, 3, "縦軸の単位はKm/hr(時速)");
     return g;

@@ -399,6 +399,7 @@ TEST(FactorLegend, TurfAndDirtNameTheThreeWeightsJumpsTheWholeRaceOneThreeTimes)
             EXPECT_EQ(g.Text(0, c), texts[c]);
             EXPECT_EQ(g.ColWidth(c), widths[c]);
             EXPECT_EQ(g.Back(0, c), backs[c]);
+            EXPECT_EQ(g.Fore(0, c), c == 2 ? std::optional<std::uint32_t>(0xFFFFFF) : std::nullopt);
         }
     }
     const GridData j = FactorLegendGrid(Surface::Jumps);
@@ -412,6 +413,7 @@ TEST(FactorLegend, TurfAndDirtNameTheThreeWeightsJumpsTheWholeRaceOneThreeTimes)
         EXPECT_EQ(j.Text(0, c), c < 3 ? "走破（１F平均）影響速度" : "単位はKm/hr(時速)、3つにしているのは計算精度チェックの為");
         EXPECT_EQ(j.ColWidth(c), widths[c]);
         EXPECT_EQ(j.Back(0, c), backs[c]);
+        EXPECT_EQ(j.Fore(0, c), c == 2 ? std::optional<std::uint32_t>(0xFFFFFF) : std::nullopt);
         EXPECT_EQ(j.Text(1, c), "");
     }
 }
