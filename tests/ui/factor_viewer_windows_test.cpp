@@ -47,7 +47,7 @@ std::string Cell(const QTableWidget* t, int r, int c) {
 }
 
 // The chart on its sub-tab, three named lines over the class labels, the value axis fixed.
-void ExpectChart(FactorViewerWindow& w, QChartView* view, const AgeChartModel& model, const char* name) {
+void ExpectChart(QChartView* view, const AgeChartModel& model, const char* name) {
     SCOPED_TRACE(name);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->objectName(), QString::fromUtf8(name));
@@ -80,7 +80,6 @@ void ExpectChart(FactorViewerWindow& w, QChartView* view, const AgeChartModel& m
     EXPECT_EQ(y->tickCount(), 11);
     EXPECT_TRUE(chart->title().isEmpty());
     EXPECT_TRUE(chart->legend()->isVisible());
-    (void)w;
 }
 
 TEST(FactorViewerWindows, TabsGridsTextsLegendAndChartsOfEverySurface) {
@@ -128,6 +127,11 @@ TEST(FactorViewerWindows, TabsGridsTextsLegendAndChartsOfEverySurface) {
                 EXPECT_EQ(Utf8(box->toPlainText()), tab.text ? ExplanationText(tab.text) : "") << tab.box;
             }
         }
+        // The code column is drawn as a heading except on F6 (turf, dirt) and F20 (jumps).
+        const QColor face(0xF0, 0xF0, 0xF0);
+        EXPECT_EQ(w->Grid(6)->item(1, 0)->background().color() == face, s == Surface::Jumps);
+        EXPECT_EQ(w->Grid(20)->item(1, 0)->background().color() == face, s != Surface::Jumps);
+        EXPECT_EQ(w->Grid(1)->item(1, 0)->background().color(), face);
         EXPECT_TRUE(w->Grid(2)->isVisible());
         EXPECT_EQ(w->Grid(2)->columnWidth(0), TwipsToPixels(1200));
         const int f2Text = s == Surface::Turf ? 2 : s == Surface::Dirt ? 20 : 12;
@@ -154,8 +158,8 @@ TEST(FactorViewerWindows, TabsGridsTextsLegendAndChartsOfEverySurface) {
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(Utf8(nested->tabText(i)), sub.captions[static_cast<std::size_t>(i)]);
         EXPECT_EQ(nested->currentIndex(), 2);
-        ExpectChart(*w, w->MaleChart, w->Viewer().MaleChart(), p.maleChart.data());
-        ExpectChart(*w, w->FemaleChart, w->Viewer().FemaleChart(), p.femaleChart.data());
+        ExpectChart(w->MaleChart, w->Viewer().MaleChart(), p.maleChart.data());
+        ExpectChart(w->FemaleChart, w->Viewer().FemaleChart(), p.femaleChart.data());
 
         QTest::mouseClick(t1->tabButton(11), Qt::LeftButton);
         EXPECT_EQ(t1->currentIndex(), 11);

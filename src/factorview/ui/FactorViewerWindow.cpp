@@ -90,6 +90,7 @@ QTableWidget* FactorViewerWindow::Grid(int k) const {
 }
 
 bool FactorViewerWindow::Form_Load() {
+    if (viewer_.Loaded()) return true;  // loaded windows read nothing again
     if (!viewer_.Load(folder_, host_)) return false;
     BuildControls();
     return true;

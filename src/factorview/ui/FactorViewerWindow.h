@@ -27,6 +27,7 @@ public:
     FactorViewerWindow(Surface surface, Host& host, AppFolder folder, QWidget* parent = nullptr);
 
     // Reads the factor files and fills every control; false (and no controls) when it failed.
+    // Once loaded, the window reads nothing again: a closed window is deleted, and a new one loads.
     bool Form_Load();
     bool Loaded() const { return viewer_.Loaded(); }
     const FactorViewer& Viewer() const { return viewer_; }
