@@ -12,9 +12,13 @@
 #include "intake/ui/VKQNW8DODDSN.h"
 #include "intake/ui/VKQP2RIALTIME.h"
 #include "common/ui/WindowHost.h"
+#include "history/ui/KakoSeisekiZ.h"
+#include "history/ui/TekichuListZ.h"
 #include "run/ui/VKQHRRIALTIME.h"
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"
 #include "writers/RaceWriters.h"
+
+#include <QApplication>
 
 namespace gf {
 
@@ -30,6 +34,33 @@ std::function<void()> Guarded(Host& host, std::function<void()> open) {
             host.Message(std::string("処理を中止しました。") + e.what());
         }
     };
+}
+
+// Marks a history window's load work as running for its lifetime.
+class LoadingScope {
+public:
+    LoadingScope(bool& flag, std::function<void(bool)> changed) : flag_(flag), changed_(std::move(changed)) {
+        flag_ = true;
+        if (changed_) changed_(true);
+    }
+    ~LoadingScope() {
+        flag_ = false;
+        if (changed_) changed_(false);
+    }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+private:
+    bool& flag_;
+    std::function<void(bool)> changed_;
+};
+
+template <class W>
+void Raise(const QPointer<W>& w) {
+    if (w) {
+        w->raise();
+        w->activateWindow();
+    }
 }
 
 }  // namespace
@@ -78,13 +109,32 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
         VKQNW8DEXPDTHISWEEKNZ::RunNew(host_, AppFolder(GetAppFolder()),
                                       [main](bool running) { main->SetExpandedJobRunning(running); }, main);
     };
+    t.showPastPerformance = [this, main] {
+        if (historyLoading_) return Raise(pastPerformance_);
+        LoadingScope loading(historyLoading_, {});
+        ShowSingleInstance(pastPerformance_, [&] { return new KakoSeisekiZ(host_, AppFolder(GetAppFolder()), main); });
+    };
+    t.showBigPayoutList = [this, main] {
+        if (historyLoading_) return Raise(bigPayoutList_);
+        // The scan pumps events: no job that rewrites the store may start meanwhile.
+        LoadingScope loading(historyLoading_, [main](bool running) { main->SetExpandedJobRunning(running); });
+        ShowSingleInstance(bigPayoutList_, [&] {
+            return new TekichuListZ(host_, AppFolder(GetAppFolder()), [this] { return quitRequested_; }, main);
+        });
+    };
     // The factor-weight viewers: a failed load shows its message and no window.
     t.showFactorTurf = [this] { ShowFactorViewer(factorTurf_, Surface::Turf, host_, AppFolder(GetAppFolder())); };
     t.showFactorDirt = [this] { ShowFactorViewer(factorDirt_, Surface::Dirt, host_, AppFolder(GetAppFolder())); };
     t.showFactorHurd = [this] { ShowFactorViewer(factorHurd_, Surface::Jumps, host_, AppFolder(GetAppFolder())); };
+    main_->SetQuit([this] {
+        quitRequested_ = true;
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
     for (std::function<void()>* target :
          {&t.runStructure, &t.showOdds, &t.showOddsSet, &t.runScratch, &t.showRealtime, &t.runResults,
-          &t.runExpandedStructure, &t.showFactorTurf, &t.showFactorDirt, &t.showFactorHurd})
+          &t.runExpandedStructure, &t.showPastPerformance, &t.showBigPayoutList,
+          &t.showFactorTurf, &t.showFactorDirt, &t.showFactorHurd})
         *target = Guarded(host_, std::move(*target));
     main_->SetTargets(std::move(t));
 }

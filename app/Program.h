@@ -18,6 +18,8 @@ class VKQFOTHISWEEKNZ;
 class VKQNW8DODDSN;
 class VKQP2RIALTIME;
 class VKQHRRIALTIME;
+class KakoSeisekiZ;
+class TekichuListZ;
 class FactorViewerWindow;
 
 class Program {
@@ -43,6 +45,12 @@ private:
     QPointer<VKQNW8DODDSN> oddsSet_;
     QPointer<VKQP2RIALTIME> realtime_;
     QPointer<VKQHRRIALTIME> realtimeResults_;
+    QPointer<KakoSeisekiZ> pastPerformance_;
+    QPointer<TekichuListZ> bigPayoutList_;
+    // A history window's load work is running: its button only raises what is open.
+    bool historyLoading_ = false;
+    // The user asked to end the program: the big-payout scan stops at its next date.
+    bool quitRequested_ = false;
     QPointer<FactorViewerWindow> factorTurf_, factorDirt_, factorHurd_;
 };
 

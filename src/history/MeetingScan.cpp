@@ -1,0 +1,150 @@
+#include "history/MeetingScan.h"
+
+#include "common/ItemText.h"
+#include "history/ItemStream.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+#include <tuple>
+
+namespace gf {
+
+namespace {
+
+constexpr int kVenues = 10, kMeetings = 7, kDayNumbers = 12;
+constexpr std::string_view kHitSummarySuffix = "tekichu.txt";
+
+std::string TwoDigits(int v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+std::string IdText(int y, int m, int d, int venue, int meeting, int dayNumber) {
+    return std::to_string(y) + TwoDigits(m) + TwoDigits(d) + TwoDigits(venue) + TwoDigits(meeting) +
+           TwoDigits(dayNumber);
+}
+
+struct IdParts {
+    int year, month, day, venue, meeting, dayNumber;
+};
+
+IdParts PartsOf(const std::string& id) {
+    auto n = [&](std::size_t at, std::size_t len) { return std::stoi(id.substr(at, len)); };
+    return {n(0, 4), n(4, 2), n(6, 2), n(8, 2), n(10, 2), n(12, 2)};
+}
+
+bool InRange(const IdParts& p, const MeetingScanRange& r) {
+    return p.year >= r.firstYear && p.year <= r.lastYear && p.month >= 1 && p.month <= 12 && p.day >= 1 &&
+           p.day <= 31 && p.venue >= 1 && p.venue <= kVenues && p.meeting >= 1 && p.meeting <= kMeetings &&
+           p.dayNumber >= 1 && p.dayNumber <= kDayNumbers;
+}
+
+// Newest date first; venue, meeting number and day number ascending.
+auto ScanOrder(const IdParts& p) {
+    return std::make_tuple(-p.year, -p.month, -p.day, p.venue, p.meeting, p.dayNumber);
+}
+
+}  // namespace
+
+MeetingScanRange DefaultMeetingScanRange(int currentYear) { return {2024, std::max(2028, currentYear)}; }
+
+MeetingScanRange DefaultMeetingScanRange() {
+    const auto today = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+    return DefaultMeetingScanRange(static_cast<int>(today.year()));
+}
+
+std::filesystem::path MeetingIndexPath(const AppFolder& app) { return app / "TEKICHU/RACEIDYMDLKN.txt"; }
+
+std::filesystem::path HitSummaryPath(const AppFolder& app, const MeetingId& id) {
+    return (app / "TEKICHU") / (id.str() + std::string(kHitSummarySuffix));
+}
+
+std::vector<MeetingId> ListedMeetingCandidates(const AppFolder& app, const MeetingScanRange& range,
+                                               std::string_view suffix) {
+    std::vector<std::pair<IdParts, MeetingId>> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(app / "TEKICHU", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != 14 + suffix.size() || name.compare(14, std::string::npos, suffix) != 0) continue;
+        const auto id = MeetingId::From(name.substr(0, 14));
+        if (!id) continue;
+        const IdParts parts = PartsOf(id->str());
+        if (InRange(parts, range)) found.emplace_back(parts, *id);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return ScanOrder(a.first) < ScanOrder(b.first); });
+    std::vector<MeetingId> ids;
+    ids.reserve(found.size());
+    for (auto& f : found) ids.push_back(f.second);
+    return ids;
+}
+
+std::vector<MeetingId> EnumeratedMeetingCandidates(const AppFolder& app, const MeetingScanRange& range) {
+    std::vector<MeetingId> ids;
+    for (int y = range.lastYear; y >= range.firstYear; --y)
+        for (int m = 12; m >= 1; --m)
+            for (int d = 31; d >= 1; --d)
+                for (int v = 1; v <= kVenues; ++v)
+                    for (int k = 1; k <= kMeetings; ++k)
+                        for (int n = 1; n <= kDayNumbers; ++n) {
+                            const MeetingId id = *MeetingId::From(IdText(y, m, d, v, k, n));
+                            std::error_code ec;
+                            if (std::filesystem::is_regular_file(HitSummaryPath(app, id), ec)) ids.push_back(id);
+                        }
+    return ids;
+}
+
+std::string MeetingScanStatus(int year, int month, int day) {
+    return std::to_string(year) + "年" + TwoDigits(month) + "月" + TwoDigits(day) + "日検索中";
+}
+
+void ForEachScanDate(const MeetingScanRange& range, const std::function<bool(int, int, int)>& date) {
+    for (int y = range.lastYear; y >= range.firstYear; --y)
+        for (int m = 12; m >= 1; --m)
+            for (int d = 31; d >= 1; --d)
+                if (!date(y, m, d)) return;
+}
+
+std::vector<MeetingListItem> ScanMeetings(const AppFolder& app, Host& host, const MeetingScanRange& range,
+                                          ProblemReport& problems) {
+    const std::filesystem::path indexPath = MeetingIndexPath(app);
+    std::ofstream index(indexPath, std::ios::binary | std::ios::trunc);
+    if (!index) problems.Add("cannot write " + indexPath.string());
+
+    const std::vector<MeetingId> candidates = ListedMeetingCandidates(app, range);
+    std::vector<MeetingListItem> list;
+    std::size_t next = 0;
+    ForEachScanDate(range, [&](int y, int m, int d) {
+                host.SetText(kMeetingStatusBox, MeetingScanStatus(y, m, d));
+                const std::string date = std::to_string(y) + TwoDigits(m) + TwoDigits(d);
+                for (; next < candidates.size() && candidates[next].str().compare(0, 8, date) == 0; ++next) {
+                    const MeetingId& id = candidates[next];
+                    auto items = ItemStream::Open(HitSummaryPath(app, id));
+                    if (!items) {
+                        problems.Add("cannot read " + HitSummaryPath(app, id).string());
+                        continue;
+                    }
+                    std::array<std::string, 6> date6;
+                    for (auto& item : date6) item = items->Next();
+                    if (date6[0].empty()) continue;
+                    std::string text;
+                    for (const auto& item : date6) text += item;
+                    text += std::string(18, ' ') + id.str();
+                    list.push_back({std::move(text), id});
+                    if (index) {
+                        index << id.str() << "\r\n";
+                        if (!index) problems.Add("cannot write " + indexPath.string());
+                    }
+                }
+                return true;
+            });
+    index.close();
+    return list;
+}
+
+}  // namespace gf

@@ -1,0 +1,34 @@
+#pragma once
+// The big-payout window: its load work writes every stored hit to the hit list file and lists
+// the hits paying more than 10,000 yen in tekichuFG.
+#include "common/AppFolder.h"
+#include "common/Host.h"
+#include "history/BigPayoutList.h"
+
+#include <functional>
+
+#include <QWidget>
+
+class QLabel;
+class QTableWidget;
+
+namespace gf {
+
+class TekichuListZ : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window and runs its load work; `host` receives the status texts and the pump
+    // turns; `stopRequested` is asked once per date of the scan.
+    TekichuListZ(Host& host, const AppFolder& folder, const std::function<bool()>& stopRequested = {},
+                 QWidget* parent = nullptr);
+
+    QTableWidget* tekichuFG;
+    QLabel* Label1;
+
+    const BigPayoutListResult& Result() const { return result_; }
+
+private:
+    BigPayoutListResult result_;
+};
+
+}  // namespace gf
