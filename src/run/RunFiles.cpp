@@ -59,16 +59,14 @@ std::string AgeText(std::string_view age) {
     return years ? RightCut(std::to_string(*years), 2, 2) : std::string("  ");
 }
 
-namespace {
-
-// The predicted rank of horse h: the fixed array holds horses up to 18; a higher number's rank
-// is found in the predicted order, so its line still carries it.
-std::string RankOf(const RunState& s, int h) {
-    if (static_cast<std::size_t>(h) < FixedHorseCount) return s.fixed.PredictedRank[static_cast<std::size_t>(h)];
+std::string PredictedRankText(const RunState& s, int h) {
+    if (h >= 0 && static_cast<std::size_t>(h) < FixedHorseCount) return s.fixed.PredictedRank[static_cast<std::size_t>(h)];
     for (std::size_t i = 1; i < s.horses.PredictedOrder.size(); ++i)
         if (ToWhole(s.horses.PredictedOrder[i]) == h) return RightCut(std::to_string(i), 1, 2);
     return "  ";
 }
+
+namespace {
 
 // Items 1 to 8, shared by both runner files.
 ItemLine RunnerItems(const RunState& s, int h) {
@@ -78,7 +76,7 @@ ItemLine RunnerItems(const RunState& s, int h) {
     line.Integer(h)
         .Text(m.HorseBracket.at(i))
         .Text(RightCut(std::to_string(h), 1, 2))
-        .Text(RankOf(s, h))
+        .Text(PredictedRankText(s, h))
         .Text(m.HorseSex.at(i))
         .Text(AgeText(m.HorseAge.at(i)))
         .Text(Cp932Left(m.HorseName.at(i), 9))

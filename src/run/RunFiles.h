@@ -41,6 +41,10 @@ std::string MetresPerMinuteText(float score);
 // Last two characters of "  " & the integer value of an age; "  " when the age is not a number.
 std::string AgeText(std::string_view age);
 
+// The predicted rank of horse h as the runner lines write it: PredictedRank(h) for horses up to
+// 18; a higher number's rank is found in the predicted order ("  " when it has none).
+std::string PredictedRankText(const RunState& state, int h);
+
 // The two runner files of the race in the state: one line per horse 1..RunnerCount, every
 // line written whatever its items hold.
 std::string RunnerPredictionContent(const RunState& state);

@@ -170,11 +170,13 @@ struct DayCounterSet {
     void Reset() { *this = DayCounterSet{}; }
 };
 
+// One bet type's result in the race, left by the line-up writer's hit check for the hit summary.
 struct HitRecord {
     std::string Label;
     std::string Combination;
     std::string Payout;
-    std::string Popularity;
+    // No value before the first hit check of a run (written as nothing between the commas).
+    std::optional<std::string> Popularity;
 };
 enum class HitKind : std::size_t { Quinella, Wide1, Wide2, Wide3, Exacta, Trio, Trifecta };
 inline constexpr std::size_t HitKindCount = 7;

@@ -1,0 +1,116 @@
+#include "lineup/Combinations.h"
+
+#include "common/Numbers.h"
+
+#include <array>
+#include <limits>
+#include <stdexcept>
+
+namespace gf {
+
+namespace {
+
+bool IsBlankOfWidth(std::string_view s, std::size_t width) {
+    return s.size() == width && s.find_first_not_of(' ') == std::string_view::npos;
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Characters [pos, pos + len) as far as the text reaches.
+std::string_view Mid(std::string_view s, std::size_t pos, std::size_t len) {
+    return pos < s.size() ? s.substr(pos, len) : std::string_view{};
+}
+
+int16_t Piece16(std::string_view whole, std::string_view piece) {
+    const auto v = ToWhole16(piece);
+    if (!v) throw std::invalid_argument("combination " + Quoted(whole) + " has a piece that is no number");
+    return *v;
+}
+
+// Pieces of two characters each, right-aligned in two, joined.
+std::string TwoCharPieces(std::string_view s, std::size_t width, std::size_t count, std::string_view joiner) {
+    if (IsBlankOfWidth(s, width)) return {};
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) out += joiner;
+        out += HorseNumberText(Piece16(s, Mid(s, 2 * i, 2)));
+    }
+    return out;
+}
+
+constexpr std::array<TrifectaOrder, 6> kOrders = {{
+    {0, 1, 2},  // ABC
+    {0, 2, 1},  // ACB
+    {1, 0, 2},  // BAC
+    {1, 2, 0},  // BCA
+    {2, 0, 1},  // CAB
+    {2, 1, 0},  // CBA
+}};
+
+}  // namespace
+
+std::string HorseNumberText(long long n) { return RightCut(std::to_string(n), 1, 2); }
+
+int16_t TicketPiece(std::string_view ticket, std::size_t index) { return Piece16(ticket, Mid(ticket, 2 * index, 2)); }
+
+std::string TicketText(std::string_view ticket, std::initializer_list<std::size_t> order, std::string_view joiner) {
+    std::string out;
+    bool first = true;
+    for (std::size_t i : order) {
+        if (!first) out += joiner;
+        first = false;
+        out += HorseNumberText(TicketPiece(ticket, i));
+    }
+    return out;
+}
+
+std::string FormatTrioCombo(std::string_view s) { return TwoCharPieces(s, 6, 3, "-"); }
+std::string FormatTrifectaCombo(std::string_view s) { return TwoCharPieces(s, 6, 3, kCp932Arrow); }
+std::string FormatPairCombo(std::string_view s) { return TwoCharPieces(s, 4, 2, "-"); }
+std::string FormatExactaCombo(std::string_view s) { return TwoCharPieces(s, 4, 2, kCp932Arrow); }
+
+std::string FormatHorseNumber(std::string_view s) {
+    if (IsBlankOfWidth(s, 2)) return {};
+    return HorseNumberText(Piece16(s, s));
+}
+
+std::string FormatPayout(std::string_view s) {
+    if (IsBlankOfWidth(s, 9)) return {};
+    const auto v = ToWhole(s);
+    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())
+        throw std::invalid_argument("payout " + Quoted(s) + " is no number");
+    return std::to_string(*v);
+}
+
+std::string FormatBracketCombo(std::string_view s) {
+    if (IsBlankOfWidth(s, 2)) return {};
+    return std::to_string(Piece16(s, Mid(s, 0, 1))) + "-" + std::to_string(Piece16(s, Mid(s, 1, 1)));
+}
+
+const TrifectaOrder& TrifectaOrderOf(int order) {
+    if (order < 1 || order > 6) throw std::out_of_range("trifecta order " + std::to_string(order));
+    return kOrders[static_cast<std::size_t>(order - 1)];
+}
+
+std::string TrifectaOrderTicket(std::string_view t, int order) {
+    const TrifectaOrder& o = TrifectaOrderOf(order);
+    std::string out;
+    for (std::size_t i : {o.first, o.second, o.third}) out += Mid(t, 2 * i, 2);
+    return out;
+}
+
+std::string FormatTrifectaOrder(std::string_view ticket, int order) {
+    const TrifectaOrder& o = TrifectaOrderOf(order);
+    return TicketText(ticket, {o.first, o.second, o.third}, kCp932Arrow);
+}
+
+std::string FormatTrifectaOrderABC(std::string_view t) { return FormatTrifectaOrder(t, 1); }
+std::string FormatTrifectaOrderACB(std::string_view t) { return FormatTrifectaOrder(t, 2); }
+std::string FormatTrifectaOrderBAC(std::string_view t) { return FormatTrifectaOrder(t, 3); }
+std::string FormatTrifectaOrderBCA(std::string_view t) { return FormatTrifectaOrder(t, 4); }
+std::string FormatTrifectaOrderCAB(std::string_view t) { return FormatTrifectaOrder(t, 5); }
+std::string FormatTrifectaOrderCBA(std::string_view t) { return FormatTrifectaOrder(t, 6); }
+
+std::string FormatTrifectaBaseTicket(std::string_view ticket) { return TicketText(ticket, {0, 1, 2}, "-"); }
+
+}  // namespace gf
