@@ -1,6 +1,7 @@
 #include "AppSettings.h"
 
 #include <filesystem>
+#include <utility>
 
 #include <QSettings>
 #include <QString>
@@ -12,6 +13,14 @@ namespace {
 std::string Text(const QSettings& ini, const char* key, const std::string& fallback) {
     QVariant v = ini.value(QString::fromLatin1(key));
     return v.isValid() ? v.toString().toStdString() : fallback;
+}
+
+// A [Web] value as written: INI values holding commas read back as lists, joined again here.
+std::string WebText(const QSettings& ini, const char* name) {
+    const QVariant v = ini.value(QString::fromLatin1("Web/") + QString::fromLatin1(name));
+    if (!v.isValid()) return {};
+    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(',')).toStdString();
+    return v.toString().toStdString();
 }
 
 std::string UnderApp(const std::string& folder, const std::string& appFolder) {
@@ -33,7 +42,21 @@ Settings ReadSettingsFile(const std::string& path, const std::string& appFolder)
     s.installerProgram = Text(ini, "JVLink/InstallerProgram", s.installerProgram);
     s.hitRateBlogUrl = Text(ini, "Web/HitRateBlogUrl", s.hitRateBlogUrl);
     s.factorWeightSiteUrl = Text(ini, "Web/FactorWeightSiteUrl", s.factorWeightSiteUrl);
-    s.siteAddress = Text(ini, "Web/SiteAddress", s.siteAddress);
+    WebSiteSettings& w = s.site;
+    for (auto [name, field] : {std::pair{"SiteAddress", &w.SiteAddress},
+                               {"SiteNameJapanese", &w.SiteNameJapanese},
+                               {"SiteNameSectionPath", &w.SiteNameSectionPath},
+                               {"ContactMailAddress", &w.ContactMailAddress},
+                               {"FooterNoticeLine", &w.FooterNoticeLine},
+                               {"AdClientId", &w.AdClientId},
+                               {"SideAdSlotId", &w.SideAdSlotId},
+                               {"TopAdSlotId", &w.TopAdSlotId},
+                               {"AdScriptAddress", &w.AdScriptAddress},
+                               {"AnalyticsSecurePrefix", &w.AnalyticsSecurePrefix},
+                               {"AnalyticsPlainPrefix", &w.AnalyticsPlainPrefix},
+                               {"AnalyticsScriptLocation", &w.AnalyticsScriptLocation},
+                               {"AnalyticsAccountId", &w.AnalyticsAccountId}})
+        *field = WebText(ini, name);
     s.siteAccount = Text(ini, "Web/SiteAccount", s.siteAccount);
     return s;
 }

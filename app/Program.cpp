@@ -16,6 +16,7 @@
 #include "history/ui/TekichuListZ.h"
 #include "run/ui/VKQHRRIALTIME.h"
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"
+#include "web/SiteSettings.h"
 #include "writers/RaceWriters.h"
 
 #include <QApplication>
@@ -103,7 +104,7 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
     t.runResults = [this, main] {
         // The run names each race in the main window's Text5.
         WindowHost mainHost(*main, host_);
-        YOSOKEKKATHISWEEKNZ::RunNew(mainHost, AppFolder(GetAppFolder()), AllRaceWriters(), main);
+        YOSOKEKKATHISWEEKNZ::RunNew(mainHost, AppFolder(GetAppFolder()), AllRaceWriters(settings_.site), main);
     };
     t.runExpandedStructure = [this, main] {
         VKQNW8DEXPDTHISWEEKNZ::RunNew(host_, AppFolder(GetAppFolder()),
@@ -137,6 +138,9 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
           &t.showFactorTurf, &t.showFactorDirt, &t.showFactorHurd})
         *target = Guarded(host_, std::move(*target));
     main_->SetTargets(std::move(t));
+    // Site settings the pages cannot carry safely are named once, at start-up.
+    const std::string refused = RefusedSiteSettingsMessage(CheckSiteSettings(settings_.site).refused);
+    if (!refused.empty()) host_.Message(refused);
 }
 
 Program::~Program() = default;

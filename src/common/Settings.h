@@ -5,6 +5,24 @@
 
 namespace gf {
 
+// The web pages' site settings, the [Web] keys of the same names. Empty by default: a page
+// written with empty site settings is still whole. The web writers check them before use.
+struct WebSiteSettings {
+    std::string SiteAddress;              // scheme and host, no trailing "/"
+    std::string SiteNameJapanese;         // the site's name in Japanese (fifth navigation item)
+    std::string SiteNameSectionPath;      // "/" and one lower-case word
+    std::string ContactMailAddress;       // the footer's mail link
+    std::string FooterNoticeLine;         // the footer's copyright notice
+    std::string AdClientId;               // advertising account
+    std::string SideAdSlotId;             // 160 x 600 side banner
+    std::string TopAdSlotId;              // 728 x 90 banner
+    std::string AdScriptAddress;          // the banner script
+    std::string AnalyticsSecurePrefix;    // scheme and leading part of the analytics script, https pages
+    std::string AnalyticsPlainPrefix;     // the same for plain http pages
+    std::string AnalyticsScriptLocation;  // the rest of the analytics script's address
+    std::string AnalyticsAccountId;       // analytics account
+};
+
 struct Settings {
     // JV-Link software identifiers: registration number "/" registration number "/" product
     // word "/" "ver." date; the odds download appends "THISWEEKN" to the product word.
@@ -13,9 +31,10 @@ struct Settings {
     // The two web addresses opened in the browser.
     std::string hitRateBlogUrl;
     std::string factorWeightSiteUrl;
-    // The web pages' site address and account identifier.
-    std::string siteAddress;
+    // The web pages' account identifier.
     std::string siteAccount;
+    // The web pages' site settings ([Web] section).
+    WebSiteSettings site;
     // Folder of recorded JV-Data served by the file-backed JV-Link stand-in.
     std::string jvFeedFolder;
     // Folder where the stand-in keeps the files it has "downloaded".

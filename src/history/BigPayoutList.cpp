@@ -4,6 +4,7 @@
 #include "common/ItemText.h"
 #include "common/Numbers.h"
 #include "history/ItemStream.h"
+#include "lineup/LineupItemCounts.h"
 #include "run/CodeTable.h"
 
 #include <array>
@@ -57,7 +58,7 @@ struct HeldTexts {
     // Candidate: year, month, day, venue name, meeting, day number (CP932).
     std::array<std::string, 6> candidate;
     std::string raceText, raceName;
-    std::array<std::string, 7> rcItems;  // RC items 5 to 11
+    std::array<std::string, items::kLineupRC - 5> rcItems;  // RC items 5 to 11
     std::string kindName, label, combination, payout;
     std::string payoutKind, payoutCombination, payoutPayout;
 };

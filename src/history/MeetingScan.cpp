@@ -2,6 +2,7 @@
 
 #include "common/ItemText.h"
 #include "history/ItemStream.h"
+#include "lineup/LineupItemCounts.h"
 
 #include <algorithm>
 #include <array>
@@ -129,7 +130,7 @@ std::vector<MeetingListItem> ScanMeetings(const AppFolder& app, Host& host, cons
                         problems.Add("cannot read " + HitSummaryPath(app, id).string());
                         continue;
                     }
-                    std::array<std::string, 6> date6;
+                    std::array<std::string, items::kHitSummaryDate> date6;
                     for (auto& item : date6) item = items->Next();
                     if (date6[0].empty()) continue;
                     std::string text;

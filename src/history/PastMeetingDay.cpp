@@ -4,6 +4,8 @@
 #include "common/Keys.h"
 #include "common/Numbers.h"
 #include "history/ItemStream.h"
+#include "lineup/LineupItemCounts.h"
+#include "run/RunWriters.h"
 
 #include <optional>
 
@@ -76,9 +78,9 @@ void ShowHitSummary(PastMeetingDayView& v, ItemStream items) {
     auto& table = v.HitSummaryTable;
     for (auto& row : table)
         for (auto& cell : row) cell.clear();
-    for (int c = 1; c <= 6; ++c) table[1][static_cast<std::size_t>(c)] = items.Next();
-    for (std::size_t r = 2; r <= 50 && !items.AtEnd(); ++r)
-        for (std::size_t c = 1; c <= 8; ++c) table[r][c] = items.Next();
+    for (std::size_t c = 1; c <= items::kHitSummaryDate; ++c) table[1][c] = items.Next();
+    for (std::size_t r = 2; r < table.size() && !items.AtEnd(); ++r)
+        for (std::size_t c = 1; c <= items::kHitSummaryRow; ++c) table[r][c] = items.Next();
 
     GridData& g = v.KakoSeiFG;
     g.SetColWidth(2, 1100);
@@ -98,9 +100,9 @@ void ShowHitSummary(PastMeetingDayView& v, ItemStream items) {
 
 void ShowRateTable(PastMeetingDayView& v, ItemStream items) {
     GridData& g = v.TekiKaiFG;
-    for (int c = 0; c <= 5; ++c) g.SetText(0, c, U(items.Next()));
-    for (int r = 1; r <= 8; ++r)
-        for (int c = 0; c <= 6; ++c) g.SetText(r, c, U(items.Next()));
+    for (int c = 0; c < static_cast<int>(kRateTableDateItems); ++c) g.SetText(0, c, U(items.Next()));
+    for (int r = 1; r <= static_cast<int>(kRateTableRows); ++r)
+        for (int c = 0; c < static_cast<int>(kRateTableRowItems); ++c) g.SetText(r, c, U(items.Next()));
     for (int r = 3; r <= 8; ++r) {
         for (int c = 4; c <= 6; ++c) ForeOver(g, r, c, 30, kPastNavy);
         for (int c = 1; c <= 3; ++c) ForeOver(g, r, c, 100, kPastRed);
@@ -116,9 +118,10 @@ void SetFormationWidths(GridData& g) {
 void ShowFormationHits(PastMeetingDayView& v, ItemStream items) {
     GridData& g = v.TanFukuFG;
     SetFormationWidths(g);
-    for (int c = 0; c <= 5; ++c) g.SetText(0, c, U(items.Next()));
+    for (int c = 0; c < static_cast<int>(items::kHitSummaryPcDate); ++c) g.SetText(0, c, U(items.Next()));
+    // The heading line and twelve races of three lines.
     for (int r = 1; r <= 37; ++r)
-        for (int c = 0; c <= 11; ++c) g.SetText(r, c, U(items.Next()));
+        for (int c = 0; c < static_cast<int>(items::kHitSummaryPcRow); ++c) g.SetText(r, c, U(items.Next()));
     for (int k = 1; k <= 12; ++k) {
         const int p = 3 * k + 1;
         for (int c = 1; c <= 11; ++c) {
@@ -140,9 +143,9 @@ void ShowFormationHits(PastMeetingDayView& v, ItemStream items) {
 void ShowFormationRates(PastMeetingDayView& v, ItemStream items) {
     GridData& g = v.TFTekiKaiFG;
     SetFormationWidths(g);
-    items.Skip(6);
-    for (int r = 0; r <= 6; ++r)
-        for (int c = 0; c <= 11; ++c) g.SetText(r, c, U(items.Next()));
+    items.Skip(kRateTableDateItems);
+    for (int r = 0; r < static_cast<int>(kRateTablePcRows); ++r)
+        for (int c = 0; c < static_cast<int>(kRateTablePcRowItems); ++c) g.SetText(r, c, U(items.Next()));
     for (int c = 1; c <= 11; ++c) {
         ForeOver(g, 3, c, 30, kPastNavy);
         ForeOver(g, 6, c, 100, kPastRed);
@@ -203,8 +206,8 @@ void ShowRaceLines(PastMeetingDayView& v, ItemStream items, const std::string& l
         while (!items.AtEnd() && !found) found = items.Next() == "RC";
         v.Text2[k] = description;
         if (!found) continue;
-        std::array<std::string, 12> p;  // p[1]..p[11]
-        for (std::size_t i = 1; i <= 11; ++i) p[i] = items.Next();
+        std::array<std::string, items::kLineupRC> p;  // p[1]..p[11], the items after the tag
+        for (std::size_t i = 1; i < p.size(); ++i) p[i] = items.Next();
         if (p[3].empty()) continue;
         v.Text2[k] += U(p[3] + Utf8ToCp932("R ") + p[4] + p[5] + p[6] + p[7] + p[8] + p[9] + "m " + " SD=" + p[10] +
                         " " + p[11]);
@@ -219,8 +222,8 @@ void ShowRunners(PastMeetingDayView& v, ItemStream items) {
         if (item != "HS") continue;
         const std::string h1 = items.Next();
         if (h1.empty()) continue;
-        std::array<std::string, 17> h;  // h[2]..h[16]
-        for (std::size_t i = 2; i <= 16; ++i) h[i] = items.Next();
+        std::array<std::string, items::kLineupHSResults> h;  // h[2]..h[16]
+        for (std::size_t i = 2; i < h.size(); ++i) h[i] = items.Next();
         const auto r = ToWhole(h1);
         if (!r || *r < 1 || *r > 18 || n < 1 || n > kPastRaceTabs) continue;
         GridData& g = v.RACEFG[static_cast<std::size_t>(n - 1)];
@@ -243,8 +246,8 @@ void ShowHits(PastMeetingDayView& v, ItemStream items) {
         if (item != "AT") continue;
         const std::string a1 = items.Next();
         if (a1.empty()) continue;
-        std::array<std::string, 6> a;  // a[2]..a[5]
-        for (std::size_t i = 2; i <= 5; ++i) a[i] = items.Next();
+        std::array<std::string, items::kLineupAT> a;  // a[2]..a[5]
+        for (std::size_t i = 2; i < a.size(); ++i) a[i] = items.Next();
         // Codes above 7 (a wide hit beyond the third) have no row.
         const auto row = ToWhole(a[2]);
         if (!row || *row < 1 || *row > 7 || n < 1 || n > kPastRaceTabs) continue;

@@ -6,6 +6,7 @@
 #include "common/Numbers.h"
 #include "history/ItemStream.h"
 #include "history/MeetingScan.h"
+#include "lineup/LineupItemCounts.h"
 
 #include <array>
 #include <charconv>

@@ -66,7 +66,9 @@ std::string TicketMatch::PayoutText() const { return FormatPayout(entry.Payout);
 
 int64_t TicketMatch::PayoutYen() const {
     const std::string text = PayoutText();
-    return text.empty() ? 0 : *ToWhole(text);
+    const auto yen = ToWhole(text);
+    if (!yen) throw std::invalid_argument("payout \"" + std::string(entry.Payout) + "\" of a hit is no number");
+    return *yen;
 }
 
 std::string TicketMatch::PopularityText() const {

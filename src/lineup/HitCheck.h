@@ -7,6 +7,7 @@
 #include "common/JvRecords.h"
 #include "run/RunState.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -47,7 +48,8 @@ struct TicketMatch {
     // Both throw when the field is no number.
     std::string CombinationText() const;
     std::string PayoutText() const;
-    // The payout as a number of yen (the value of PayoutText; "" counts as 0).
+    // The payout as a number of yen (the value of PayoutText); a blank payout is no number and
+    // throws std::invalid_argument.
     int64_t PayoutYen() const;
     // "<T>␣<popularity>", such as "8 3"; throws when the entry's popularity is no whole number.
     std::string PopularityText() const;

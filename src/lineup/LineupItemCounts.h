@@ -42,8 +42,35 @@ inline constexpr std::size_t kHitSummaryHeader = 8;
 inline constexpr std::size_t kHitSummaryRow = 8;
 inline constexpr std::size_t kHitSummaryRowsPerRace = 4;
 
-// --- Formation line-up file, formation hit summary, short summary file --------------------
-// (their writers add their counts here)
+// --- Formation line-up file: <MeetingId>lupPC.txt (prediction), lupRCMPC.txt (results) ----
+// Order per race: RC, RR, HS x runners, then the fifteen formation lines TF1, TF2, UF1, UF2,
+// UBX, S11, S12, S1A, S21, S22, S2A, S31, S32, S3A, SBX; DY and PL once in front.
+inline constexpr std::size_t kLineupPcDY = 3;
+inline constexpr std::size_t kLineupPcPL = 6;
+inline constexpr std::size_t kLineupPcRCPrediction = 12;
+inline constexpr std::size_t kLineupPcRCResults = 13;
+inline constexpr std::size_t kLineupPcRRPrediction = 11;
+inline constexpr std::size_t kLineupPcRRResults = 14;
+inline constexpr std::size_t kLineupPcHSPrediction = 11;
+inline constexpr std::size_t kLineupPcHSResults = 14;
+// A formation line: the tag and the horses of one leg (up to seven); in a small field only the
+// ranks that exist, so a line may be its tag alone.
+inline constexpr std::size_t kLineupPcFormationLines = 15;
+inline constexpr std::size_t kLineupPcFormationMax = 8;
+
+// --- Formation hit summary: <MeetingId>tekichuPC.txt (results) ----------------------------
+// Date line and heading once when the file is started, then three rows per checked race
+// (ticket counts, hit combinations, payouts).
+inline constexpr std::size_t kHitSummaryPcDate = 6;
+inline constexpr std::size_t kHitSummaryPcHeader = 12;
+inline constexpr std::size_t kHitSummaryPcRow = 12;
+inline constexpr std::size_t kHitSummaryPcRowsPerRace = 3;
+
+// --- Short summary file: <MeetingId>twi.txt (prediction), twiRCM.txt (results) ------------
+// Order per race: RC, RR, HS x runners, then in results mode AT..., KK 1..5, KS 1..3. DY, PL,
+// RC, HS, AT, KK and KS have the line-up file's counts; only the headings of RR differ.
+inline constexpr std::size_t kTwiRRPrediction = 13;
+inline constexpr std::size_t kTwiRRResults = 17;
 
 // The item count of a line-up file line from its first two items (the tag and, for KK and KS,
 // the kind); `results` chooses the results-mode RR and HS. nullopt for Q/ATQ lines (2 to 6,

@@ -26,6 +26,10 @@ void WriteDayFile(RunState& state, const std::filesystem::path& file, std::strin
     state.keys.StartedDayFiles.insert(key);
 }
 
+bool DayFileStarted(const RunState& state, const std::filesystem::path& file) {
+    return state.keys.StartedDayFiles.contains(file.generic_string());
+}
+
 long long PredictedRankOf(const RunState& state, int h) {
     if (h < 1 || static_cast<std::size_t>(h) >= FixedHorseCount)
         throw std::out_of_range("horse number " + std::to_string(h) + " has no predicted rank");

@@ -16,6 +16,9 @@ struct RunState;
 void WriteDayFile(RunState& state, const std::filesystem::path& file, std::string_view header,
                   std::string_view rows);
 
+// True once WriteDayFile has started the file in this run (later rows are appended).
+bool DayFileStarted(const RunState& state, const std::filesystem::path& file);
+
 // PredictedRank(h) read as a whole number. Throws std::out_of_range for a horse number outside
 // 1..18 and std::invalid_argument for a rank that is not a number.
 long long PredictedRankOf(const RunState& state, int h);

@@ -188,13 +188,14 @@ inline constexpr std::size_t PcColumnCount = 11;
 struct PcHitColumn {
     std::string HitCombo;
     std::string Payout;
-    int32_t HitCount = 0;
-    int32_t PayoutTotal = 0;
+    // Day totals in 64 bits: a day of large payouts cannot overflow them.
+    int64_t HitCount = 0;
+    int64_t PayoutTotal = 0;
     std::optional<double> HitRate;     // empty until computed (or when its divisor was 0)
     std::optional<double> ReturnRate;
     // Only the seven multi-ticket columns (QuinellaF on) use these.
     int16_t TicketCount = 0;
-    int16_t TicketTotal = 0;
+    int64_t TicketTotal = 0;
 };
 
 // Hit and return rate of one line of one group, in percent.
@@ -231,6 +232,7 @@ struct DayKeys {
     std::string DailySpeedDateKey;   // YYYYMMDD; daily speed CSV
     std::string BlockMarkupDayKey;   // MeetingId; block-markup writer
     std::string PrintablePageDayKey; // MeetingId; printable page writer
+    std::string PredictionPageKey;   // RaceKey of the last prediction page written
     // Day files started in this run, by path. A day file is created anew the first time its
     // key is met in a run and appended to afterwards, so a day whose races are not
     // consecutive in the race list keeps its earlier rows.

@@ -37,6 +37,15 @@ void ComputeDayRates(RunState& state);
 // The MeetingId of slot 0 of RunnerBuffer; nullopt when it is not 14 digits.
 std::optional<MeetingId> RunnerMeetingId(const RunState& state);
 
+// Items of the two tables, which the past-performance window reads across line ends: the date
+// line, then rows of equal length (kaiteki: two headings and six bet groups; kaitekiPC: the
+// heading and six rows of the eleven columns).
+inline constexpr std::size_t kRateTableDateItems = 6;
+inline constexpr std::size_t kRateTableRows = 8;
+inline constexpr std::size_t kRateTableRowItems = 7;
+inline constexpr std::size_t kRateTablePcRows = 7;
+inline constexpr std::size_t kRateTablePcRowItems = 12;
+
 std::filesystem::path RateTablePath(const AppFolder& app, const MeetingId& meeting);
 std::filesystem::path RateTablePcPath(const AppFolder& app, const MeetingId& meeting);
 

@@ -21,6 +21,8 @@
 #include "synthweek/Feed.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -70,7 +72,7 @@ std::map<std::string, std::string> RunFiles(const fs::path& app) {
     for (const char* name : {"RACETHISWEEKN.dat", "RACETHISWEEKNSYOSAI.dat"})
         files[name] = Slurp(app / name);
     for (const char* folder : {"RACE", "KAIME", "UMAREN", "WIDE", "UMATAN", "SANRENPUKU", "SANRENTAN", "TANSHO",
-                               "TANFUKU", "TANFUKU2", "SOKUDO", "TEKICHU"}) {
+                               "TANFUKU", "TANFUKU2", "SOKUDO", "TEKICHU", "hoshi_garnet_wp", "hoshi_garnet_yosou"}) {
         if (!fs::exists(app / folder)) continue;
         for (const auto& e : fs::directory_iterator(app / folder))
             files[fs::relative(e.path(), app).generic_string()] = Slurp(e.path());
@@ -133,6 +135,12 @@ public:
     std::string Venue(const std::string& code) const {
         return Cp932ToUtf8Lossy(codes_.LookUp("2001", code, 4).value_or(""));
     }
+    // The romanised venue name as the web pages' file names have it.
+    std::string VenueFilePart(const std::string& code) const {
+        std::string name = codes_.LookUp("2001", code, 6).value_or("");
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        return name;
+    }
 
 private:
     test::TempDir dir_;
@@ -146,6 +154,83 @@ private:
 std::string RaceKeyOf(const synth::Race& r) {
     const std::string id = r.RaceId();
     return id.substr(0, 10) + id.substr(14, 2);
+}
+
+// The day's rate table counted by hand: every payout combination of the day's races looked up in
+// the race's complete ticket lists (the sorted KAIME files), tickets 1-18 (pairs) and 1-21 (trios)
+// being the bought main, second and outsider lines; then the rates as the run forms them.
+void CheckRateTableByHand(WeeklyRoad& road, const std::string& meeting) {
+    struct Group {
+        std::array<long long, 3> hits{}, payouts{};
+        long long results = 0;
+    };
+    std::map<std::string, Group> groups;  // by the table's row label
+    int races = 0;
+    long long boughtHits = 0;
+    auto tickets = [&](const std::string& key, const char* suffix) {
+        std::vector<std::string> list;
+        const std::string file = Slurp(road.App() / ("KAIME/" + key + suffix + ".dat"));
+        for (std::string_view line : SplitLines(file))
+            list.push_back(ReadItems(line).at(2));
+        return list;
+    };
+    auto count = [&](const std::string& group, const std::vector<std::string>& list, const std::string& combination,
+                     long long payout, int perLine) {
+        const auto it = std::find(list.begin(), list.end(), combination);
+        if (it == list.end()) return;
+        const auto k = static_cast<int>(it - list.begin()) + 1;
+        Group& g = groups[group];
+        ++g.results;
+        if (k > 3 * perLine) return;
+        ++g.hits[static_cast<std::size_t>((k - 1) / perLine)];
+        g.payouts[static_cast<std::size_t>((k - 1) / perLine)] += payout;
+        ++boughtHits;
+    };
+    for (const synth::Race& r : road.Week().races) {
+        if (r.RaceId().substr(0, 14) != meeting) continue;
+        races = std::max(races, r.number);
+        const std::string key = RaceKeyOf(r);
+        const auto pairsAsc = tickets(key, "UMARENSORT"), pairs = tickets(key, "UMATANSORT");
+        const auto triosAsc = tickets(key, "SANRENSORT"), trios = tickets(key, "SANRENTANSORT");
+        const synth::Payouts& p = r.payouts;
+        for (const auto& e : p.quinella) count("馬連", pairsAsc, e.combination, e.payout, 6);
+        for (const auto& e : p.wide) count("ワイド", pairsAsc, e.combination, e.payout, 6);
+        for (const auto& e : p.exacta) {
+            count("馬単表", pairs, e.combination, e.payout, 6);
+            count("馬単裏", pairs, e.combination.substr(2, 2) + e.combination.substr(0, 2), e.payout, 6);
+        }
+        for (const auto& e : p.trio) count("３連複", triosAsc, e.combination, e.payout, 7);
+        // A trifecta combination is met by the one trio of its three horses, in one of six orders.
+        auto horses = [](const std::string& t) {
+            return std::set<std::string>{t.substr(0, 2), t.substr(2, 2), t.substr(4, 2)};
+        };
+        for (const auto& e : p.trifecta) {
+            std::vector<std::string> sameHorses;
+            for (const std::string& t : trios) sameHorses.push_back(horses(t) == horses(e.combination) ? e.combination : "");
+            count("３連単", sameHorses, e.combination, e.payout, 7);
+        }
+    }
+    EXPECT_GT(boughtHits, 0) << "the generated day has no hit to count";
+
+    const std::string table = Slurp(road.App() / ("TEKICHU/" + meeting + "kaiteki.txt"));
+    const auto lines = SplitLines(table);
+    ASSERT_EQ(lines.size(), 9u);
+    const std::pair<const char*, long long> rows[] = {{"馬連", 600},   {"馬単表", 600}, {"馬単裏", 600},
+                                                      {"３連複", 700}, {"３連単", 4200}, {"ワイド", 600}};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto& [label, cost] = rows[i];
+        const Group& g = groups[label];
+        const bool own = std::string(label) == "３連複" || std::string(label) == "３連単";
+        const long long d = own ? g.results : races;
+        auto rate = [&](long long numerator, long long divisor) {
+            return divisor == 0 ? 0.0 : static_cast<double>(Int(static_cast<double>(numerator) / divisor)) * 0.1;
+        };
+        ItemLine expected;
+        expected.Text(Sj(label));
+        for (long long payout : g.payouts) expected.Double(rate(payout * 1000, cost * d));
+        for (long long hits : g.hits) expected.Double(rate(hits * 1000, d));
+        EXPECT_EQ(std::string(lines[i + 3]) + "\r\n", expected.Line()) << label;
+    }
 }
 
 // The files every race leaves, in either phase.
@@ -195,6 +280,13 @@ void CheckRunFiles(WeeklyRoad& road, bool results) {
         EXPECT_EQ(LineCount(app / ("KAIME/" + key + ".dat")), n + n * (n - 1) / 2 + n * (n - 1) * (n - 2) / 6);
 
         speedLinesByDate[id.substr(0, 8)].push_back(id);
+
+        // The race's prediction page: 188 lines and ten per runner.
+        const std::string page = Slurp(app / ("hoshi_garnet_yosou/" + id.substr(0, 8) + "_" +
+                                              road.VenueFilePart(id.substr(8, 2)) + "_r" +
+                                              std::to_string(std::stoi(id.substr(14, 2))) + ".txt"));
+        EXPECT_EQ(SplitLines(page).size(), 188 + 10 * n);
+        EXPECT_TRUE(page.ends_with("</html>\r\n"));
     }
     EXPECT_EQ(Slurp(app / "RACETHISWEEKN.dat"), Lines(keys));
     EXPECT_EQ(Slurp(app / "SOKUDO/RACEID.txt"), Lines(ids));
@@ -210,6 +302,16 @@ void CheckRunFiles(WeeklyRoad& road, bool results) {
     for (const std::string& m : meetings) {
         EXPECT_TRUE(fs::exists(app / ("TANFUKU/" + m + (results ? "tnfkRCM.csv" : "tnfk.csv")))) << m;
         EXPECT_TRUE(fs::exists(app / ("TANFUKU2/" + m + (results ? "tnfkRCM2.csv" : "tnfk2.csv")))) << m;
+        EXPECT_TRUE(fs::exists(app / ("TEKICHU/" + m + (results ? "lupRCM.txt" : "lup.txt")))) << m;
+        EXPECT_EQ(fs::exists(app / ("TEKICHU/" + m + "tekichu.txt")), results) << m;
+    }
+    // The web day files: one block-markup file and one printable page per meeting day.
+    for (const std::string& m : meetings) {
+        const std::string day = m.substr(0, 8), venue = road.VenueFilePart(m.substr(8, 2));
+        const std::string blocks = Slurp(app / ("hoshi_garnet_wp/" + day + "-" + venue + ".txt"));
+        const std::string printable = Slurp(app / ("hoshi_garnet_wp/" + day + "_" + venue + "_pdf.txt"));
+        EXPECT_TRUE(blocks.starts_with("<!-- wp:heading -->\r\n")) << m;
+        EXPECT_TRUE(printable.starts_with("<!DOCTYPE html>\r\n")) << m;
     }
     for (const auto& [date, dayIds] : speedLinesByDate) {
         const std::string csv = Slurp(app / ("SOKUDO/HR" + date + ".csv"));
@@ -245,6 +347,8 @@ void CheckRunFiles(WeeklyRoad& road, bool results) {
         for (int i = 0; i < 11; ++i) races11 += "," + std::to_string(last);
         EXPECT_EQ(pl[2], races11);
     }
+    // The hit and return rates of one day, counted by hand.
+    if (results) CheckRateTableByHand(road, *meetings.begin());
 }
 
 void RunRoad(synth::Phase phase, const char* name) {

@@ -445,7 +445,8 @@ Week MakeWeek(const Options& options) {
     Week week;
     week.options = options;
     Rng rng(options.seed);
-    const SizeSpec sizes = SpecOf(options, rng);
+    SizeSpec sizes = SpecOf(options, rng);
+    if (options.days > 0) sizes.days = options.days;
 
     // The week: a Saturday between 2024 and 2028 (a three-day week ends on the Monday).
     int year = 2024 + rng.Int(0, 4);

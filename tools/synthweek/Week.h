@@ -19,6 +19,8 @@ struct Options {
     Size size = Size::Tiny;
     Phase phase = Phase::Results;
     std::uint64_t seed = 1;
+    // Meeting days of the week; 0 takes the size's own (tiny 1, week 2, big 3).
+    int days = 0;
 };
 
 enum class Surface { Turf, Dirt, Jumps };

@@ -1,0 +1,135 @@
+#include "formation/LineupPcFile.h"
+
+#include "common/Cp932.h"
+#include "common/ItemText.h"
+#include "formation/FormationPlans.h"
+#include "lineup/Combinations.h"
+#include "lineup/DayLineFile.h"
+#include "lineup/LineupFile.h"
+#include "run/DayFile.h"
+#include "run/RaceIdentity.h"
+
+#include <optional>
+
+namespace gf {
+
+namespace {
+
+std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
+
+std::string RaceLine(const RunState& state, bool results) {
+    const RaceHeaderRow& h = state.CurrentHeaderRow();
+    ItemLine line;
+    line.Text("RC");
+    for (std::size_t c = HeaderRaceNumberValue; c <= HeaderWeatherGoing; ++c) line.Text(h[c]);
+    if (results) line.Text("");
+    return line.Line();
+}
+
+std::string ColumnHeadingLine(bool results) {
+    ItemLine line;
+    line.Text("RR");
+    auto texts = [&](std::initializer_list<const char*> items) {
+        for (const char* t : items) line.Text(Cp(t));
+    };
+    texts({"n", "w", "馬", "予"});
+    if (results) texts({"人", "入"});
+    texts({"性", "齢", "馬名　　　　　　　", "負担", "騎手名　", "推定タイム"});
+    if (results) texts({"実タイム"});
+    return line.Line();
+}
+
+std::string RunnerLine(const RunState& state, int r, int h, bool results) {
+    const auto i = static_cast<std::size_t>(h);
+    const HorseMembers& m = state.horses;
+    const FixedHorseMembers& f = state.fixed;
+    ItemLine line;
+    line.Text("HS").Text(std::to_string(r)).Text(m.HorseBracket.at(i)).Text(HorseNumberText(h)).Text(f.PredictedRank.at(i));
+    if (results) line.Text(f.HorsePopularity.at(i)).Text(f.HorseFinishOrder.at(i));
+    line.Text(m.HorseSex.at(i))
+        .Text(RunnerAgeText(m.HorseAge.at(i)))
+        .Text(Cp932Left(m.HorseName.at(i), 9))
+        .Text(m.HorseWeightCarried.at(i))
+        .Text(Cp932Left(m.HorseJockey.at(i), 4))
+        .Text(m.HorseEstimatedTime.at(i));
+    if (results) line.Text(m.HorseActualTime.at(i));
+    return line.Line();
+}
+
+}  // namespace
+
+std::filesystem::path LineupPcFilePath(const AppFolder& app, const MeetingId& meeting, bool results) {
+    return (app / "TEKICHU") / (meeting.str() + (results ? "lupRCMPC.txt" : "lupPC.txt"));
+}
+
+std::filesystem::path HitSummaryPcFilePath(const AppFolder& app, const MeetingId& meeting) {
+    return (app / "TEKICHU") / (meeting.str() + "tekichuPC.txt");
+}
+
+std::string LineupPcRaceLines(const RunState& state) {
+    const bool results = state.race.ResultsFinal != 0;
+    std::string out = RaceLine(state, results) + ColumnHeadingLine(results);
+    const int n = state.race.RunnerCount;
+    for (int r = 1; r <= n; ++r)
+        for (int h = 1; h <= n; ++h)
+            if (PredictedRankOf(state, h) == r) out += RunnerLine(state, r, h, results);
+    return out;
+}
+
+std::string HitSummaryPcHeading() {
+    ItemLine line;
+    for (const char* t : {" R番号", "単勝1", "複勝1", "単勝2", "複勝2", "馬連F", "馬連B", "馬単F", "  3連複B", "  3連単12",
+                          "  3連単23", "  3連単13"})
+        line.Text(Cp(t));
+    return line.Line();
+}
+
+std::string HitSummaryPcRaceLines(const RunState& state) {
+    const auto& cols = state.day.PcHitColumns;
+    ItemLine counts, hits, payouts;
+    counts.Text(RunnerRaceIdentity(state).RaceNumber + "R" + Cp("点数  "));
+    hits.Text(Cp("  的中目"));
+    payouts.Text(Cp("  配当"));
+    for (std::size_t c = 0; c < PcColumnCount; ++c) {
+        // One ticket each for the win and place columns; the others' counts are bare numbers.
+        if (c < PcColumnCount - kMultiTicketColumns)
+            counts.Text("1");
+        else
+            counts.Integer(cols[c].TicketCount);
+        hits.Text(cols[c].HitCombo);
+        payouts.Text(cols[c].Payout);
+    }
+    return counts.Line() + hits.Line() + payouts.Line();
+}
+
+void WriteLineupPcFile(RunState& state) {
+    const RaceIdentity id = RunnerRaceIdentity(state);
+    // The id becomes part of the file names: only 14 digits are accepted.
+    const MeetingId meeting = id.RequireMeeting();
+    const bool results = state.race.ResultsFinal != 0;
+    state.keys.LineupPcDayKey = meeting.str();
+
+    DayLineFile lineup(state, LineupPcFilePath(state.Folder, meeting, results));
+    std::optional<DayLineFile> summary;
+    if (results) summary.emplace(state, HitSummaryPcFilePath(state.Folder, meeting));
+
+    if (summary && summary->Started())
+        summary->Lines() +=
+            HitSummaryDateLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4)) + HitSummaryPcHeading();
+    std::string& out = lineup.Lines();
+    if (lineup.Started())
+        out += DayDateLine(meeting) + DayPlaceLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
+
+    out += LineupPcRaceLines(state);
+    WriteLineupPcFormations(state, out);
+    if (summary) {
+        if (IsOwnPayoutRecord(state)) {
+            CheckLineupPcHits(state);
+            summary->Lines() += HitSummaryPcRaceLines(state);
+        }
+        summary->Close();
+    }
+    lineup.Close();
+}
+
+}  // namespace gf

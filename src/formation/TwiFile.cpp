@@ -1,0 +1,87 @@
+#include "formation/TwiFile.h"
+
+#include "common/Cp932.h"
+#include "common/ItemText.h"
+#include "lineup/DayLineFile.h"
+#include "lineup/HitCheck.h"
+#include "lineup/LineupFile.h"
+#include "lineup/TicketLines.h"
+#include "run/RaceIdentity.h"
+
+namespace gf {
+
+namespace {
+
+std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
+
+// Item 3 of an AT line: the bet type of the pass.
+const std::string& BetName(HitPass pass) {
+    static const std::string quinella = Cp("馬連"), wide = Cp("ワイド"), exacta = Cp("馬単"), trio = Cp("3連複"),
+                             trifecta = Cp("3連単");
+    switch (pass) {
+    case HitPass::Quinella: return quinella;
+    case HitPass::Wide: return wide;
+    case HitPass::ExactaForward:
+    case HitPass::ExactaReverse: return exacta;
+    case HitPass::Trio: return trio;
+    case HitPass::Trifecta: break;
+    }
+    return trifecta;
+}
+
+}  // namespace
+
+std::filesystem::path TwiFilePath(const AppFolder& app, const MeetingId& meeting, bool results) {
+    return (app / "TEKICHU") / (meeting.str() + (results ? "twiRCM.txt" : "twi.txt"));
+}
+
+std::string TwiColumnHeadingLine(const RunState& state) {
+    const bool results = state.race.ResultsFinal != 0;
+    const std::string track = RunnerTrackCode(state);
+    const bool flat = track >= std::string_view("00") && track <= std::string_view("49");
+    ItemLine line;
+    line.Text("RR");
+    auto texts = [&](std::initializer_list<const char*> items) {
+        for (const char* t : items) line.Text(Cp(t));
+    };
+    texts({"連番", "枠番", "馬番", "予順"});
+    if (results) texts({"人気", "入線"});
+    texts({"性", "齢", "馬名　　　　　　　", "負担", "騎手名　", "調教師名", "推定タイム"});
+    if (results) texts({"実タイム"});
+    if (flat) {
+        texts({"推定上3F"});
+        if (results) texts({"実上3F"});
+    } else {
+        texts({"推定平1F"});
+        if (results) texts({"実平1F"});
+    }
+    return line.Line();
+}
+
+void WriteTwiHitLines(RunState& state, std::string& out) {
+    ResetHitRecords(state.day.HitRecords);
+    ForEachTicketMatch(state.tickets, state.buffers.PayoutBuffer, [&](const TicketMatch& m) {
+        if (m.Bought()) out += HitLine(m, BetName(m.pass));
+    });
+}
+
+void WriteTwiFile(RunState& state) {
+    const RaceIdentity id = RunnerRaceIdentity(state);
+    // The id becomes part of the file name: only 14 digits are accepted.
+    const MeetingId meeting = id.RequireMeeting();
+    const bool results = state.race.ResultsFinal != 0;
+    state.keys.TwiDayKey = meeting.str();
+
+    DayLineFile twi(state, TwiFilePath(state.Folder, meeting, results));
+    std::string& out = twi.Lines();
+    if (twi.Started())
+        out += DayDateLine(meeting) + DayPlaceLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
+    out += LineupRaceHeadingLine(state) + TwiColumnHeadingLine(state) + LineupRunnerLines(state);
+    if (results && IsOwnPayoutRecord(state)) {
+        WriteTwiHitLines(state, out);
+        out += LineupPayoutLines(state);
+    }
+    twi.Close();
+}
+
+}  // namespace gf

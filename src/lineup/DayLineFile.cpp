@@ -1,0 +1,35 @@
+#include "lineup/DayLineFile.h"
+
+#include "common/ItemText.h"
+
+#include <system_error>
+#include <utility>
+
+namespace gf {
+
+DayLineFile::DayLineFile(RunState& state, std::filesystem::path path) : path_(std::move(path)) {
+    std::error_code ec;
+    std::filesystem::create_directories(path_.parent_path(), ec);
+    const std::string key = path_.generic_string();
+    if (!state.keys.StartedDayFiles.contains(key)) {
+        WriteFileBytes(path_, "");
+        state.keys.StartedDayFiles.insert(key);
+        started_ = true;
+    }
+}
+
+DayLineFile::~DayLineFile() {
+    if (closed_) return;
+    try {
+        AppendFileBytes(path_, lines_);
+    } catch (...) {
+        // Abandoned call: the failure that ended it is the one reported.
+    }
+}
+
+void DayLineFile::Close() {
+    closed_ = true;
+    AppendFileBytes(path_, lines_);
+}
+
+}  // namespace gf
