@@ -1,6 +1,6 @@
 # Shared steps of the scripts.
 GF_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev qt6-base-dev qt6-charts-dev
-             libqt6opengl6-dev fonts-ipafont-gothic chromium)
+             libqt6opengl6-dev fonts-ipafont-gothic chromium clang libclang-rt-14-dev)
 
 gf_install_packages() {
     local missing=()

@@ -70,16 +70,18 @@ std::vector<std::string> ReadItems(std::string_view s, bool skipBlankLines) {
         if (i < n && s[i] == '\r') ++i;
         if (i < n && s[i] == '\n') ++i;
     };
+    // From `tail` on only line ends and blanks remain; found once, so a long run of empty lines
+    // is read in linear time.
+    std::size_t tail = n;
+    while (tail > 0 && (isEol(tail - 1) || s[tail - 1] == ' ' || s[tail - 1] == '\t')) --tail;
     while (i < n) {
         while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
         if (i >= n) break;
         if (isEol(i)) {
             // An empty line: an empty item, unless only line ends follow.
-            std::size_t k = i;
-            while (k < n && (isEol(k) || s[k] == ' ' || s[k] == '\t')) ++k;
-            if (k >= n) break;
+            if (i >= tail) break;
             if (skipBlankLines) {
-                i = k;
+                while (isEol(i) || s[i] == ' ' || s[i] == '\t') ++i;  // stops before `tail`
                 continue;
             }
             items.emplace_back();

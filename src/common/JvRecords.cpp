@@ -406,6 +406,23 @@ const RecordLayout* DeliveredLayoutOf(std::string_view recordSpec) {
     return nullptr;
 }
 
+std::optional<std::size_t> PublishedRecordLength(std::string_view recordSpec) {
+    static constexpr struct {
+        std::string_view kind;
+        std::size_t length;
+    } kPublished[] = {
+        {"TK", 21657}, {"RA", 1272}, {"SE", 555},  {"HR", 719},   {"H1", 28955}, {"H6", 102890}, {"O1", 962},
+        {"O2", 2042},  {"O3", 2654}, {"O4", 4031}, {"O5", 12293}, {"O6", 83285}, {"UM", 1609},   {"KS", 4173},
+        {"CH", 3862},  {"BR", 545},  {"BN", 477},  {"HN", 251},   {"SK", 208},   {"RC", 501},    {"HC", 60},
+        {"WH", 847},   {"WE", 42},   {"AV", 78},   {"JC", 161},   {"TC", 45},    {"CC", 50},     {"DM", 303},
+        {"YS", 382},   {"HS", 200},  {"HY", 123},  {"CK", 6870},  {"BT", 6889},  {"CS", 6829},   {"TM", 141},
+        {"WF", 7215},  {"JG", 80},   {"WC", 105},
+    };
+    for (const auto& k : kPublished)
+        if (k.kind == recordSpec) return k.length;
+    return std::nullopt;
+}
+
 std::string_view RaceIdText(std::string_view record) { return Slice(record, kRaceIdOffset, 16); }
 
 std::string_view MeetingIdText(std::string_view record) { return Slice(record, kRaceIdOffset, 14); }

@@ -47,6 +47,11 @@ std::string_view RecordSpecOf(const RecordLayout& layout);
 // is none of the above.
 const RecordLayout* DeliveredLayoutOf(std::string_view recordSpec);
 
+// The published length (bytes, CR LF included) of a JV-Data record kind, for every kind the
+// data service delivers, used by the system or not (TK, RA, ..., WF, JG, WC); nullopt for a
+// kind without a published length.
+std::optional<std::size_t> PublishedRecordLength(std::string_view recordSpec);
+
 // --- Keys of race-level records ---------------------------------------------------------
 // Views into the record (shorter or empty when the record is): RaceId = bytes 11-26,
 // MeetingId = bytes 11-24.

@@ -52,7 +52,22 @@ std::optional<int16_t> ToWhole16(std::string_view t) {
     return static_cast<int16_t>(*v);
 }
 
-long long RoundHalfEven(double x) { return static_cast<long long>(std::nearbyint(x)); }
+namespace {
+
+// A whole-valued double as a 64-bit integer, held at the ends of the range; NaN gives 0.
+long long ClampToWhole(double whole) {
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (std::isnan(whole)) return 0;
+    if (whole >= kTwoTo63) return std::numeric_limits<long long>::max();
+    if (whole < -kTwoTo63) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(whole);
+}
+
+}  // namespace
+
+long long Int(double x) { return ClampToWhole(std::floor(x)); }
+
+long long RoundHalfEven(double x) { return ClampToWhole(std::nearbyint(x)); }
 
 std::string FormatSignificant(double value, int digits) {
     if (!std::isfinite(value) || value == 0.0) return "0";

@@ -17,13 +17,13 @@ std::optional<long long> ToWhole(std::string_view text);
 // The same, and the value must fit in a 16-bit integer.
 std::optional<int16_t> ToWhole16(std::string_view text);
 
-// Int(x): the largest whole number not above x.
-inline long long Int(double x) {
-    long long i = static_cast<long long>(x);
-    return (static_cast<double>(i) > x) ? i - 1 : i;
-}
+// Int(x): the largest whole number not above x. Total: a value beyond the 64-bit range gives
+// the nearest end of the range and not-a-number gives 0, so a caller that must not write such
+// a value checks its range itself.
+long long Int(double x);
 
 // Rounding to a whole number with halves to even (the system's whole-number conversion).
+// Total in the same way as Int.
 long long RoundHalfEven(double x);
 
 // Plain decimal text of a value: at most `digits` significant digits, trailing zeros dropped,

@@ -23,6 +23,16 @@ void RecordFile::Close() {
     writable_ = false;
 }
 
+void RecordFile::Finish() {
+    if (!file_) return;
+    const bool wrote = writable_;
+    const bool flushed = std::fflush(file_) == 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    writable_ = false;
+    if (wrote && !(flushed && closed)) throw std::runtime_error("cannot write " + path_.string());
+}
+
 std::size_t RecordFile::CountFor(std::uintmax_t bytes, std::size_t L) {
     std::uintmax_t q = bytes / L, r = bytes % L;
     if (2 * r > L || (2 * r == L && (q % 2) == 1)) ++q;

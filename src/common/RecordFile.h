@@ -33,6 +33,9 @@ public:
     std::size_t Append(std::string_view record);
     // Closes the file now (it is also closed by the destructor).
     void Close();
+    // Closes the file, and throws std::runtime_error naming it when what was written could not
+    // all be put on disk (a full disk shows only here).
+    void Finish();
 
     // Count for a file of the given byte length.
     static std::size_t CountFor(std::uintmax_t bytes, std::size_t recordLength);

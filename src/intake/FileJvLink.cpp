@@ -68,12 +68,13 @@ int FileJvLink::Init(std::string_view /*softwareId*/) {
 
 int FileJvLink::Open(std::string_view dataSpec, std::string_view /*fromTime*/, int /*option*/, int& readCount,
                      int& downloadCount, std::string& lastFileTimestamp) {
+    detail_.clear();
     if (!initialised_) return jvcode::kNotInitialised;
     if (open_) return jvcode::kAlreadyOpen;
     if (dataSpec.empty() || dataSpec.size() % 4 != 0) return jvcode::kBadDataSpec;
     for (std::size_t i = 0; i < dataSpec.size(); i += 4)
         if (!IsAlnum(dataSpec.substr(i, 4), 4)) return jvcode::kBadDataSpec;
-    if (!IsFolder(config_.feedFolder)) return jvcode::kBadSetting;
+    if (!IsFolder(config_.feedFolder)) return BadFeedFolder();
 
     const bool useSave = !config_.saveFolder.empty() && !config_.allLocal;
     std::vector<Entry> entries;
@@ -121,6 +122,7 @@ int FileJvLink::Open(std::string_view dataSpec, std::string_view /*fromTime*/, i
         fetch_.assign(entries_.size(), Fetch::Done);
         fetched_ = 0;
         fetchFailed_ = false;
+        fetchDetail_.clear();
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             if (entries_[i].fetch) {
                 fetch_[i] = Fetch::Pending;
@@ -137,9 +139,10 @@ int FileJvLink::Open(std::string_view dataSpec, std::string_view /*fromTime*/, i
 }
 
 int FileJvLink::RtOpen(std::string_view dataSpec, std::string_view key) {
+    detail_.clear();
     if (!initialised_) return jvcode::kNotInitialised;
     if (open_) return jvcode::kAlreadyOpen;
-    if (!IsFolder(config_.feedFolder)) return jvcode::kBadSetting;
+    if (!IsFolder(config_.feedFolder)) return BadFeedFolder();
 
     std::vector<std::string> names;
     if (dataSpec == "0B30") {
@@ -168,6 +171,7 @@ int FileJvLink::RtOpen(std::string_view dataSpec, std::string_view key) {
         fetch_.assign(entries_.size(), Fetch::Done);
         fetched_ = 0;
         fetchFailed_ = false;
+        fetchDetail_.clear();
     }
     refetchedName_.clear();
     open_ = true;
@@ -179,6 +183,7 @@ int FileJvLink::RtOpen(std::string_view dataSpec, std::string_view key) {
 }
 
 int FileJvLink::Read(std::string& buffer, int& /*size*/, std::string& fileName) {
+    detail_.clear();
     if (!open_) return jvcode::kNotOpen;
     while (file_ < entries_.size()) {
         fileName = entries_[file_].name;
@@ -212,58 +217,83 @@ int FileJvLink::LoadFile(std::size_t index) {
     if (e.fetch) {
         std::unique_lock lock(mutex_);
         arrived_.wait(lock, [&] { return fetch_[index] != Fetch::Pending; });
-        if (fetch_[index] != Fetch::Done) return jvcode::kDownloadFailed;
+        if (fetch_[index] != Fetch::Done) {
+            detail_ = fetchDetail_.empty() ? "JV-Data file " + e.local.string() + " was not fetched" : fetchDetail_;
+            return jvcode::kDownloadFailed;
+        }
     }
     auto bytes = ReadFileBytes(e.local);
-    if (!bytes) return jvcode::kDownloadFailed;
+    if (!bytes) {
+        detail_ = "JV-Data file " + e.local.string() + " cannot be read";
+        return jvcode::kDownloadFailed;
+    }
 
     content_ = std::move(*bytes);
     records_.clear();
-    bool whole = true;
+    // Every kind is delivered, as the data service does; a record is malformed only when it
+    // lacks its CR LF or when its kind has a published length and the record differs from it.
+    std::string problem;
     for (std::size_t pos = 0; pos < content_.size();) {
+        const std::string number = std::to_string(records_.size() + 1);
         std::size_t nl = content_.find("\r\n", pos);
         if (nl == std::string::npos) {
-            whole = false;
+            problem = "record " + number + " does not end with CR LF";
             break;
         }
         std::size_t length = nl + 2 - pos;
-        const RecordLayout* kind = DeliveredLayoutOf(std::string_view(content_).substr(pos, 2));
-        if (!kind || kind->Length() != length) {
-            whole = false;
+        std::string_view kind = std::string_view(content_).substr(pos, 2);
+        auto published = PublishedRecordLength(kind);
+        if (published && *published != length) {
+            problem = "record " + number + " (" + std::string(kind) + ") is " + std::to_string(length) +
+                      " bytes, not " + std::to_string(*published);
             break;
         }
         records_.emplace_back(pos, length);
         pos += length;
     }
-    if (whole) return jvcode::kOk;
+    if (problem.empty()) return jvcode::kOk;
     content_.clear();
     records_.clear();
     // A file fetched anew after damage that is damaged again cannot be mended by fetching.
-    return e.name == refetchedName_ ? jvcode::kDownloadFailed : jvcode::kDamagedFile;
+    const bool again = e.name == refetchedName_;
+    detail_ = "JV-Data file " + e.local.string() + " is damaged" + (again ? " again after fetching it anew" : "") +
+              ": " + problem;
+    return again ? jvcode::kDownloadFailed : jvcode::kDamagedFile;
 }
 
 void FileJvLink::FetchAll(std::stop_token stop) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (!entries_[i].fetch) continue;
         bool ok = false;
+        std::string failure;
         if (!stop.stop_requested()) {
             const Entry& e = entries_[i];
             std::error_code ec;
             fs::create_directories(e.local.parent_path(), ec);
-            fs::path part = e.local;
-            part += ".part";
-            ok = !ec && fs::copy_file(e.source, part, fs::copy_options::overwrite_existing, ec) && !ec;
-            if (ok) fs::rename(part, e.local, ec);
             if (ec) {
-                ok = false;
-                fs::remove(part, ec);
+                failure = "the save folder " + e.local.parent_path().string() + " cannot be made: " + ec.message();
+            } else {
+                fs::path part = e.local;
+                part += ".part";
+                ok = fs::copy_file(e.source, part, fs::copy_options::overwrite_existing, ec) && !ec;
+                if (ok) fs::rename(part, e.local, ec);
+                if (ec) {
+                    ok = false;
+                    failure = "JV-Data file " + e.source.string() + " cannot be saved in " +
+                              e.local.parent_path().string() + ": " + ec.message();
+                    fs::remove(part, ec);
+                }
             }
         }
         {
             std::lock_guard lock(mutex_);
             fetch_[i] = ok ? Fetch::Done : Fetch::Failed;
-            if (ok) ++fetched_;
-            else if (!stop.stop_requested()) fetchFailed_ = true;
+            if (ok) {
+                ++fetched_;
+            } else if (!stop.stop_requested()) {
+                fetchFailed_ = true;
+                if (fetchDetail_.empty()) fetchDetail_ = failure;
+            }
         }
         arrived_.notify_all();
     }
@@ -279,7 +309,11 @@ void FileJvLink::StopFetching() {
 int FileJvLink::Status() {
     if (!open_) return jvcode::kNotOpen;
     std::lock_guard lock(mutex_);
-    return fetchFailed_ ? jvcode::kDownloadFailed : fetched_;
+    if (fetchFailed_) {
+        detail_ = fetchDetail_;
+        return jvcode::kDownloadFailed;
+    }
+    return fetched_;
 }
 
 int FileJvLink::Cancel() {
@@ -316,6 +350,12 @@ int FileJvLink::DeleteFile(std::string_view fileName) {
         resumeName_ = std::string(fileName);
     }
     return jvcode::kOk;
+}
+
+int FileJvLink::BadFeedFolder() {
+    detail_ = config_.feedFolder.empty() ? "no JV-Data feed folder is set"
+                                         : "the JV-Data feed folder " + config_.feedFolder.string() + " is missing";
+    return jvcode::kBadSetting;
 }
 
 int FileJvLink::SettingsDialog() { return settingsHook_ ? settingsHook_(*this) : jvcode::kOk; }

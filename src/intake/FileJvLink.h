@@ -11,10 +11,13 @@
 //
 // Read rule: each file's records (code = the record's byte length, buffer = exactly its bytes),
 // then -1 at the end of each file, then 0 for every further read; -203 without an open or
-// after a refused open. A file whose lines are not all whole records of a known kind gives -402
-// before any of its records; after DeleteFile, Close and the same Open, delivery goes on from
-// that file (nothing is delivered twice). A file found damaged again after being fetched anew
-// gives -502, so a caller that retries damaged files cannot loop for ever.
+// after a refused open. Records of every kind are delivered, whether the system uses the kind
+// or not. A file is damaged when one of its records lacks its CR LF end or is of a kind with a
+// published length (PublishedRecordLength) and differs from it: it gives -402 before any of
+// its records; after DeleteFile, Close and the same Open, delivery goes on from that file
+// (nothing is delivered twice). A file found damaged again after being fetched anew gives
+// -502, so a caller that retries damaged files cannot loop for ever. ErrorDetail names the
+// file or folder behind the last failing code and what is wrong with it.
 #include "intake/JvLink.h"
 
 #include <condition_variable>
@@ -63,6 +66,7 @@ public:
     int Close() override;
     int DeleteFile(std::string_view fileName) override;
     int SettingsDialog() override;
+    std::string ErrorDetail() const override { return detail_; }
 
 private:
     struct Entry {
@@ -79,6 +83,8 @@ private:
     // Loads the entry's records into records_; a code < 0 when it cannot be delivered.
     int LoadFile(std::size_t index);
     const Entry* FindEntry(std::string_view name) const;
+    // -211 with the detail naming the feed folder.
+    int BadFeedFolder();
 
     FileJvLinkConfig config_;
     SettingsHook settingsHook_;
@@ -100,7 +106,9 @@ private:
     std::vector<Fetch> fetch_;  // per entry
     int fetched_ = 0;
     bool fetchFailed_ = false;
+    std::string fetchDetail_;  // the first fetch failure, naming the file or folder
     std::jthread fetcher_;
+    std::string detail_;       // ErrorDetail(): read and written on the caller's thread only
 
     // The damaged-file path: the file last reported damaged, and the file the next open (of the
     // same data specification) resumes from after DeleteFile.

@@ -50,7 +50,14 @@ public:
     virtual int DeleteFile(std::string_view fileName) = 0;
     // Lets the user change the control's settings; -1 = the settings could not be saved.
     virtual int SettingsDialog() = 0;
+    // What the last failing call found wrong, naming the file or folder (a damaged record, a
+    // folder that cannot be made); empty when the control tells nothing beyond its code.
+    virtual std::string ErrorDetail() const { return {}; }
 };
+
+// A message about a failing JV-Link call with the control's ErrorDetail on a line of its own
+// (the message alone when there is none).
+std::string WithErrorDetail(std::string message, const JvLink& jvLink);
 
 // Closes a JV-Link when a download ends, whichever way it ends.
 class JvLinkCloser {

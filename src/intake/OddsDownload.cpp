@@ -1,6 +1,7 @@
 #include "intake/OddsDownload.h"
 
 #include "common/ItemText.h"
+#include "common/StagedFiles.h"
 #include "intake/VKQNW8DPath.h"
 
 #include <exception>
@@ -25,15 +26,21 @@ OddsDownloadResult OddsDownload(OddsDownloadKind kind, JvLink& jvLink, Host& hos
 
     OddsSourceFlag = 0;
     const std::vector<OddsTextFile> files = OddsTextFilesOf(kind);
-    // Emptied before the download starts, so a failed click leaves them empty.
-    for (const auto& f : files) {
+    // The new files are written beside the old ones and replace them only when the download
+    // ends normally with at least one record; otherwise the old odds stay as they were.
+    std::vector<std::filesystem::path> targets;
+    for (const auto& f : files) targets.push_back(app / f.file);
+    StagedFiles staged(std::move(targets));
+    const std::string keptNote = staged.AnyTargetExists() ? std::string(kKeptOddsNote) : std::string();
+    for (std::size_t i = 0; i < files.size(); ++i) {
         try {
-            EmptyOddsTextFile(app / f.file);
+            EmptyOddsTextFile(staged.Temporary(i));
         } catch (const std::exception& e) {
             noteFailure(e.what());
         }
     }
 
+    std::int64_t delivered = 0;
     StoredDownload download{
         .softwareId = kind == OddsDownloadKind::Trifecta ? kTrifectaSoftwareId : std::string_view(settings.oddsSoftwareId),
         .dataSpec = kOddsDataSpec,
@@ -44,11 +51,12 @@ OddsDownloadResult OddsDownload(OddsDownloadKind kind, JvLink& jvLink, Host& hos
         .beforeReading = {},
         .onRecord =
             [&](std::string_view record) {
+                ++delivered;
                 std::string_view recordKind = record.substr(0, 2);
-                for (const auto& f : files) {
-                    if (recordKind != f.kind) continue;
+                for (std::size_t i = 0; i < files.size(); ++i) {
+                    if (recordKind != files[i].kind) continue;
                     try {
-                        AppendOddsRecord(app / f.file, record);
+                        AppendOddsRecord(staged.Temporary(i), record);
                         ++result.kept;
                     } catch (const std::exception& e) {
                         noteFailure(e.what());
@@ -57,18 +65,35 @@ OddsDownloadResult OddsDownload(OddsDownloadKind kind, JvLink& jvLink, Host& hos
                 }
                 ++result.skipped;
             },
+        .failureNote = keptNote,
     };
     try {
         result.end = RunStoredDownload(jvLink, host, download);
     } catch (const std::exception& e) {
-        // An unexpected failure ends the download; what was written so far stays.
+        // An unexpected failure ends the download.
         result.end = StoredDownloadEnd::ReadError;
         noteFailure(e.what());
     }
 
-    if (result.writeFailures > 0)
-        host.Message("オッズ取得で保存できなかったレコードがあります。件数=" + std::to_string(result.writeFailures) +
-                     " 最初: " + result.firstWriteFailure);
+    if (result.end == StoredDownloadEnd::Completed && result.writeFailures == 0 && delivered > 0) {
+        try {
+            staged.Commit();
+            result.replaced = true;
+        } catch (const std::exception& e) {
+            noteFailure(e.what());
+        }
+    }
+    if (!result.replaced) {
+        auto withNote = [&](std::string message) { return keptNote.empty() ? message : message + "\n" + keptNote; };
+        if (result.writeFailures > 0)
+            host.Message(withNote("オッズ取得で保存できなかったレコードがあります。件数=" +
+                                  std::to_string(result.writeFailures) + " 最初: " + result.firstWriteFailure));
+        else if (result.end == StoredDownloadEnd::Completed)
+            host.Message(withNote("オッズ取得でレコードを1件も受信できませんでした。"));
+        else if ((result.end == StoredDownloadEnd::Cancelled || result.end == StoredDownloadEnd::NothingToRead) &&
+                 !keptNote.empty())
+            host.Message(keptNote);
+    }
     host.SetText(kOddsWindowText1, kind == OddsDownloadKind::Trifecta ? "3連単オッズ取得完了" : "オッズ取得完了");
     return result;
 }

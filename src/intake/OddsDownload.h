@@ -5,7 +5,8 @@
 //
 // An odds text file holds one odds record per line exactly as JV-Link delivered it: the
 // record's own CR LF ends its line and nothing is added. Records are appended one at a time
-// (open, append, close), in delivery order.
+// (open, append, close), in delivery order, to the new file that replaces the old one when the
+// download succeeds.
 #include "common/AppFolder.h"
 #include "common/Host.h"
 #include "common/Settings.h"
@@ -25,6 +26,10 @@ inline constexpr std::string_view kOddsDataSpec = "TOKURACETCOVRCOV";
 // The software identifier of the trifecta download.
 inline constexpr std::string_view kTrifectaSoftwareId = "UNKNOWN";
 inline constexpr std::string_view kOddsWindowText1 = "VKQFOTHISWEEKNZ.Text1";
+
+// Added to the message of a download that failed or was cancelled while earlier odds files
+// are on disk: they were kept.
+inline constexpr std::string_view kKeptOddsNote = "前回取得したオッズデータはそのまま残しています。";
 
 enum class OddsDownloadKind {
     Odds,      // "今週のオッズ": O2, O4, O5
@@ -53,6 +58,8 @@ struct OddsDownloadResult {
     // Files that could not be emptied and records that could not be written; the first case.
     std::int32_t writeFailures = 0;
     std::string firstWriteFailure;
+    // The button's files were replaced; when false the earlier files are unchanged.
+    bool replaced = false;
 };
 
 // The odds window's members the download and its progress dialog work on.
@@ -63,10 +70,13 @@ struct OddsDownloadMembers {
     std::function<void()> showProgressDialog;
 };
 
-// One click of "今週のオッズ" or "今週の3連単": OddsSourceFlag = 0, the button's files
-// emptied, then the download on the odds window's own JV-Link, and the end text
-// "オッズ取得完了" or "3連単オッズ取得完了" on every path. Only -403 counts as a damaged
-// file; -402 and every other read error end the download with a message.
+// One click of "今週のオッズ" or "今週の3連単": OddsSourceFlag = 0, the download on the odds
+// window's own JV-Link into new files written beside the button's files, and the end text
+// "オッズ取得完了" or "3連単オッズ取得完了" on every path. The new files replace the old ones
+// together only when the read loop ends normally with at least one record delivered and
+// every record written; otherwise the old files stay and the message says so (kKeptOddsNote).
+// Only -403 counts as a damaged file; -402 and every other read error end the download with
+// a message.
 OddsDownloadResult OddsDownload(OddsDownloadKind kind, JvLink& jvLink, Host& host, const AppFolder& app,
                                 const Settings& settings, const OddsDownloadMembers& members);
 

@@ -7,6 +7,11 @@ namespace gf {
 
 namespace {
 
+std::string WithNote(std::string message, const std::string& note) {
+    if (!note.empty()) message += "\n" + note;
+    return message;
+}
+
 }  // namespace
 
 StoredDownloadEnd RunStoredDownload(JvLink& jvLink, Host& host, const StoredDownload& d) {
@@ -20,12 +25,12 @@ StoredDownloadEnd RunStoredDownload(JvLink& jvLink, Host& host, const StoredDown
     std::string timestamp;
     code = jvLink.Open(d.dataSpec, kStoredFromTime, kStoredOption, readCount, downloadCount, timestamp);
     if (code < 0) {
-        host.Message("JVOpenエラー。RC=" + std::to_string(code));
+        host.Message(WithNote(WithErrorDetail("JVOpenエラー。RC=" + std::to_string(code), jvLink), d.failureNote));
         return StoredDownloadEnd::OpenError;
     }
     d.DownloadCount = downloadCount;
     if (readCount == 0) {
-        host.Message("該当するデータがありません。");
+        host.Message(WithNote("該当するデータがありません。", d.failureNote));
         return StoredDownloadEnd::NoData;
     }
     if (d.DownloadCount != 0) {
@@ -55,7 +60,13 @@ StoredDownloadEnd RunStoredDownload(JvLink& jvLink, Host& host, const StoredDown
             jvLink.Open(d.dataSpec, kStoredFromTime, kStoredOption, readCount, downloadCount, timestamp);
             d.DownloadCount = downloadCount;
         } else {
-            host.Message("JVReadエラー。 RC=" + std::to_string(code));
+            std::string message = "JVReadエラー。 RC=" + std::to_string(code);
+            if (jvLink.ErrorDetail().empty()) {
+                if (!fileName.empty()) message += "\nJV-Data file " + fileName;
+            } else {
+                message = WithErrorDetail(std::move(message), jvLink);
+            }
+            host.Message(WithNote(std::move(message), d.failureNote));
             return StoredDownloadEnd::ReadError;
         }
     }

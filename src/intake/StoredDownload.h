@@ -1,12 +1,14 @@
 #pragma once
 // The JV-Link steps every download of stored data shares: init, open, the progress dialog
 // while files are still to come, the read loop with its damaged-file recovery, and close on
-// every path. The caller keeps the records through `onRecord`.
+// every path. The caller keeps the records through `onRecord`. A read error names the file
+// (and, where the control tells it, what is wrong with it or which folder failed).
 #include "common/Host.h"
 #include "intake/JvLink.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +39,9 @@ struct StoredDownload {
     std::function<void()> beforeReading;
     // One record: exactly the bytes JV-Link delivered.
     std::function<void(std::string_view record)> onRecord;
+    // Added on a line of its own to each failure message the download shows (open error,
+    // nothing to read, read error); empty = nothing added.
+    std::string failureNote;
 };
 
 inline constexpr std::string_view kStoredFromTime = "00000000000000";

@@ -3,6 +3,7 @@
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/RecordFile.h"
+#include "common/StagedFiles.h"
 #include "intake/StartUp.h"
 
 #include <filesystem>
@@ -21,13 +22,6 @@ const WeeklyFile kWeeklyFiles[5] = {
 
 namespace {
 
-void DeleteWeeklyFiles(const AppFolder& app) {
-    for (const auto& f : kWeeklyFiles) {
-        std::error_code ec;
-        std::filesystem::remove(app / f.name, ec);
-    }
-}
-
 // Starts the factor-weight installer when the set's marker is missing. The installer is
 // started only when it exists; the download goes on either way.
 void CheckInstaller(const AppFolder& app, Host& host, const Settings& settings) {
@@ -42,19 +36,19 @@ void CheckInstaller(const AppFolder& app, Host& host, const Settings& settings) 
     if (std::filesystem::is_regular_file(installer, ec)) host.StartProgram(installer.string());
 }
 
-// The five record files of one download, open for the whole read loop.
+// The five record files of one download, written under their temporary names and open for
+// the whole read loop.
 class WeeklyStore {
 public:
-    WeeklyStore(const AppFolder& app, WeeklyDownloadResult& result) : result_(result) {
-        DeleteWeeklyFiles(app);
-        for (const auto& f : kWeeklyFiles) {
-            auto path = app / f.name;
+    WeeklyStore(const StagedFiles& staged, WeeklyDownloadResult& result) : result_(result) {
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            auto path = staged.Temporary(i);
             try {
                 WriteFileBytes(path, "");  // opened for random access: made, empty
             } catch (const std::exception& e) {
                 NoteFailure(e.what());
             }
-            files_.push_back(std::make_unique<RecordFile>(path, f.recordLength));
+            files_.push_back(std::make_unique<RecordFile>(path, kWeeklyFiles[i].recordLength));
         }
         std::int32_t* counters[5] = {&result_.RaRecordCount, &result_.SeRecordCount, &result_.UmRecordCount,
                                      &result_.KsRecordCount, &result_.HrRecordCount};
@@ -64,7 +58,9 @@ public:
         }
     }
 
-    ~WeeklyStore() { Close(); }
+    ~WeeklyStore() {
+        for (auto& f : files_) f->Close();
+    }
     WeeklyStore(const WeeklyStore&) = delete;
     WeeklyStore& operator=(const WeeklyStore&) = delete;
 
@@ -100,9 +96,16 @@ public:
         }
     }
 
-    // Closes the files in the order HR, KS, UM, SE, RA.
+    // Closes the files in the order HR, KS, UM, SE, RA; a file whose data could not all be
+    // written out counts as a failure.
     void Close() {
-        for (auto it = files_.rbegin(); it != files_.rend(); ++it) (*it)->Close();
+        for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
+            try {
+                (*it)->Finish();
+            } catch (const std::exception& e) {
+                NoteFailure(e.what());
+            }
+        }
     }
 
 private:
@@ -136,8 +139,15 @@ WeeklyDownloadResult WeeklyDownload(JvLink& jvLink, Host& host, const AppFolder&
     host.SetText(kText1, "今週開催取得開始しました。しばらくお待ち下さい。。。。。");
     host.PumpEvents();
 
-    DeleteWeeklyFiles(app);
+    // The new week is written beside the old one and replaces it only when the read loop ends
+    // normally with at least one record; any failure or a cancel keeps the old five files.
+    std::vector<std::filesystem::path> targets;
+    for (const auto& f : kWeeklyFiles) targets.push_back(app / f.name);
+    StagedFiles staged(std::move(targets));
+    const std::string keptNote = staged.AnyTargetExists() ? std::string(kKeptWeekNote) : std::string();
+
     std::optional<WeeklyStore> store;
+    std::int64_t delivered = 0;
     StoredDownload download{
         .softwareId = settings.softwareId,
         .dataSpec = kWeeklyDataSpec,
@@ -145,21 +155,47 @@ WeeklyDownloadResult WeeklyDownload(JvLink& jvLink, Host& host, const AppFolder&
         .DownloadCount = members.DownloadCount,
         .DialogResult = members.DialogResult,
         .showProgressDialog = members.showProgressDialog,
-        .beforeReading = [&] { store.emplace(app, result); },
-        .onRecord = [&](std::string_view record) { store->Store(record); },
+        .beforeReading = [&] { store.emplace(staged, result); },
+        .onRecord =
+            [&](std::string_view record) {
+                ++delivered;
+                store->Store(record);
+            },
+        .failureNote = keptNote,
     };
     try {
         result.end = RunStoredDownload(jvLink, host, download);
     } catch (const std::exception& e) {
-        // An unexpected failure ends the download; what was stored so far stays.
+        // An unexpected failure ends the download.
         result.end = StoredDownloadEnd::ReadError;
         if (result.writeFailures++ == 0) result.firstWriteFailure = e.what();
     }
     if (store) store->Close();
 
-    if (result.writeFailures > 0)
-        host.Message("今週開催取得で保存できなかったレコードがあります。件数=" + std::to_string(result.writeFailures) +
-                     " 最初: " + result.firstWriteFailure);
+    if (result.end == StoredDownloadEnd::Completed && result.writeFailures == 0 && delivered > 0) {
+        try {
+            staged.Commit();
+            result.replaced = true;
+        } catch (const std::exception& e) {
+            if (result.writeFailures++ == 0) result.firstWriteFailure = e.what();
+        }
+    }
+    if (!result.replaced) {
+        auto withNote = [&](std::string message) { return keptNote.empty() ? message : message + "\n" + keptNote; };
+        if (result.writeFailures > 0)
+            host.Message(withNote("今週開催取得で保存できなかったレコードがあります。件数=" +
+                                  std::to_string(result.writeFailures) + " 最初: " + result.firstWriteFailure));
+        else if (result.end == StoredDownloadEnd::Completed)
+            host.Message(withNote("今週開催取得でレコードを1件も受信できませんでした。"));
+        else if ((result.end == StoredDownloadEnd::Cancelled || result.end == StoredDownloadEnd::NothingToRead) &&
+                 !keptNote.empty())
+            host.Message(keptNote);
+        // The counters are those of the week kept.
+        std::int32_t* counters[5] = {&result.RaRecordCount, &result.SeRecordCount, &result.UmRecordCount,
+                                     &result.KsRecordCount, &result.HrRecordCount};
+        for (int i = 0; i < 5; ++i)
+            *counters[i] = static_cast<std::int32_t>(RecordFile(staged.Target(i), kWeeklyFiles[i].recordLength).Count());
+    }
     host.SetText(kText1, "今週開催取得終了");
     return result;
 }

@@ -19,6 +19,10 @@ inline constexpr std::string_view kText1 = "VKQF1THISWEEKNZ.Text1";
 // The marker of the factor-weight set whose absence starts the installer.
 inline constexpr std::string_view kInstallerMarker = "OPTION1N\\STALLION.dat";
 
+// Added to the message of a download that failed or was cancelled while an earlier week is
+// on disk: that week was kept.
+inline constexpr std::string_view kKeptWeekNote = "前回取得した今週開催データはそのまま残しています。";
+
 // The five weekly files, in the order they are opened (file numbers 1 to 5).
 struct WeeklyFile {
     const char* name;
@@ -38,6 +42,9 @@ struct WeeklyDownloadResult {
     // Records that could not be written, and the first failure.
     std::int32_t writeFailures = 0;
     std::string firstWriteFailure;
+    // The five files were replaced by this download. When false the earlier files are
+    // unchanged and the counters are theirs.
+    bool replaced = false;
 };
 
 // The opener's members the download and its progress dialog work on.
@@ -49,8 +56,10 @@ struct WeeklyDownloadMembers {
 };
 
 // Runs ① on the main window's JV-Link: the installer check, the start text, the download and
-// the end text "今週開催取得終了" on every path. A cancelled or refused download leaves no
-// weekly file.
+// the end text "今週開催取得終了" on every path. The five files are written under temporary
+// names and replace the earlier ones together only when the read loop ends normally with at
+// least one record delivered and every record written; a refused, empty, failed or cancelled
+// download keeps the earlier files byte for byte and says so (kKeptWeekNote).
 WeeklyDownloadResult WeeklyDownload(JvLink& jvLink, Host& host, const AppFolder& app, const Settings& settings,
                                     const WeeklyDownloadMembers& members);
 

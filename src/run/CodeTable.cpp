@@ -12,11 +12,49 @@ bool CodeTable::Load(const std::filesystem::path& file) {
     return bytes.has_value();
 }
 
+namespace {
+
+// Why the content's rows are not what its lines say, "" when they are: every line up to the last
+// one that is not blank must hold exactly eight items, and read line by line the items must be
+// those the stream gives (a quote left open carries items across a line end).
+std::string CheckRows(std::string_view content, const std::vector<std::string>& streamItems) {
+    std::vector<std::string_view> lines = SplitLines(content);
+    auto blank = [](std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; };
+    while (!lines.empty() && blank(lines.back())) lines.pop_back();
+    if (lines.empty()) return "no row";
+
+    std::size_t badLines = 0, firstBad = 0, item = 0;
+    std::string firstWhat;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::vector<std::string> items = ReadItems(lines[n]);
+        std::string what;
+        if (items.size() != CodeTable::ColumnCount) {
+            what = "holds " + std::to_string(items.size()) + " items, not 8";
+        } else {
+            for (std::size_t c = 0; c < items.size() && what.empty(); ++c)
+                if (item + c >= streamItems.size() || streamItems[item + c] != items[c])
+                    what = "has a quote that is not closed on the line";
+        }
+        item += items.empty() ? 1 : items.size();  // the stream reads an empty line as one empty item
+        if (what.empty()) continue;
+        if (badLines++ == 0) {
+            firstBad = n + 1;
+            firstWhat = std::move(what);
+        }
+    }
+    if (badLines == 0) return "";
+    return "line " + std::to_string(firstBad) + " " + firstWhat + " (lines out of form: " + std::to_string(badLines) +
+           "; every row after the first is shifted)";
+}
+
+}  // namespace
+
 void CodeTable::LoadContent(std::string_view content) {
     rows_.clear();
     last_.clear();
     // One stream of items, eight to a row; a short last row keeps its missing columns empty.
     const std::vector<std::string> items = ReadItems(content);
+    problem_ = CheckRows(content, items);
     for (std::size_t i = 0; i < items.size(); i += ColumnCount) {
         Row row;
         for (std::size_t c = 0; c < ColumnCount && i + c < items.size(); ++c) row[c] = items[i + c];

@@ -32,8 +32,14 @@ public:
 
     const std::vector<Row>& Rows() const { return rows_; }
 
+    // What is wrong with the loaded content, "" when nothing: no row at all, or lines that do
+    // not hold exactly eight items (a blank line, a missing or extra item, a quote left open
+    // across a line end), which shift every later row. Names the first such line and the count.
+    const std::string& Problem() const { return problem_; }
+
 private:
     std::vector<Row> rows_;
+    std::string problem_;
     // (kind, code) -> index of the last row holding them.
     std::map<std::pair<std::string, std::string>, std::size_t> last_;
 };

@@ -6,6 +6,7 @@
 #include "run/RaceRunnerFile.h"
 #include "run/RunState.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace gf {
@@ -20,7 +21,11 @@ std::string DailySpeedLine(const RunState& state, const RaceId& race) {
     std::string line = race.str();
     for (int h = 1; h <= n; ++h) {
         const float metresPerHour = state.horses.RunnerScore.at(static_cast<std::size_t>(h)) * 1000.0f;
-        line += ',' + std::to_string(Int(metresPerHour)) + ',' + TwoDigitNumber(PredictedRankOf(state, h));
+        // A score that is no speed (infinite, not a number, past any track) is written as 0,
+        // as the other speed texts of the run are.
+        const long long speed =
+            std::isfinite(metresPerHour) && std::fabs(metresPerHour) < 1e15f ? Int(metresPerHour) : 0;
+        line += ',' + std::to_string(speed) + ',' + TwoDigitNumber(PredictedRankOf(state, h));
     }
     return line + "\r\n";
 }

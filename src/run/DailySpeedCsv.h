@@ -1,7 +1,8 @@
 #pragma once
 // The daily speed CSV for an index program outside the system: SOKUDO/HR<YYYYMMDD>.csv, one
 // plain line per race, "RaceId,speed1,rank1,...,speedN,rankN" with CR LF, horses in number
-// order. speed = Int(RunnerScore x 1000) formed in single precision (metres per hour), rank =
+// order. speed = Int(RunnerScore x 1000) formed in single precision (metres per hour; 0 for a
+// product that is not finite or not below 10^15 in size), rank =
 // the predicted rank as two digits ("01"). A file is created anew the first time its date is
 // met in a run and appended to afterwards.
 #include "common/AppFolder.h"

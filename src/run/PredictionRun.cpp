@@ -17,6 +17,7 @@ void Note(std::string& text, const char* what, std::size_t count, const std::str
 std::string PredictionRunReport::ProblemText() const {
     std::string text;
     if (!list.codeTableLoaded) Note(text, "コード表読込失敗", 1, list.firstProblem);
+    if (!list.codeTableProblem.empty()) Note(text, "コード表の行の乱れ", 1, list.codeTableProblem);
     Note(text, "レース一覧で飛ばしたもの",
          list.skippedRecords + list.skippedRaceIds + list.racesWithoutHeader + list.fileFailures, list.firstProblem);
     Note(text, "レースファイル作成で飛ばしたもの", runners.skipped, runners.firstProblem);

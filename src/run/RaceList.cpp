@@ -180,6 +180,8 @@ RaceListReport ListRaces(RunState& state) {
     // 2. Code table.
     report.codeTableLoaded = race.CodeTable.Load(state.Folder / "JRACODE\\CodeTable.csv");
     if (!report.codeTableLoaded) report.Problem("JRACODE/CodeTable.csv is missing or unreadable");
+    else if (!race.CodeTable.Problem().empty())
+        report.codeTableProblem = "JRACODE/CodeTable.csv: " + race.CodeTable.Problem();
 
     // 3. Mode: the last race-detail record alone decides.
     RecordFile raFile(state.Folder / "RATHISWEEKNNEW.dat", RaceDetailRecordLayout().Length());

@@ -13,6 +13,8 @@ namespace gf {
 // What the race list met, for the run's status text.
 struct RaceListReport {
     bool codeTableLoaded = false;
+    // What is wrong with a loaded code table (CodeTable::Problem), "" when nothing.
+    std::string codeTableProblem;
     // Records not listed because their RaceKey is not 12 digits (it names a file).
     std::size_t skippedRecords = 0;
     // RACEID.txt lines left out because the RaceId is not 16 digits.

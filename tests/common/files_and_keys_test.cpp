@@ -3,6 +3,7 @@
 #include "common/Keys.h"
 #include "common/Layout.h"
 #include "common/RecordFile.h"
+#include "common/StagedFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,45 @@ namespace {
 using test::Slurp;
 using test::Spit;
 using test::TempDir;
+
+TEST(StagedFiles, ReplaceTheSetTogetherOrLeaveTheOldFiles) {
+    TempDir dir;
+    Spit(dir / "a.dat", "old a");
+    Spit(dir / "b.dat", "old b");
+    {
+        StagedFiles staged({dir / "a.dat", dir / "b.dat", dir / "c.dat"});
+        EXPECT_TRUE(staged.AnyTargetExists());
+        Spit(staged.Temporary(0), "new a");
+        Spit(staged.Temporary(1), "new b");
+        EXPECT_THROW(staged.Commit(), std::runtime_error);  // c was never written
+        EXPECT_EQ(Slurp(dir / "a.dat"), "old a");
+        Spit(staged.Temporary(2), "new c");
+        // A folder where b's old file is set aside makes the commit fail half way: undone.
+        Spit(dir / "b.dat.old" / "x", "");
+        EXPECT_THROW(staged.Commit(), std::runtime_error);
+        EXPECT_EQ(Slurp(dir / "a.dat"), "old a");
+        EXPECT_EQ(Slurp(dir / "b.dat"), "old b");
+        EXPECT_FALSE(std::filesystem::exists(dir / "c.dat"));
+        std::filesystem::remove_all(dir / "b.dat.old");
+        staged.Commit();
+    }
+    EXPECT_EQ(Slurp(dir / "a.dat"), "new a");
+    EXPECT_EQ(Slurp(dir / "b.dat"), "new b");
+    EXPECT_EQ(Slurp(dir / "c.dat"), "new c");
+    for (const char* left : {"a.dat.new", "a.dat.old", "b.dat.new", "c.dat.old"})
+        EXPECT_FALSE(std::filesystem::exists(dir / left)) << left;
+
+    // Not committed: the temporaries go. An old file set aside by an interrupted commit comes back.
+    Spit(dir / "a.dat.old", "older a");
+    std::filesystem::remove(dir / "a.dat");
+    {
+        StagedFiles staged({dir / "a.dat"});
+        EXPECT_EQ(Slurp(dir / "a.dat"), "older a");
+        Spit(staged.Temporary(0), "abandoned");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.dat.new"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.dat.old"));
+}
 
 TEST(RecordFile, MissingFileReadsEmptyAndIsNotCreated) {
     TempDir dir;

@@ -53,6 +53,14 @@ TEST(JvLayouts, TileTheirRecordsWithThePublishedLengthsAndStringCounts) {
     EXPECT_EQ(DeliveredLayoutOf("KS"), &JockeyMasterDeliveredLayout());
     EXPECT_EQ(DeliveredLayoutOf("O6"), &OddsO6Layout());
     EXPECT_EQ(DeliveredLayoutOf("O3"), nullptr);
+    // The published lengths cover every delivered layout and the kinds the system skips.
+    for (std::string_view kind : {"RA", "SE", "HR", "UM", "KS", "O1", "O2", "O4", "O5", "O6"})
+        EXPECT_EQ(PublishedRecordLength(kind), DeliveredLayoutOf(kind)->Length()) << kind;
+    EXPECT_EQ(PublishedRecordLength("O3"), 2654u);
+    EXPECT_EQ(PublishedRecordLength("H6"), 102890u);
+    EXPECT_EQ(PublishedRecordLength("WC"), 105u);
+    EXPECT_EQ(PublishedRecordLength("ZZ"), std::nullopt);
+    EXPECT_EQ(PublishedRecordLength("R"), std::nullopt);
 }
 
 TEST(JvLayouts, PlaceFieldsAtThePublishedOffsets) {

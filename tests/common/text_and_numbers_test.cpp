@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace gf {
 namespace {
@@ -81,6 +82,21 @@ TEST(Numbers, IntFloorsAndWholeConversionRoundsHalvesToEven) {
     EXPECT_EQ(RoundHalfEven(2.5), 2);
     EXPECT_EQ(RoundHalfEven(3.5), 4);
     EXPECT_EQ(RoundHalfEven(-2.5), -2);
+
+    // Total: values beyond the 64-bit range are held at its ends and not-a-number gives 0.
+    const long long most = std::numeric_limits<long long>::max(), least = std::numeric_limits<long long>::min();
+    const struct {
+        double x;
+        long long whole;
+    } edges[] = {
+        {9223372036854775808.0, most}, {1e300, most},  {INFINITY, most}, {-9223372036854775808.0, least},
+        {-1e300, least},               {-INFINITY, least}, {NAN, 0},     {Val(std::string(400, '9')), most},
+        {9007199254740993.0, 9007199254740992LL},
+    };
+    for (const auto& e : edges) {
+        EXPECT_EQ(Int(e.x), e.whole) << e.x;
+        EXPECT_EQ(RoundHalfEven(e.x), e.whole) << e.x;
+    }
 }
 
 TEST(Numbers, RightCutKeepsTheLastCharacters) {
@@ -112,6 +128,20 @@ TEST(ItemText, ReadsItemsAcrossLinesLikeTheWriterWrote) {
     // CP932 texts pass through untouched, trail bytes included.
     std::string sj = Utf8ToCp932("ソ能表");
     EXPECT_EQ(ReadItems("\"" + sj + "\"\r\n"), std::vector<std::string>{sj});
+}
+
+TEST(ItemText, AMillionEmptyLinesAreReadInLinearTime) {
+    // Each empty line is an empty item unless only line ends follow; the time is linear in the
+    // run (a quadratic scan took minutes here).
+    const std::string lines(2'000'000, '\n');
+    std::string content = "a" + std::string(1'000'000, '\n') + "b\r\n" + lines;
+    std::vector<std::string> items = ReadItems(content);
+    ASSERT_EQ(items.size(), 1'000'001u);
+    EXPECT_EQ(items.front(), "a");
+    EXPECT_EQ(items[999'999], "");
+    EXPECT_EQ(items.back(), "b");
+    EXPECT_EQ(ReadItems(content, true), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(ReadItems(lines).empty());
 }
 
 TEST(ItemText, SplitsLinesAtCrLfOrLf) {

@@ -169,6 +169,7 @@ TEST_F(FileJvLinkTest, RefusedOpensAndReadsWithoutOpenGiveMinus203) {
         FileJvLink link({dir / "missing", save, true});
         link.Init("x");
         EXPECT_EQ(link.Open("TOKURACETCVNRCVN", "00000000000000", 2, readCount, downloadCount, stamp), -211);
+        EXPECT_EQ(link.ErrorDetail(), "the JV-Data feed folder " + (dir / "missing").string() + " is missing");
         EXPECT_EQ(link.Read(buffer, size, file), -203);
     }
     EXPECT_EQ(buffer, "untouched");
@@ -208,8 +209,8 @@ TEST_F(FileJvLinkTest, RealTimeKeysSelectOneRaceOrOneDate) {
 
 TEST_F(FileJvLinkTest, DamagedFileIsReportedOnceAndDeliveredAfterReopen) {
     Spit(feed / "RACE" / "SE2.txt", se + hr);
-    // Damaged local copies: a record cut short, a record of an unknown kind, no final CR LF.
-    const std::string damages[] = {ra.substr(0, 100) + "\r\n" + se, "ZZ" + se.substr(2), se.substr(0, 554)};
+    // Damaged local copies: a record cut short, an unused kind of the wrong length, no final CR LF.
+    const std::string damages[] = {ra.substr(0, 100) + "\r\n" + se, "O3" + se.substr(2), se.substr(0, 554)};
     for (const auto& damage : damages) {
         std::filesystem::remove_all(save);
         FileJvLink link = Link(false);
@@ -235,6 +236,58 @@ TEST_F(FileJvLinkTest, DamagedFeedFileEndsWithDownloadFailureInsteadOfLooping) {
     EXPECT_EQ(d.codes, (std::vector<int>{-1, -402, -502}));
     EXPECT_EQ(d.reopens, 1);
     EXPECT_EQ(d.records, (std::vector<std::string>{um}));
+    EXPECT_EQ(link.ErrorDetail(), "JV-Data file " + (feed / "RACE" / "HR1.txt").string() +
+                                      " is damaged again after fetching it anew: record 1 does not end with CR LF");
+}
+
+// The stand-in is no stricter than the service: every kind is delivered whole, and a file is
+// damaged only for a record without its CR LF or of a published kind and another length.
+TEST_F(FileJvLinkTest, EveryKindIsDeliveredWholeAndOnlyBrokenRecordsDamageAFile) {
+    auto kind = [](const char* spec, std::size_t length) {
+        std::string r(length - 2, ' ');
+        r.replace(0, 2, spec);
+        return r + "\r\n";
+    };
+    const std::string o3 = kind("O3", 2654), h1 = kind("H1", 28955), h6 = kind("H6", 102890), wc = kind("WC", 105);
+    const std::string unknown = kind("ZZ", 17), lineEndOnly = "\r\n";
+    const struct {
+        const char* what;
+        std::string content;
+        std::vector<int> codes;  // of a plain read to the end, without re-opening
+        std::string detail;
+    } cases[] = {
+        {"unused kinds of their lengths", o3 + ra + h1 + h6 + wc, {2654, 1272, 28955, 102890, 105, -1, 0}, ""},
+        {"kinds without a published length", unknown + lineEndOnly + se, {17, 2, 555, -1, 0}, ""},
+        {"an unused kind cut short", ra + kind("H1", 3000), {-402, 0}, "record 2 (H1) is 3000 bytes, not 28955"},
+        {"a used kind too long", kind("SE", 556), {-402, 0}, "record 1 (SE) is 556 bytes, not 555"},
+        {"no CR LF at the end", ra + unknown.substr(0, 16), {-402, 0}, "record 2 does not end with CR LF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(feed);
+        Spit(feed / "RACE" / "F.txt", c.content);
+        FileJvLink link = Link();
+        link.Init("x");
+        int readCount = 0, downloadCount = 0;
+        std::string stamp;
+        ASSERT_EQ(link.Open("RACE", "00000000000000", 2, readCount, downloadCount, stamp), 0);
+        std::vector<int> codes;
+        std::string delivered, detail, buffer, file;
+        for (int code = 1; code != 0 && codes.size() < 20;) {
+            int size = JvLink::kBufferSize;
+            code = link.Read(buffer, size, file);
+            codes.push_back(code);
+            if (code > 0) delivered += buffer;
+            if (code < -1) detail = link.ErrorDetail();
+        }
+        EXPECT_EQ(codes, c.codes);
+        if (c.detail.empty()) {
+            EXPECT_EQ(delivered, c.content);
+        } else {
+            EXPECT_EQ(detail, "JV-Data file " + (feed / "RACE" / "F.txt").string() + " is damaged: " + c.detail);
+        }
+        link.Close();
+    }
 }
 
 TEST_F(FileJvLinkTest, FilesNotLocalAreFetchedInTheBackground) {
@@ -304,6 +357,9 @@ TEST_F(FileJvLinkTest, FailedFetchReportsNegativeStatusAndRead) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(status, -502);
+    // The folder that could not be made is named.
+    EXPECT_EQ(link.ErrorDetail().rfind("the save folder " + (dir / "blocked" / "TOKU").string() + " cannot be made", 0), 0u)
+        << link.ErrorDetail();
     EXPECT_EQ(Codes(ReadAll(link)), (std::vector<int>{-502, 0}));
 }
 

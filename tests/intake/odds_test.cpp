@@ -115,25 +115,28 @@ TEST(OddsDownload, EachButtonKeepsItsKindsAsDeliveredAndSetsTheFlag) {
     EXPECT_EQ(r.host.LastText(kOddsWindowText1), "3連単オッズ取得完了");
 }
 
-// Every way a click ends early: the message, what the files hold, JV-Link closed once and the
-// end text. Unlike the weekly download only -403 is a damaged file; -402 is a read error.
-TEST(OddsDownload, EarlyEndsAndDamagedFiles) {
+// Every way a click ends early: the message, the old files kept byte for byte, JV-Link closed
+// once and the end text. Unlike the weekly download only -403 is a damaged file; -402 is a
+// read error.
+TEST(OddsDownload, EarlyEndsKeepTheOldFilesAndDamagedFilesAreFetchedAgain) {
+    const std::string kept = std::string(kKeptOddsNote);
     struct Case {
         const char* what;
         int openCode;
         int readCount;
         bool cancel;
         int damagedCode;
+        bool noRecords;
         std::vector<std::string> messages;
-        bool o2Filled;  // O2 holds the first file's record
-        bool o2Both;    // ... and the second's
+        bool replaced;
     };
     const Case cases[] = {
-        {"open error", -111, -1, false, 0, {"JVOpenエラー。RC=-111"}, false, false},
-        {"nothing to read", 0, 0, false, 0, {"該当するデータがありません。"}, false, false},
-        {"cancelled", 0, -1, true, 0, {}, false, false},
-        {"-402 is an error", 0, -1, false, -402, {"JVReadエラー。 RC=-402"}, true, false},
-        {"-403 is damaged", 0, -1, false, -403, {}, true, true},
+        {"open error", -111, -1, false, 0, false, {"JVOpenエラー。RC=-111\n" + kept}, false},
+        {"nothing to read", 0, 0, false, 0, false, {"該当するデータがありません。\n" + kept}, false},
+        {"cancelled", 0, -1, true, 0, false, {kept}, false},
+        {"-402 is an error", 0, -1, false, -402, false, {"JVReadエラー。 RC=-402\nJV-Data file RCOV1.txt\n" + kept}, false},
+        {"no record at all", 0, -1, false, 0, true, {"オッズ取得でレコードを1件も受信できませんでした。\n" + kept}, false},
+        {"-403 is damaged", 0, -1, false, -403, false, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,19 +147,35 @@ TEST(OddsDownload, EarlyEndsAndDamagedFiles) {
         r.jv.downloadCount = 2;
         r.cancelInDialog = c.cancel;
         r.jv.files[1].damagedCode = c.damagedCode;
-        r.Go(OddsDownloadKind::Odds);
+        if (c.noRecords)
+            for (auto& f : r.jv.files) f.records.clear();
+        OddsDownloadResult res = r.Go(OddsDownloadKind::Odds);
 
         EXPECT_EQ(r.host.Messages(), c.messages);
-        std::string o2 = c.o2Filled ? r.o2a : "";
-        if (c.o2Both) o2 += r.o2b;
-        EXPECT_EQ(r.File("O2THISWEEKN.dat"), o2);
-        EXPECT_EQ(r.File("O5THISWEEKN.dat"), c.o2Both ? r.o5 : "");
-        EXPECT_TRUE(fs::exists(r.dir / "O4THISWEEKN.dat"));
+        EXPECT_EQ(res.replaced, c.replaced);
+        EXPECT_EQ(r.File("O2THISWEEKN.dat"), c.replaced ? r.o2a + r.o2b : "old\r\n");
+        EXPECT_EQ(r.File("O4THISWEEKN.dat"), c.replaced ? r.o4 : "old\r\n");
+        EXPECT_EQ(r.File("O5THISWEEKN.dat"), c.replaced ? r.o5 : "old\r\n");
+        for (const auto& e : fs::directory_iterator(r.dir.path()))
+            EXPECT_EQ(e.path().extension(), ".dat") << "left behind: " << e.path();
         EXPECT_EQ(r.jv.CountCalls("DeleteFile"), c.damagedCode == -403 ? 1 : 0);
         EXPECT_EQ(r.dialogs, c.openCode < 0 || c.readCount == 0 ? 0 : 1);
         EXPECT_EQ(r.jv.calls.back(), "Close");
         EXPECT_EQ(r.host.LastText(kOddsWindowText1), "オッズ取得完了");
     }
+}
+
+TEST(OddsDownload, AFileThatCannotBeWrittenKeepsTheOldOddsAndIsNamed) {
+    OddsRun r;
+    Spit(r.dir / "O6THISWEEKN.dat", "old\r\n");
+    Spit(r.dir / "O6THISWEEKN.dat.new" / "x", "");  // a folder in the new file's place
+    OddsDownloadResult res = r.Go(OddsDownloadKind::Trifecta);
+    EXPECT_FALSE(res.replaced);
+    EXPECT_EQ(r.File("O6THISWEEKN.dat"), "old\r\n");
+    ASSERT_EQ(r.host.Messages().size(), 1u);
+    const std::string message = r.host.Messages()[0];
+    EXPECT_NE(message.find("cannot open " + (r.dir / "O6THISWEEKN.dat.new").string()), std::string::npos) << message;
+    EXPECT_TRUE(message.ends_with(kKeptOddsNote)) << message;
 }
 
 // --- The odds set -------------------------------------------------------------------------------

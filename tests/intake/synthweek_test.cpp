@@ -4,6 +4,7 @@
 #include "intake/FileJvLink.h"
 #include "support/TempDir.h"
 #include "synthweek/Feed.h"
+#include "synthweek/Odds.h"
 
 #include <gtest/gtest.h>
 
@@ -91,15 +92,19 @@ TEST(SynthWeek, SameSeedSameBytesOtherSeedOtherWeek) {
 // Records of a week by kind, from the feed in delivery order.
 struct Parsed {
     std::vector<std::string> ra, se, hr, um, ks;
+    std::map<std::string, int> unused;  // records of kinds the system skips, by kind
 };
 Parsed Parse(const std::vector<FeedFile>& feed) {
     Parsed p;
     for (const auto& f : feed)
         for (auto& r : Records(f.bytes)) {
             std::string kind = r.substr(0, 2);
+            EXPECT_EQ(PublishedRecordLength(kind), r.size()) << f.path << " " << kind;
             const RecordLayout* layout = DeliveredLayoutOf(kind);
-            EXPECT_TRUE(layout && r.size() == layout->Length()) << f.path << " " << kind;
-            if (!layout) continue;
+            if (!layout) {
+                ++p.unused[kind];
+                continue;
+            }
             (kind == "RA" ? p.ra : kind == "SE" ? p.se : kind == "HR" ? p.hr : kind == "UM" ? p.um : p.ks).push_back(r);
         }
     return p;
@@ -108,6 +113,10 @@ Parsed Parse(const std::vector<FeedFile>& feed) {
 TEST(SynthWeek, WeekRecordsHangTogether) {
     const Week week = MakeWeek({Size::Week, Phase::Results, 3});
     const Parsed p = Parse(MakeFeed(week));
+    // Like a real feed, the weekly feed and the odds feed carry kinds the system skips.
+    EXPECT_EQ(p.unused.at("H1"), static_cast<int>(week.races.size()));
+    const Parsed odds = Parse(synth::MakeOddsFeed(week));
+    EXPECT_EQ(odds.unused.at("O3"), 2 * static_cast<int>(week.races.size()));  // stored and real-time
     const std::string first = week.days.front().Text();
     const int year = std::stoi(first.substr(0, 4));
     ASSERT_GE(year, 2024);

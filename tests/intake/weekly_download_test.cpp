@@ -133,32 +133,39 @@ TEST(WeeklyDownload, StoresTheFiveKindsInDeliveryOrder) {
     EXPECT_EQ(r.host.events[1].kind, "pump");
 }
 
-// Every way the download ends early: the message, what is left of the weekly files, and
-// JV-Link closed once with the end text.
-TEST(WeeklyDownload, EarlyEndsCloseJvLinkAndLeaveNoStaleFiles) {
+// Every way the download ends early: the message, the last good week kept byte for byte (with
+// its counters), nothing left beside it, and JV-Link closed once with the end text.
+TEST(WeeklyDownload, EarlyEndsKeepTheLastGoodWeek) {
+    const std::string kept = std::string(kKeptWeekNote);
     struct Case {
         const char* what;
         int openCode;
         int readCount;
         bool cancel;
         int failAtRead;
+        bool noRecords;
         std::string message;
-        bool filesLeft;
+        StoredDownloadEnd end;
     };
     const Case cases[] = {
-        {"open error", -111, -1, false, 0, "JVOpenエラー。RC=-111", false},
-        {"nothing to read", 0, 0, false, 0, "該当するデータがありません。", false},
-        {"cancelled", 0, -1, true, 0, "", false},
-        {"read error", 0, -1, false, 3, "JVReadエラー。 RC=-999", true},
+        {"open error", -111, -1, false, 0, false, "JVOpenエラー。RC=-111\n" + kept, StoredDownloadEnd::OpenError},
+        {"nothing to read", 0, 0, false, 0, false, "該当するデータがありません。\n" + kept, StoredDownloadEnd::NoData},
+        {"cancelled", 0, -1, true, 0, false, kept, StoredDownloadEnd::Cancelled},
+        {"read error", 0, -1, false, 3, false, "JVReadエラー。 RC=-999\nJV-Data file RACE1.txt\n" + kept,
+         StoredDownloadEnd::ReadError},
+        {"no record at all", 0, -1, false, 0, true, "今週開催取得でレコードを1件も受信できませんでした。\n" + kept,
+         StoredDownloadEnd::Completed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DownloadRun r;
         Week w;
-        for (const char* name : {"RATHISWEEKN.dat", "SETHISWEEKN.dat", "UMTHISWEEKN.dat", "KSTHISWEEKN.dat",
-                                 "HRTHISWEEKN.dat"})
-            test::Spit(r.dir / name, "last week");
+        // Last week: two race details, one of each other kind.
+        const std::string lastWeek[5] = {w.ra2 + w.ra9, w.se1, w.um1, std::string(4161, 'k'), w.hr};
+        for (int i = 0; i < 5; ++i) test::Spit(r.dir / kWeeklyFiles[i].name, lastWeek[i]);
         r.jv.files = w.Files();
+        if (c.noRecords)
+            for (auto& f : r.jv.files) f.records.clear();
         r.jv.openCode = c.openCode;
         r.jv.readCount = c.readCount;
         r.jv.downloadCount = 2;
@@ -167,25 +174,79 @@ TEST(WeeklyDownload, EarlyEndsCloseJvLinkAndLeaveNoStaleFiles) {
         r.jv.failCode = -999;
         WeeklyDownloadResult res = r.Go();
 
-        if (c.message.empty()) {
-            EXPECT_TRUE(r.host.Messages().empty());
-        } else {
-            EXPECT_EQ(r.host.Messages(), std::vector<std::string>{c.message});
-        }
-        if (c.filesLeft) {
-            // The records before the failing read stay; every file exists, closed.
-            EXPECT_EQ(r.File("RATHISWEEKN.dat"), w.ra2);
-            EXPECT_EQ(r.File("SETHISWEEKN.dat"), w.se1);
-            EXPECT_EQ(r.File("HRTHISWEEKN.dat"), "");
-            EXPECT_EQ(res.end, StoredDownloadEnd::ReadError);
-        } else {
-            for (const auto& f : kWeeklyFiles) EXPECT_FALSE(r.Exists(f.name)) << f.name;
-        }
+        EXPECT_EQ(r.host.Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(res.end, c.end);
+        EXPECT_FALSE(res.replaced);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(r.File(kWeeklyFiles[i].name), lastWeek[i]) << kWeeklyFiles[i].name;
+        for (const auto& e : std::filesystem::directory_iterator(r.dir.path()))
+            EXPECT_TRUE(e.is_directory() || e.path().extension() == ".dat") << "left behind: " << e.path();
+        EXPECT_EQ(res.RaRecordCount, 2);
+        EXPECT_EQ(res.KsRecordCount, 1);
         EXPECT_EQ(r.jv.cancelCount, c.cancel ? 1 : 0);
         EXPECT_EQ(r.jv.closeCount, 1);
         EXPECT_EQ(r.jv.calls.back(), "Close");
         EXPECT_EQ(r.host.LastText(kText1), kEndText);
     }
+
+    // With no earlier week there is nothing to keep and nothing is said of it.
+    DownloadRun r;
+    Week w;
+    r.jv.files = w.Files();
+    r.jv.openCode = -111;
+    r.Go();
+    EXPECT_EQ(r.host.Messages(), std::vector<std::string>{"JVOpenエラー。RC=-111"});
+    for (const auto& f : kWeeklyFiles) EXPECT_FALSE(r.Exists(f.name)) << f.name;
+}
+
+TEST(WeeklyDownload, AReadErrorTellsWhatTheControlFound) {
+    DownloadRun r;
+    Week w;
+    test::Spit(r.dir / "RATHISWEEKN.dat", w.ra9);
+    r.jv.files = w.Files();
+    r.jv.failAtRead = 2;
+    r.jv.failCode = -502;
+    r.jv.errorDetail = "the save folder /srv/JVSAVE/RACE cannot be made: Permission denied";
+    r.Go();
+    EXPECT_EQ(r.host.Messages(),
+              std::vector<std::string>{"JVReadエラー。 RC=-502\nthe save folder /srv/JVSAVE/RACE cannot be made: "
+                                       "Permission denied\n" + std::string(kKeptWeekNote)});
+    EXPECT_EQ(r.File("RATHISWEEKN.dat"), w.ra9);
+}
+
+TEST(WeeklyDownload, AFolderThatCannotBeWrittenKeepsTheLastWeekAndIsNamed) {
+    DownloadRun r;
+    Week w;
+    test::Spit(r.dir / "RATHISWEEKN.dat", w.ra9);
+    test::Spit(r.dir / "SETHISWEEKN.dat.new" / "x", "");  // a folder where the new file goes
+    r.jv.files = w.Files();
+    WeeklyDownloadResult res = r.Go();
+    EXPECT_FALSE(res.replaced);
+    EXPECT_EQ(r.File("RATHISWEEKN.dat"), w.ra9);
+    EXPECT_FALSE(r.Exists("HRTHISWEEKN.dat"));
+    ASSERT_EQ(r.host.Messages().size(), 1u);
+    const std::string message = r.host.Messages()[0];
+    EXPECT_TRUE(message.starts_with("今週開催取得で保存できなかったレコードがあります。件数=")) << message;
+    EXPECT_NE(message.find("cannot open " + (r.dir / "SETHISWEEKN.dat.new").string()), std::string::npos) << message;
+    EXPECT_TRUE(message.ends_with(kKeptWeekNote)) << message;
+    EXPECT_FALSE(r.Exists("RATHISWEEKN.dat.new"));
+}
+
+// A success replaces the whole week: files of the last week that this week does not refill
+// come back empty, and nothing is left beside them.
+TEST(WeeklyDownload, ASuccessReplacesAllFiveFiles) {
+    DownloadRun r;
+    Week w;
+    for (const auto& f : kWeeklyFiles) test::Spit(r.dir / f.name, "last week");
+    test::Spit(r.dir / "UMTHISWEEKN.dat.new", "left by an interrupted run");
+    r.jv.files = {{"RACE1.txt", {w.ra2}}};
+    WeeklyDownloadResult res = r.Go();
+    EXPECT_TRUE(res.replaced);
+    EXPECT_TRUE(r.host.Messages().empty());
+    EXPECT_EQ(r.File("RATHISWEEKN.dat"), w.ra2);
+    for (const char* name : {"SETHISWEEKN.dat", "UMTHISWEEKN.dat", "KSTHISWEEKN.dat", "HRTHISWEEKN.dat"})
+        EXPECT_EQ(r.File(name), "") << name;
+    for (const auto& e : std::filesystem::directory_iterator(r.dir.path()))
+        EXPECT_TRUE(e.is_directory() || e.path().extension() == ".dat") << "left behind: " << e.path();
 }
 
 TEST(WeeklyDownload, InitErrorIsReportedAndTheDownloadGoesOn) {

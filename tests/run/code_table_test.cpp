@@ -53,6 +53,36 @@ TEST(CodeTable, ReadsItemsAsOneStreamOfRowsOfEight) {
     }
 }
 
+// Lines that do not hold one row each shift every later row: the load tells which.
+TEST(CodeTable, TellsWhenLinesDoNotHoldOneRowEach) {
+    const std::string row = "2001,05,a,b,c,d,e,f\r\n";
+    const struct {
+        const char* what;
+        std::string content;
+        std::string problem;
+    } cases[] = {
+        {"well formed, trailing blank lines", row + row + "\r\n  \r\n", ""},
+        {"quoted commas and blanks", "\"2001\",\"0,5\",\" \",b,c,d,e,f\r\n", ""},
+        {"empty", "\r\n\r\n", "no row"},
+        {"a short line", row + "2001,06,a\r\n" + row, "line 2 holds 3 items, not 8 (lines out of form: 1; every row after the first is shifted)"},
+        {"a blank line inside", row + "\r\n" + row + "\r\n" + row, "line 2 holds 0 items, not 8 (lines out of form: 2; every row after the first is shifted)"},
+        {"a quote left open", row + "2001,06,a,b,c,d,e,\"f\r\n" + row,
+         "line 2 has a quote that is not closed on the line (lines out of form: 2; every row after the first is shifted)"},
+    };
+    for (const auto& c : cases) {
+        CodeTable t;
+        t.LoadContent(c.content);
+        EXPECT_EQ(t.Problem(), c.problem) << c.what;
+    }
+    // A generated table is sound; a table of many blank lines loads at once.
+    CodeTable t;
+    t.LoadContent(synth::CodeTableContent());
+    EXPECT_EQ(t.Problem(), "");
+    t.LoadContent(row + std::string(300'000, '\n') + row);
+    EXPECT_EQ(t.Rows().size(), (8 + 300'000 + 8 + 7) / 8u);  // each empty line is an item
+    EXPECT_EQ(t.Problem().substr(0, 29), "line 2 holds 0 items, not 8 (");
+}
+
 TEST(CodeTable, KeepsEveryRowOfALongFile) {
     std::string content;
     for (int r = 0; r < 700; ++r) content += "9999," + std::to_string(r) + ",t" + std::to_string(r) + ",,,,,\r\n";

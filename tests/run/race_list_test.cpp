@@ -1,3 +1,4 @@
+#include "run/PredictionRun.h"
 #include "run/RaceList.h"
 #include "support/RecordBuilder.h"
 #include "support/TempDir.h"
@@ -237,6 +238,19 @@ TEST(RaceList, NoFilesGiveNoRacesAndEmptyListFiles) {
         EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
         EXPECT_EQ(Slurp(dir / name), "") << name;
     }
+}
+
+TEST(RaceList, AGarbledCodeTableIsReported) {
+    TempDir dir;
+    Spit(dir / "JRACODE/CodeTable.csv", "2001,01,a,b,c,d,e,f,X\r\n2001,02,a,b,c,d,e,f\r\n");
+    RunState state(AppFolder(dir.folder()));
+    PredictionRunReport report;
+    report.list = ListRaces(state);
+    EXPECT_TRUE(report.list.codeTableLoaded);
+    EXPECT_EQ(report.list.codeTableProblem,
+              "JRACODE/CodeTable.csv: line 1 holds 9 items, not 8 (lines out of form: 1; every row after the first is shifted)");
+    EXPECT_NE(report.ProblemText().find("コード表の行の乱れ 1 件（JRACODE/CodeTable.csv: line 1"), std::string::npos)
+        << report.ProblemText();
 }
 
 TEST(RaceList, GoingFollowsTheTrackBand) {

@@ -49,6 +49,8 @@ public:
     int failAtRead = 0;
     int failCode = -1;
     int settingsCode = 0;
+    // What ErrorDetail tells (the same after every call).
+    std::string errorDetail;
 
     // --- record of calls ----------------------------------------------------------------
     // One line per call: "Init <sid>", "Open <dataSpec> <from> <option>", "RtOpen <dataSpec> <key>",
@@ -72,6 +74,7 @@ public:
     int Close() override;
     int DeleteFile(std::string_view fileName) override;
     int SettingsDialog() override;
+    std::string ErrorDetail() const override { return errorDetail; }
 
 private:
     // Files of the current open; nullptr when not open.

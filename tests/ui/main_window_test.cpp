@@ -156,7 +156,7 @@ TEST(MainWindow, WeeklyDownloadWaitsForTheProgressDialog) {
     EXPECT_TRUE(w->Command2->isEnabled());
 }
 
-TEST(MainWindow, CancelInTheProgressDialogLeavesNoWeeklyFile) {
+TEST(MainWindow, CancelInTheProgressDialogKeepsTheLastWeek) {
     Fixture f;
     test::Spit(f.dir / "OPTION1N/STALLION.dat", "set");
     test::Spit(f.dir / "RATHISWEEKN.dat", "last week");
@@ -171,7 +171,9 @@ TEST(MainWindow, CancelInTheProgressDialogLeavesNoWeeklyFile) {
     EXPECT_EQ(f.jv.cancelCount, 1);
     EXPECT_EQ(w->DialogResult, -1);
     EXPECT_EQ(f.jv.calls.back(), "Close");
-    for (const auto& file : kWeeklyFiles) EXPECT_FALSE(std::filesystem::exists(f.dir / file.name)) << file.name;
+    EXPECT_EQ(test::Slurp(f.dir / "RATHISWEEKN.dat"), "last week");
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "SETHISWEEKN.dat"));
+    EXPECT_EQ(f.host.Messages().back(), kKeptWeekNote);
     EXPECT_EQ(Utf8(w->Text1->text()), "今週開催取得終了");
 }
 
@@ -207,6 +209,19 @@ TEST(ProgressDialog, ClosesAtTheCountReportsFailuresAndCancels) {
         EXPECT_EQ(Utf8(dialog.Label1->text()), c.label);
         EXPECT_EQ(jv.CountCalls("Status"), static_cast<int>(c.statuses.size()));
         EXPECT_EQ(jv.cancelCount, 0);
+    }
+
+    // A failure names what the control found.
+    {
+        ScriptedJvLink jv;
+        jv.statusSequence = {-502};
+        jv.errorDetail = "the save folder /srv/JVSAVE/RACE cannot be made: Permission denied";
+        RecordingHost host;
+        std::int32_t count = 2;
+        std::int16_t result = 0;
+        VKQF2THISWEEKNZ dialog({jv, count, result}, host, nullptr, 1);
+        dialog.exec();
+        EXPECT_EQ(host.Messages(), std::vector<std::string>{"ダウンロード失敗。RC=-502\n" + jv.errorDetail});
     }
 
     // Closing the dialog any other way cancels too.

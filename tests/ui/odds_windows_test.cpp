@@ -94,14 +94,14 @@ TEST(OddsWindow, DownloadShowsTheProgressDialogOnItsOwnMembers) {
     EXPECT_EQ(Slurp(f.dir / "O2THISWEEKN.dat"), o2);
     EXPECT_EQ(Utf8(w.Text1->text()), "オッズ取得完了");
 
-    // Cancelled: the window's DialogResult is -1 and its files stay empty.
+    // Cancelled: the window's DialogResult is -1 and no trifecta file is made (there was none to keep).
     jv.statusSequence = {0};
     OnDialog cancel([](VKQF2THISWEEKNZ& d) { Click(d.Command1); });
     Click(w.Command3);
     EXPECT_EQ(w.DialogResult, -1);
     EXPECT_EQ(jv.cancelCount, 1);
-    EXPECT_EQ(Slurp(f.dir / "O6THISWEEKN.dat"), "");
-    EXPECT_TRUE(fs::exists(f.dir / "O6THISWEEKN.dat"));
+    EXPECT_FALSE(fs::exists(f.dir / "O6THISWEEKN.dat"));
+    EXPECT_FALSE(fs::exists(f.dir / "O6THISWEEKN.dat.new"));
     EXPECT_EQ(Utf8(w.Text1->text()), "3連単オッズ取得完了");
     EXPECT_TRUE(w.Command2->isEnabled());
 

@@ -26,11 +26,12 @@ std::vector<FeedFile> MakeFeed(const Week& week) {
         for (const Run& run : race.runners)
             if (run.horse >= 0) f += HorseRunRecord(week, race, run, '7');
     }
-    // This week's cards.
+    // This week's cards, each race's ticket counts (H1, a kind the system skips) after its runners.
     for (const Race& race : week.races) {
         std::string& f = files["RACE/RACE2" + race.date.Text() + ".txt"];
         f += RaceDetailRecord(week, race, '2');
         for (const Run& run : race.runners) f += HorseRunRecord(week, race, run, '2');
+        f += UnusedKindRecord(week, race, "H1", '2');
     }
     // Masters. A retired horse's deletion record rides along in the larger weeks.
     std::string& um = files["RACE/RACE3UM.txt"];

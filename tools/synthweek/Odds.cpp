@@ -1,6 +1,7 @@
 #include "synthweek/Odds.h"
 
 #include "common/JvRecords.h"
+#include "synthweek/Records.h"
 
 #include <algorithm>
 #include <array>
@@ -290,9 +291,14 @@ std::vector<std::string> OddsRecords(const Week& week, const Race& race) {
 
 std::vector<FeedFile> MakeOddsFeed(const Week& week) {
     std::map<std::string, std::string> files;
+    const char category = week.options.phase == Phase::Results ? '4' : '1';
     for (const Race& race : week.races) {
+        // As delivered: O1, O2, O3 (wide odds, a kind the system skips), O4, O5, O6.
         std::string all;
-        for (const std::string& r : OddsRecords(week, race)) all += r;
+        for (const std::string& r : OddsRecords(week, race)) {
+            all += r;
+            if (r.starts_with("O2")) all += UnusedKindRecord(week, race, "O3", category);
+        }
         const std::string folder = race.special ? "TCOV" : "RCOV";
         files[folder + "/" + folder + race.date.Text() + ".txt"] += all;
         files["0B30/" + race.RaceId() + ".txt"] = std::move(all);

@@ -8,9 +8,10 @@
 // after the sale began), one with a horse number beyond the field is blank.
 //
 // Feed layout (read by the file-backed JV-Link stand-in):
-//   TCOV/TCOV<date>.txt     this week's odds of the named races of a day: O1, O2, O4, O5, O6
+//   TCOV/TCOV<date>.txt     this week's odds of the named races of a day: O1, O2, O3, O4, O5,
+//                           O6 (O3, the wide odds, is of its published length and blank)
 //   RCOV/RCOV<date>.txt     the same for the other races of the day
-//   0B30/<RaceId>.txt       real-time odds of one race: O1, O2, O4, O5, O6
+//   0B30/<RaceId>.txt       real-time odds of one race: O1 to O6 as above
 #include "synthweek/Feed.h"
 #include "synthweek/Week.h"
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace gf::synth {
 
@@ -354,6 +355,15 @@ std::string JockeyMasterRecord(const Week& week, int jockey) {
         b.Num("YearResults.FlatMainPrizeTotal", 1234567890LL + 1111111 * static_cast<long long>(jockey + k), k);
     }
     return b.Take();
+}
+
+std::string UnusedKindRecord(const Week& week, const Race& race, std::string_view kind, char category) {
+    const auto length = PublishedRecordLength(kind);
+    if (!length) throw std::invalid_argument("no published length for record kind " + std::string(kind));
+    std::string r(*length - 2, ' ');
+    std::string head = std::string(kind) + category + CreationDate(week, race, category).Text() + race.RaceId();
+    r.replace(0, head.size(), head);
+    return r + "\r\n";
 }
 
 }  // namespace gf::synth

@@ -4,6 +4,7 @@
 #include "synthweek/Week.h"
 
 #include <string>
+#include <string_view>
 
 namespace gf::synth {
 
@@ -17,5 +18,9 @@ std::string PayoutRecord(const Week& week, const Race& race);
 std::string HorseMasterRecord(const Week& week, int horse, char category = '1');
 // Jockey master (KS) as delivered (4173 bytes).
 std::string JockeyMasterRecord(const Week& week, int jockey);
+// A record of a kind the system does not use (say "H1" or "O3"), of the kind's published
+// length: kind, data category, creation date and the race's identification, blanks after
+// them, CR LF at the end. Real feeds mix such records in with the kinds the system reads.
+std::string UnusedKindRecord(const Week& week, const Race& race, std::string_view kind, char category);
 
 }  // namespace gf::synth

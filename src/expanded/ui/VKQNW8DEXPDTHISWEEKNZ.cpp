@@ -1,5 +1,6 @@
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 
+#include "common/ui/StoreJob.h"
 #include "common/ui/WindowHost.h"
 
 #include <QCloseEvent>
@@ -111,13 +112,17 @@ void VKQNW8DEXPDTHISWEEKNZ::BuildControls() {
     grid->setColumnStretch(2, 3);
     resize(900, 300);
 
+    // ④ and ⑤ read and rewrite the store: one such job at a time, across every window.
+    MarkStoreJobButton(Command3, [this] { UpdateEnabled(); });
+    MarkStoreJobButton(Command1, [this] { UpdateEnabled(); });
+
     connect(Command1, &QPushButton::clicked, this, &VKQNW8DEXPDTHISWEEKNZ::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &VKQNW8DEXPDTHISWEEKNZ::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &VKQNW8DEXPDTHISWEEKNZ::Command3_Click);
 }
 
 void VKQNW8DEXPDTHISWEEKNZ::UpdateEnabled() {
-    const bool running = JobRunning();
+    const bool running = JobRunning() || StoreJobRunning();
     Command3->setEnabled(!running);
     Command1->setEnabled(!running && session_.CanCalculate());
     // Only the window whose job runs stays open meanwhile.
@@ -143,8 +148,12 @@ void VKQNW8DEXPDTHISWEEKNZ::RunJob(const std::function<void()>& job) {
             UpdateAllWindows();
             if (window.jobRunningChanged_) window.jobRunningChanged_(false);
         }
-    } running(*this);
-    job();
+    };
+    // A store job of the program: no other window's job starts meanwhile either.
+    RunStoreJob([&] {
+        Running running(*this);
+        job();
+    });
 }
 
 void VKQNW8DEXPDTHISWEEKNZ::Form_Load() {

@@ -1,6 +1,7 @@
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 
 #include "common/AppFolder.h"
+#include "common/ui/StoreJob.h"
 #include "intake/StartUp.h"
 #include "intake/VKQNW8DPath.h"
 #include "intake/WeeklyDownload.h"
@@ -208,6 +209,10 @@ void VKQF1THISWEEKNZ::BuildControls() {
     setCentralWidget(central);
     resize(980, 660);
 
+    // ①, ②, ③, ⑥ and the two odds sets read or rewrite the store: one such job at a time.
+    for (QPushButton* b : {Command2, Command4, Command6, Command7, Command8, Command13})
+        MarkStoreJobButton(b, [this] { UpdateEnabled(); });
+
     connect(Command1, &QPushButton::clicked, this, &VKQF1THISWEEKNZ::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &VKQF1THISWEEKNZ::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &VKQF1THISWEEKNZ::Command3_Click);
@@ -238,22 +243,22 @@ void VKQF1THISWEEKNZ::SetExpandedJobRunning(bool running) {
 
 void VKQF1THISWEEKNZ::UpdateEnabled() {
     auto set = [&](QPushButton* b, bool available) { b->setEnabled(!busy_ && available); };
-    const bool storeFree = !expandedJobRunning_;
+    const bool storeFree = !expandedJobRunning_ && !StoreJobRunning();
     set(Command1, true);
-    set(Command2, true);
+    set(Command2, storeFree);
     set(Command14, true);
     set(Command16, true);
     set(Command3, bool(targets_.showOdds));
     set(Command4, storeFree && bool(targets_.runStructure));
     set(Command5, bool(targets_.showFactorTurf));
     set(Command6, storeFree && bool(targets_.runExpandedStructure));
-    set(Command7, bool(targets_.showOddsSet));
+    set(Command7, storeFree && bool(targets_.showOddsSet));
     set(Command8, storeFree && bool(targets_.runResults));
     set(Command9, bool(targets_.showFactorDirt));
     set(Command10, bool(targets_.showFactorHurd));
     set(Command11, bool(targets_.showPastPerformance));
     set(Command12, bool(targets_.showRealtime));
-    set(Command13, bool(targets_.showOddsSet));
+    set(Command13, storeFree && bool(targets_.showOddsSet));
     set(Command15, bool(targets_.showBigPayoutList));
 }
 
@@ -283,18 +288,20 @@ void VKQF1THISWEEKNZ::Command1_Click() {
 
 void VKQF1THISWEEKNZ::Command2_Click() {
     if (busy_) return;
-    BusyScope busy(busy_, [this] { UpdateEnabled(); });
-    WindowHost host(*this, host_);
-    WeeklyDownloadMembers members{
-        DownloadCount, DialogResult, [this, &host] {
-            VKQF2THISWEEKNZ::ShowModal({JVLink1, DownloadCount, DialogResult}, host, this, progressIntervalMs_);
-        }};
-    WeeklyDownloadResult r = WeeklyDownload(JVLink1, host, AppFolder(GetAppFolder()), settings_, members);
-    RaRecordCount = r.RaRecordCount;
-    SeRecordCount = r.SeRecordCount;
-    UmRecordCount = r.UmRecordCount;
-    KsRecordCount = r.KsRecordCount;
-    HrRecordCount = r.HrRecordCount;
+    RunStoreJob([this] {
+        BusyScope busy(busy_, [this] { UpdateEnabled(); });
+        WindowHost host(*this, host_);
+        WeeklyDownloadMembers members{
+            DownloadCount, DialogResult, [this, &host] {
+                VKQF2THISWEEKNZ::ShowModal({JVLink1, DownloadCount, DialogResult}, host, this, progressIntervalMs_);
+            }};
+        WeeklyDownloadResult r = WeeklyDownload(JVLink1, host, AppFolder(GetAppFolder()), settings_, members);
+        RaRecordCount = r.RaRecordCount;
+        SeRecordCount = r.SeRecordCount;
+        UmRecordCount = r.UmRecordCount;
+        KsRecordCount = r.KsRecordCount;
+        HrRecordCount = r.HrRecordCount;
+    });
 }
 
 void VKQF1THISWEEKNZ::Command3_Click() {
@@ -304,10 +311,12 @@ void VKQF1THISWEEKNZ::Command3_Click() {
 void VKQF1THISWEEKNZ::Command4_Click() {
     if (!targets_.runStructure || busy_) return;
     // Structure processing pumps events while it rewrites the store: no other job may start.
-    BusyScope busy(busy_, [this] { UpdateEnabled(); });
-    ZansaFlag = Option1->isChecked() ? 0 : 1;
-    targets_.runStructure();
-    if (ZansaFlag == 0 && targets_.runScratch) targets_.runScratch();
+    RunStoreJob([this] {
+        BusyScope busy(busy_, [this] { UpdateEnabled(); });
+        ZansaFlag = Option1->isChecked() ? 0 : 1;
+        targets_.runStructure();
+        if (ZansaFlag == 0 && targets_.runScratch) targets_.runScratch();
+    });
 }
 
 void VKQF1THISWEEKNZ::Command5_Click() {
@@ -316,30 +325,37 @@ void VKQF1THISWEEKNZ::Command5_Click() {
 
 void VKQF1THISWEEKNZ::Command6_Click() {
     if (!targets_.runExpandedStructure) return;
-    WindowHost host(*this, host_);
-    if (!CheckFactorWeightForExpansion(AppFolder(GetAppFolder()), host)) {
-        quit_();
-        return;
-    }
-    targets_.runExpandedStructure();
+    RunStoreJob([this] {
+        WindowHost host(*this, host_);
+        if (!CheckFactorWeightForExpansion(AppFolder(GetAppFolder()), host)) {
+            quit_();
+            return;
+        }
+        targets_.runExpandedStructure();
+    });
 }
 
 void VKQF1THISWEEKNZ::Command7_Click() {
     if (!targets_.showOddsSet) return;
-    StartText(Text2, "今週のオッズ処理を開始しました。しばらくお待ちください。。。。。。。。");
-    OddsSourceFlag = 0;
-    targets_.showOddsSet();
-    WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text2", "今週のオッズ処理終了");
+    RunStoreJob([this] {
+        StartText(Text2, "今週のオッズ処理を開始しました。しばらくお待ちください。。。。。。。。");
+        OddsSourceFlag = 0;
+        targets_.showOddsSet();
+        WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text2", "今週のオッズ処理終了");
+    });
 }
 
 void VKQF1THISWEEKNZ::Command8_Click() {
     if (!targets_.runResults || busy_) return;
     // The run pumps events once per race: no button may start another job meanwhile.
-    BusyScope busy(busy_, [this] { UpdateEnabled(); });
-    ZansaFlag = Option1->isChecked() ? 0 : 1;
-    StartText(Text5, "予想･結果を開始しました。しばらくお待ちください。。数分かかります。");
-    targets_.runResults();
-    WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text5", "予想･結果終了");
+    const bool ran = RunStoreJob([this] {
+        BusyScope busy(busy_, [this] { UpdateEnabled(); });
+        ZansaFlag = Option1->isChecked() ? 0 : 1;
+        StartText(Text5, "予想･結果を開始しました。しばらくお待ちください。。数分かかります。");
+        targets_.runResults();
+        WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text5", "予想･結果終了");
+    });
+    if (!ran) return;
     // A checked button of an exclusive group cannot be cleared.
     Option1Group_->setExclusive(false);
     Option1->setChecked(false);
@@ -367,10 +383,12 @@ void VKQF1THISWEEKNZ::Command12_Click() {
 
 void VKQF1THISWEEKNZ::Command13_Click() {
     if (!targets_.showOddsSet) return;
-    StartText(Text3, "速報オッズ処理を開始しました。しばらくお待ちください。。。。。。");
-    OddsSourceFlag = 1;
-    targets_.showOddsSet();
-    WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text3", "速報オッズ処理終了");
+    RunStoreJob([this] {
+        StartText(Text3, "速報オッズ処理を開始しました。しばらくお待ちください。。。。。。");
+        OddsSourceFlag = 1;
+        targets_.showOddsSet();
+        WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text3", "速報オッズ処理終了");
+    });
 }
 
 void VKQF1THISWEEKNZ::Command14_Click() {

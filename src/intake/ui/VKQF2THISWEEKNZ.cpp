@@ -51,7 +51,7 @@ void VKQF2THISWEEKNZ::Timer1_Timer() {
     const auto status = static_cast<std::int16_t>(opener_.jvLink.Status());
     if (status < 0) {
         Timer1->stop();
-        host_.Message("ダウンロード失敗。RC=" + std::to_string(status));
+        host_.Message(WithErrorDetail("ダウンロード失敗。RC=" + std::to_string(status), opener_.jvLink));
         done(QDialog::Rejected);
         return;
     }

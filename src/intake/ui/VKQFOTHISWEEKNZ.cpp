@@ -1,6 +1,7 @@
 #include "intake/ui/VKQFOTHISWEEKNZ.h"
 
 #include "common/AppFolder.h"
+#include "common/ui/StoreJob.h"
 #include "intake/OddsDownload.h"
 #include "intake/StartUp.h"
 #include "intake/VKQNW8DPath.h"
@@ -28,6 +29,8 @@ VKQFOTHISWEEKNZ::VKQFOTHISWEEKNZ(Host& host, JvLink& jvLink, Settings settings, 
     Command1 = new QPushButton(QString::fromUtf8("設定ＯＤＤＳ"), this);
     Command1->setObjectName("Command1");
     for (auto* b : {Command1, Command2, Command3}) b->setMinimumHeight(30);
+    MarkStoreJobButton(Command2);
+    MarkStoreJobButton(Command3);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(Command2, 0, 0);
@@ -55,19 +58,17 @@ void VKQFOTHISWEEKNZ::Command3_Click() { Download(true); }
 
 void VKQFOTHISWEEKNZ::Download(bool trifecta) {
     if (busy_) return;
-    busy_ = true;
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
-    WindowHost host(*this, host_);
-    OddsDownloadMembers members{DownloadCount, DialogResult, [this, &host] {
-                                    VKQF2THISWEEKNZ::ShowModal({JVLink1, DownloadCount, DialogResult}, host, this,
-                                                               progressIntervalMs_);
-                                }};
-    OddsDownload(trifecta ? OddsDownloadKind::Trifecta : OddsDownloadKind::Odds, JVLink1, host,
-                 AppFolder(GetAppFolder()), settings_, members);
-    Command2->setEnabled(true);
-    Command3->setEnabled(true);
-    busy_ = false;
+    RunStoreJob([&] {
+        busy_ = true;
+        WindowHost host(*this, host_);
+        OddsDownloadMembers members{DownloadCount, DialogResult, [this, &host] {
+                                        VKQF2THISWEEKNZ::ShowModal({JVLink1, DownloadCount, DialogResult}, host, this,
+                                                                   progressIntervalMs_);
+                                    }};
+        OddsDownload(trifecta ? OddsDownloadKind::Trifecta : OddsDownloadKind::Odds, JVLink1, host,
+                     AppFolder(GetAppFolder()), settings_, members);
+        busy_ = false;
+    });
 }
 
 }  // namespace gf

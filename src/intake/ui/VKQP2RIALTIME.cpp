@@ -4,6 +4,7 @@
 #include "intake/RealtimeOdds.h"
 #include "intake/StartUp.h"
 #include "intake/VKQNW8DPath.h"
+#include "common/ui/StoreJob.h"
 #include "common/ui/WindowHost.h"
 
 #include <QGridLayout>
@@ -28,6 +29,8 @@ VKQP2RIALTIME::VKQP2RIALTIME(Host& host, JvLink& jvLink, Settings settings, QWid
     Command3->setObjectName("Command3");
     for (auto* b : {Command1, Command2, Command3}) b->setMinimumHeight(30);
     Command2->setEnabled(false);
+    MarkStoreJobButton(Command1);
+    MarkStoreJobButton(Command2, [this] { Command2->setEnabled(bool(showResults_) && !StoreJobRunning()); });
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(Command1, 0, 0);
@@ -43,23 +46,25 @@ VKQP2RIALTIME::VKQP2RIALTIME(Host& host, JvLink& jvLink, Settings settings, QWid
 
 void VKQP2RIALTIME::SetShowResults(std::function<void()> showResults) {
     showResults_ = std::move(showResults);
-    Command2->setEnabled(bool(showResults_));
+    Command2->setEnabled(bool(showResults_) && !StoreJobRunning());
 }
 
 void VKQP2RIALTIME::Command1_Click() {
     if (busy_) return;
-    busy_ = true;
-    Command1->setEnabled(false);
-    WindowHost host(*this, host_);
-    RealtimeOddsDownload(JVLink1, host, AppFolder(GetAppFolder()), settings_);
-    Command1->setEnabled(true);
-    busy_ = false;
+    RunStoreJob([this] {
+        busy_ = true;
+        WindowHost host(*this, host_);
+        RealtimeOddsDownload(JVLink1, host, AppFolder(GetAppFolder()), settings_);
+        busy_ = false;
+    });
 }
 
 void VKQP2RIALTIME::Command2_Click() {
     if (!showResults_) return;
-    WindowHost host(*this, host_);
-    ShowRealtimeResults(host, showResults_);
+    RunStoreJob([this] {
+        WindowHost host(*this, host_);
+        ShowRealtimeResults(host, showResults_);
+    });
 }
 
 void VKQP2RIALTIME::Command3_Click() {
