@@ -4,6 +4,7 @@
 #include "common/ui/ShowWindow.h"
 #include "common/ui/WindowHost.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
+#include "factorview/ui/FactorViewerWindow.h"
 #include "history/ui/KakoSeisekiZ.h"
 #include "history/ui/TekichuListZ.h"
 #include "intake/VKQNW8DPath.h"
@@ -131,6 +132,10 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
             return new TekichuListZ(host_, AppFolder(GetAppFolder()), [this] { return quitRequested_; }, main);
         });
     };
+    // The factor-weight viewers: a failed load shows its message and no window.
+    t.showFactorTurf = [this] { ShowFactorViewer(factorTurf_, Surface::Turf, host_, AppFolder(GetAppFolder())); };
+    t.showFactorDirt = [this] { ShowFactorViewer(factorDirt_, Surface::Dirt, host_, AppFolder(GetAppFolder())); };
+    t.showFactorHurd = [this] { ShowFactorViewer(factorHurd_, Surface::Jumps, host_, AppFolder(GetAppFolder())); };
     main_->SetQuit([this] {
         quitRequested_ = true;
         QApplication::closeAllWindows();
@@ -138,7 +143,8 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
     });
     for (std::function<void()>* target :
          {&t.runStructure, &t.showOdds, &t.showOddsSet, &t.runScratch, &t.showRealtime, &t.runResults,
-          &t.runExpandedStructure, &t.showPastPerformance, &t.showBigPayoutList})
+          &t.runExpandedStructure, &t.showPastPerformance, &t.showBigPayoutList,
+          &t.showFactorTurf, &t.showFactorDirt, &t.showFactorHurd})
         *target = Guarded(host_, std::move(*target));
     main_->SetTargets(std::move(t));
     // Site settings the pages cannot carry safely are named once, at start-up.

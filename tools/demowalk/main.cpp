@@ -10,6 +10,8 @@
 #include "common/ui/ShowWindow.h"
 #include "common/ui/WindowPicture.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
+#include "common/ui/MultiRowTabs.h"
+#include "factorview/ui/FactorViewerWindow.h"
 #include "intake/FileJvLink.h"
 #include "intake/VKQNW8DPath.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
@@ -231,6 +233,28 @@ bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
     return true;
 }
 
+// The three factor-weight viewers from their buttons: each opens on F2; F12 shows the male chart.
+bool WalkTheFactorViewers(Walk& walk, VKQF1THISWEEKNZ& main) {
+    walk.Step("factor-weight viewers");
+    for (QPushButton* button : {main.Command5, main.Command9, main.Command10}) {
+        if (!button->isEnabled()) return walk.Fail(button->text().toStdString() + " is not enabled");
+        const auto before = OpenWindows<FactorViewerWindow>();
+        Click(button);
+        FactorViewerWindow* opened = nullptr;
+        for (FactorViewerWindow* v : OpenWindows<FactorViewerWindow>())
+            if (std::find(before.begin(), before.end(), v) == before.end()) opened = v;
+        if (!opened) return walk.Fail(button->text().toStdString() + " opened no window");
+        FactorViewerWindow& w = *opened;
+        const std::string name = w.objectName().toStdString();
+        walk.Step("  " + w.windowTitle().toStdString());
+        walk.Snap(w, name + "-F2");
+        w.SSTab1->setCurrentIndex(11);
+        w.AgeTabs->setCurrentIndex(0);
+        walk.Snap(w, name + "-F12-male-chart");
+    }
+    return true;
+}
+
 }  // namespace
 }  // namespace gf
 
@@ -259,6 +283,7 @@ int main(int argc, char* argv[]) {
         });
         std::cout << "Walking the weekly road in " << folder << "\n" << std::flush;
         ok = gf::WalkTheRoad(walk, program.MainWindow());
+        ok = gf::WalkTheFactorViewers(walk, program.MainWindow()) && ok;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != &program.MainWindow()) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
