@@ -8,6 +8,8 @@
 #include "QtHost.h"
 
 #include "common/ui/ShowWindow.h"
+#include "history/ui/KakoSeisekiZ.h"
+#include "history/ui/TekichuListZ.h"
 #include "common/ui/WindowPicture.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "common/ui/MultiRowTabs.h"
@@ -255,6 +257,34 @@ bool WalkTheFactorViewers(Walk& walk, VKQF1THISWEEKNZ& main) {
     return true;
 }
 
+// The past-performance window (a click on its newest day) and the big-payout list from their
+// buttons. A card-phase week has no stored results: both then open empty.
+bool WalkTheHistoryWindows(Walk& walk, VKQF1THISWEEKNZ& main) {
+    walk.Step("past performance and big payouts");
+    if (!main.Command11->isEnabled() || !main.Command15->isEnabled()) return walk.Fail("the history buttons are not enabled");
+    Click(main.Command11);
+    const auto past = OpenWindows<KakoSeisekiZ>();
+    if (past.empty()) return walk.Fail("the past-performance window did not open");
+    KakoSeisekiZ& w = *past.front();
+    walk.Step("  " + std::to_string(w.List1->count()) + " meeting day(s) listed");
+    if (w.List1->count() > 0) {
+        w.List1->setCurrentRow(0);
+        for (int tab = 0; tab < w.SSTab1->count(); ++tab) {
+            w.SSTab1->setCurrentIndex(tab);
+            if (tab == 2) w.SSTab2->setCurrentIndex(0);
+            walk.Snap(w, "KakoSeisekiZ-" + std::to_string(tab + 1));
+        }
+    } else {
+        walk.Snap(w, "KakoSeisekiZ");
+    }
+    Click(main.Command15);
+    const auto big = OpenWindows<TekichuListZ>();
+    if (big.empty()) return walk.Fail("the big-payout list did not open");
+    walk.Step("  " + std::to_string(big.front()->Result().HitRowCount) + " hit(s) above 10,000 yen");
+    walk.Snap(*big.front(), "TekichuListZ");
+    return true;
+}
+
 }  // namespace
 }  // namespace gf
 
@@ -284,6 +314,7 @@ int main(int argc, char* argv[]) {
         std::cout << "Walking the weekly road in " << folder << "\n" << std::flush;
         ok = gf::WalkTheRoad(walk, program.MainWindow());
         ok = gf::WalkTheFactorViewers(walk, program.MainWindow()) && ok;
+        ok = gf::WalkTheHistoryWindows(walk, program.MainWindow()) && ok;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != &program.MainWindow()) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
