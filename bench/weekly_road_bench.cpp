@@ -1,48 +1,81 @@
-// gf_bench: times the steps of the weekly road on generated weeks, one thread, files in a
-// temporary folder. ① is run to fill the store and is timed too; ② structure processing,
-// ④ the fix to the day before, ⑤ the build and calculation and ⑥ the prediction run (with the
-// writers built so far) are the steps that matter; then the race view of every listed race.
-//   gf_bench [week|big|tiny ...] [--repeat N]
+// gf_bench: the weekly road on generated installations (as gf-synthweek makes them: feed, odds
+// and real-time feeds, factor-weight set, code table), each stage timed on one thread and set
+// against its floor: reading once every file the stage read and writing once, in place, every
+// file it wrote, measured in the same run.
+//
+//   gf_bench [tiny|week|big|season ...] [--phase card|results|both] [--repeat N] [--keep DIR]
+//   gf_bench --road DIR [--stages 123456]
+//
+// A first pass of the road on the fresh installation traces the files each stage opens and
+// snapshots the folder around it: the stage's inputs are the files that were there before it
+// and that it opened for reading, its outputs the files it made or changed. Then the road runs
+// N more times; each stage line gives the median:
+//   <stage> <seconds> s read <MB> MB written <MB> MB files <n> floor <seconds> s ratio <r>
+// with the bytes the stage moved through the system (all reads and writes, repeats included),
+// the files it wrote and its floor; a second line gives the distinct bytes and files.
+// --keep copies the installation after the first pass to DIR/<size>-<phase>.
+//
+// --road runs the road once (start-up, ① ② ③ ④ ⑤ ⑥) in an installation made by gf-synthweek,
+// leaving every file in place: two builds' output folders can then be compared with diff -r.
+#include "FileTrace.h"
+
 #include "common/AppFolder.h"
 #include "common/Host.h"
 #include "common/Settings.h"
 #include "expanded/ExpandedSession.h"
 #include "intake/FileJvLink.h"
+#include "intake/StartUp.h"
 #include "intake/StructureProcessing.h"
 #include "intake/WeeklyDownload.h"
-#include "raceview/RaceView.h"
 #include "run/PredictionRun.h"
 #include "writers/RaceWriters.h"
+#include "synthweek/CodeTable.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Feed.h"
+#include "synthweek/Odds.h"
+#include "synthweek/Realtime.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A host that shows nothing: the jobs' texts and progress cost only their own work.
+// A host that shows nothing: the jobs' texts and progress cost only their own work. Messages
+// go to stderr, and the last text of each box is kept for the road's summary.
 class NullHost : public gf::Host {
 public:
     gf::MessageAnswer Message(std::string_view text, gf::MessageButtons) override {
         std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
         return gf::MessageAnswer::Ok;
     }
-    void SetText(std::string_view, std::string_view) override {}
+    void SetText(std::string_view box, std::string_view text) override {
+        if (keepTexts) texts[std::string(box)] = text;
+    }
     void SetColor(std::string_view, unsigned) override {}
     void SetProgress(std::string_view, int, int) override {}
     void PumpEvents() override {}
     bool OpenUrl(std::string_view) override { return false; }
     bool StartProgram(std::string_view) override { return false; }
+
+    bool keepTexts = false;
+    std::map<std::string, std::string> texts;
 };
 
 double Seconds(const std::function<void()>& step) {
@@ -51,93 +84,346 @@ double Seconds(const std::function<void()>& step) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
-int Bench(std::string_view name, gf::synth::Size size, int repeat) {
+// Bytes this process has read and written through the system so far.
+struct IoCounters {
+    unsigned long long read = 0, written = 0;
+};
+IoCounters ProcessIo() {
+    IoCounters io;
+    std::ifstream in("/proc/self/io");
+    std::string key;
+    unsigned long long value;
+    while (in >> key >> value) {
+        if (key == "rchar:") io.read = value;
+        if (key == "wchar:") io.written = value;
+    }
+    return io;
+}
+
+// ---- The road ----------------------------------------------------------------------------
+
+enum Stage { Download, Structure, WindowLoad, DayBefore, Calculation, Prediction, StageCount };
+constexpr const char* kStageNames[StageCount] = {"①", "②", "③", "④", "⑤", "⑥"};
+
+// One installation and its road, stage by stage.
+class Road {
+public:
+    explicit Road(const fs::path& dir)
+        : dir_(dir), folder_(dir.string()), jv_(gf::FileJvLinkConfig{dir / "JVFEED", {}, true}) {
+        settings_.softwareId = "00000000/00000000/GABLEFERN/ver.20240629";
+    }
+
+    void StartUp() { gf::RunStartUp(folder_, host_); }
+
+    void Run(Stage stage) {
+        switch (stage) {
+            case Download: {
+                std::int32_t count = 0;
+                std::int16_t result = 0;
+                gf::WeeklyDownload(jv_, host_, folder_, settings_, gf::WeeklyDownloadMembers{count, result, [] {}});
+                break;
+            }
+            case Structure: structure_ = gf::RunStructureProcessing(host_, folder_); break;
+            case WindowLoad:
+                session_.emplace(folder_);
+                if (!session_->Load(host_)) std::fprintf(stderr, "the factor tables do not load\n");
+                break;
+            case DayBefore: session_->FixDayBefore(host_); break;
+            case Calculation: calculated_ = session_->Calculate(host_); break;
+            case Prediction: {
+                gf::RunState state(folder_);
+                predicted_ = gf::RunPrediction(state, host_, gf::AllRaceWriters());
+                break;
+            }
+            case StageCount: break;
+        }
+    }
+
+    const fs::path& Dir() const { return dir_; }
+    NullHost& Host() { return host_; }
+    const gf::StructureResult& Structured() const { return structure_; }
+    const gf::CalculationOutcome& Calculated() const { return calculated_; }
+    const gf::PredictionRunReport& Predicted() const { return predicted_; }
+
+private:
+    fs::path dir_;
+    gf::AppFolder folder_;
+    NullHost host_;
+    gf::FileJvLink jv_;
+    gf::Settings settings_;
+    std::optional<gf::ExpandedSession> session_;
+    gf::StructureResult structure_;
+    gf::CalculationOutcome calculated_;
+    gf::PredictionRunReport predicted_;
+};
+
+void MakeInstallation(const fs::path& dir, gf::synth::Size size, gf::synth::Phase phase) {
+    using namespace gf::synth;
+    WriteInstallation(dir, {size, phase, 1},
+                      {WriteFeedAndSettings, [](const Week& w, const fs::path& d) { WriteFactorSet(d, w); },
+                       [](const Week&, const fs::path& d) { WriteCodeTable(d); }, WriteOddsFeed, WriteRealtimeFeed});
+}
+
+// ---- Files of a stage and its floor --------------------------------------------------------
+
+struct FileState {
+    std::uintmax_t size = 0;
+    long long mtime = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FileState&, const FileState&) = default;
+};
+using Snapshot = std::map<std::string, FileState>;
+
+Snapshot Snap(const fs::path& dir) {
+    Snapshot snap;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        struct stat st;
+        if (!e.is_regular_file() || ::stat(e.path().c_str(), &st) != 0) continue;
+        snap[e.path().lexically_normal().string()] = {static_cast<std::uintmax_t>(st.st_size),
+                                                      st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec, st.st_ino};
+    }
+    return snap;
+}
+
+struct StageFiles {
+    std::vector<std::string> read;     // inputs: there before the stage, opened for reading
+    std::vector<std::string> written;  // outputs: made or changed by the stage, there after it
+    std::uintmax_t readBytes = 0, writtenBytes = 0;
+};
+
+StageFiles FilesOf(const Snapshot& before, const Snapshot& after, const std::vector<gfbench::OpenedFile>& opens) {
+    StageFiles files;
+    std::set<std::string> inputs;
+    std::set<std::string> madeEarlier;  // truncated or created by the stage before it read them
+    for (const auto& o : opens) {
+        const std::string path = fs::absolute(o.path).lexically_normal().string();
+        if (!before.contains(path)) continue;
+        if (o.truncate) madeEarlier.insert(path);
+        if (o.read && !madeEarlier.contains(path)) inputs.insert(path);
+    }
+    for (const auto& path : inputs) {
+        files.read.push_back(path);
+        files.readBytes += before.at(path).size;
+    }
+    for (const auto& [path, state] : after) {
+        auto it = before.find(path);
+        if (it != before.end() && it->second == state) continue;
+        files.written.push_back(path);
+        files.writtenBytes += state.size;
+    }
+    return files;
+}
+
+// Reading each input once and writing each output once, in place, with its present bytes.
+double FloorSeconds(const StageFiles& files) {
+    std::string buffer;
+    double seconds = 0;
+    for (const std::string& path : files.read) {
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0) {
+            buffer.resize(static_cast<std::size_t>(st.st_size));
+            std::size_t got = 0;
+            while (got < buffer.size()) {
+                const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+                if (n <= 0) break;
+                got += static_cast<std::size_t>(n);
+            }
+        }
+        ::close(fd);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    for (const std::string& path : files.written) {
+        // The bytes are fetched first, untimed: the floor writes what the stage wrote.
+        const int in = ::open(path.c_str(), O_RDONLY);
+        if (in < 0) continue;
+        struct stat st;
+        if (::fstat(in, &st) != 0) {
+            ::close(in);
+            continue;
+        }
+        buffer.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < buffer.size()) {
+            const ssize_t n = ::read(in, buffer.data() + got, buffer.size() - got);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(in);
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        if (fd < 0) continue;
+        std::size_t put = 0;
+        while (put < got) {
+            const ssize_t n = ::write(fd, buffer.data() + put, got - put);
+            if (n <= 0) break;
+            put += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return seconds;
+}
+
+double Mb(unsigned long long bytes) { return static_cast<double>(bytes) / 1e6; }
+
+const char* PhaseName(gf::synth::Phase p) { return p == gf::synth::Phase::Card ? "card" : "results"; }
+
+std::optional<gf::synth::Size> SizeOf(std::string_view s) {
+    if (s == "tiny") return gf::synth::Size::Tiny;
+    if (s == "week") return gf::synth::Size::Week;
+    if (s == "big") return gf::synth::Size::Big;
+    if (s == "season") return gf::synth::Size::Season;
+    return std::nullopt;
+}
+
+int Bench(const std::string& name, gf::synth::Size size, gf::synth::Phase phase, int repeat, const std::string& keep) {
     char pattern[] = "/tmp/gf-bench-XXXXXX";
     if (!mkdtemp(pattern)) {
         std::perror("mkdtemp");
         return 1;
     }
     const fs::path dir = pattern;
-    const gf::AppFolder folder(dir.string());
-    NullHost host;
+    const double generate = Seconds([&] { MakeInstallation(dir, size, phase); });
+    Road road(dir);
+    road.StartUp();
 
-    double generate = Seconds([&] {
-        gf::synth::WriteInstallation(dir, {size, gf::synth::Phase::Results, 1},
-                                     {gf::synth::WriteFeedAndSettings, [](const gf::synth::Week& w, const fs::path& d) {
-                                          gf::synth::WriteFactorSet(d, w);
-                                      }});
-        fs::create_directories(dir / "UMAGOTOTHISWEEKN");
-        fs::create_directories(dir / "UMAGOTOEXTHISWEEKN");
-    });
-
-    gf::FileJvLink jv(gf::FileJvLinkConfig{dir / "JVFEED", {}, true});
-    gf::Settings settings;
-    settings.softwareId = "1/2/GF/ver.20240101";
-    std::int32_t downloadCount = 0;
-    std::int16_t dialogResult = 0;
-    double download = Seconds([&] {
-        gf::WeeklyDownload(jv, host, folder, settings, gf::WeeklyDownloadMembers{downloadCount, dialogResult, [] {}});
-    });
-
-    std::vector<double> structure, dayBefore, calculation, prediction;
-    gf::RunState lastRun(folder);
-    gf::StructureResult structured;
-    gf::CalculationOutcome calculated;
-    for (int i = 0; i < repeat; ++i) {
-        structure.push_back(Seconds([&] { structured = gf::RunStructureProcessing(host, folder); }));
-        gf::ExpandedSession session(folder);
-        if (!session.Load(host)) return 1;
-        dayBefore.push_back(Seconds([&] { session.FixDayBefore(host); }));
-        calculation.push_back(Seconds([&] { calculated = session.Calculate(host); }));
-        prediction.push_back(Seconds([&] {
-            gf::RunState state(folder);
-            gf::RunPrediction(state, host, gf::AllRaceWriters());
-            lastRun = std::move(state);
-        }));
+    // First pass: what each stage reads and writes.
+    std::array<StageFiles, StageCount> files;
+    std::array<IoCounters, StageCount> moved{};
+    std::array<double, StageCount> firstPass{};
+    Snapshot before = Snap(dir);
+    for (int s = 0; s < StageCount; ++s) {
+        gfbench::StartFileTrace();
+        const IoCounters io0 = ProcessIo();
+        firstPass[s] = Seconds([&] { road.Run(static_cast<Stage>(s)); });
+        const IoCounters io1 = ProcessIo();
+        const auto opens = gfbench::StopFileTrace();
+        Snapshot after = Snap(dir);
+        files[s] = FilesOf(before, after, opens);
+        moved[s] = {io1.read - io0.read, io1.written - io0.written};
+        before = std::move(after);
     }
-    // The race view: a click on every listed race of the last run, grid data only.
-    gf::RaceViewState view;
-    const int races = static_cast<int>(lastRun.race.List1.size());
-    const double raceView = Seconds([&] {
-        for (int i = 0; i < races; ++i) gf::List1_Click(lastRun, view, i);
-    });
-    std::size_t records = 0;
-    for (const auto& e : fs::directory_iterator(dir / "UMAGOTOEXTHISWEEKN"))
-        records += static_cast<std::size_t>(fs::file_size(e.path()) / 2603);
+    if (!keep.empty()) {
+        const fs::path copy = fs::path(keep) / (name + "-" + PhaseName(phase));
+        fs::remove_all(copy);
+        fs::create_directories(copy.parent_path());
+        fs::copy(dir, copy, fs::copy_options::recursive);
+    }
 
-    auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-    std::printf("%-5s horses %5zu  SE records %6zu  expanded records %6zu  failures %zu\n", std::string(name).c_str(),
-                calculated.horses, structured.runRecords, records, calculated.failures.count + structured.failures.count);
-    std::printf("      generate %7.3f s   ① %7.3f s   ② %7.3f s   ④ %7.3f s   ⑤ %7.3f s   ⑥ %7.3f s  (best of %d)\n",
-                generate, download, best(structure), best(dayBefore), best(calculation), best(prediction), repeat);
-    if (races > 0) std::printf("      race view %7.2f ms per race (%d races)\n", raceView * 1000.0 / races, races);
-    if (calculated.failures.Any()) std::printf("      first failure: %s\n", calculated.failures.First().c_str());
+    // The timed passes: the whole road each time, so every stage meets the state it meets in use.
+    std::array<std::vector<double>, StageCount> times, floors;
+    const bool verbose = std::getenv("GF_BENCH_VERBOSE") != nullptr;
+    for (int i = 0; i < repeat; ++i) {
+        for (int s = 0; s < StageCount; ++s) {
+            times[s].push_back(Seconds([&] { road.Run(static_cast<Stage>(s)); }));
+            if (verbose) std::printf("%s %.3f  ", kStageNames[s], times[s].back());
+        }
+        if (verbose) std::printf("\n");
+    }
+    for (int i = 0; i < repeat; ++i)
+        for (int s = 0; s < StageCount; ++s) floors[s].push_back(FloorSeconds(files[s]));
+
+    std::size_t expanded = 0;
+    for (const auto& e : fs::directory_iterator(dir / "UMAGOTOEXTHISWEEKN"))
+        expanded += static_cast<std::size_t>(e.file_size() / 2603);
+    const auto& calc = road.Calculated();
+    std::printf("%s %s: races %zu  horses %zu  SE records %zu  expanded records %zu  failures %zu  "
+                "(generated in %.3f s, median of %d)\n",
+                name.c_str(), PhaseName(phase), road.Predicted().loop.races, calc.horses,
+                road.Structured().runRecords, expanded, calc.failures.count + road.Structured().failures.count, generate,
+                repeat);
+    if (calc.failures.Any()) std::printf("  first failure: %s\n", calc.failures.First().c_str());
+    const std::string problems = road.Predicted().ProblemText();
+    if (!problems.empty()) std::printf("  prediction run: %s\n", problems.c_str());
+    double roadSeconds = 0;
+    for (int s = 0; s < StageCount; ++s) {
+        const double t = Median(times[s]), floor = Median(floors[s]);
+        if (s >= Structure) roadSeconds += t;
+        std::printf("%s %.3f s read %.1f MB written %.1f MB files %zu floor %.3f s ratio %.1f\n", kStageNames[s], t,
+                    Mb(moved[s].read), Mb(moved[s].written), files[s].written.size(), floor,
+                    floor > 0 ? t / floor : 0.0);
+        std::printf("    distinct: read %.1f MB in %zu files, written %.1f MB; first pass %.3f s\n",
+                    Mb(files[s].readBytes), files[s].read.size(), Mb(files[s].writtenBytes), firstPass[s]);
+    }
+    const std::size_t races = road.Predicted().loop.races;
+    std::printf("②→⑥ %.3f s   ⑥ per race %.3f ms\n", roadSeconds,
+                races ? Median(times[Prediction]) * 1000 / static_cast<double>(races) : 0.0);
+    if (!gfbench::FileTraceAvailable()) std::printf("  (no file trace in this build: floors cover the written files only)\n");
     std::error_code ec;
     fs::remove_all(dir, ec);
     return 0;
+}
+
+// The road once in an installation made by gf-synthweek; `stages` names the stages to run by
+// their numbers ("123456" for the whole road, "35" to run ⑤ again after the rest has run).
+int RoadOnce(const fs::path& dir, std::string_view stages) {
+    if (!fs::is_directory(dir / "JVFEED")) {
+        std::fprintf(stderr, "gf_bench: %s is not an installation made by gf-synthweek\n", dir.c_str());
+        return 2;
+    }
+    Road road(fs::absolute(dir));
+    road.Host().keepTexts = true;
+    road.StartUp();
+    for (int s = 0; s < StageCount; ++s) {
+        if (stages.find(static_cast<char>('1' + s)) == std::string_view::npos) continue;
+        const double t = Seconds([&] { road.Run(static_cast<Stage>(s)); });
+        std::printf("%s %.3f s\n", kStageNames[s], t);
+    }
+    for (const auto& [box, text] : road.Host().texts) std::printf("  %s: %s\n", box.c_str(), text.c_str());
+    const std::string problems = road.Predicted().ProblemText();
+    if (!problems.empty()) std::printf("  prediction run: %s\n", problems.c_str());
+    return 0;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: gf_bench [tiny|week|big|season ...] [--phase card|results|both] [--repeat N] "
+                         "[--keep DIR]\n       gf_bench --road DIR [--stages 123456]\n");
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> sizes;
-    int repeat = 3;
+    std::vector<gf::synth::Phase> phases = {gf::synth::Phase::Card, gf::synth::Phase::Results};
+    std::string keep;
+    int repeat = 5;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--repeat" && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "tiny" || arg == "week" || arg == "big") sizes.emplace_back(arg);
-        else {
-            std::fprintf(stderr, "usage: gf_bench [tiny|week|big ...] [--repeat N]\n");
-            return 2;
+        if (arg == "--road" && i + 1 < argc) {
+            const char* dir = argv[++i];
+            std::string_view stages = "123456";
+            if (i + 2 < argc && std::string_view(argv[i + 1]) == "--stages") stages = argv[i + 2];
+            return RoadOnce(dir, stages);
+        }
+        if (arg == "--repeat" && i + 1 < argc) {
+            repeat = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--keep" && i + 1 < argc) {
+            keep = argv[++i];
+        } else if (arg == "--phase" && i + 1 < argc) {
+            std::string_view p = argv[++i];
+            if (p == "card") phases = {gf::synth::Phase::Card};
+            else if (p == "results") phases = {gf::synth::Phase::Results};
+            else if (p != "both") return Usage();
+        } else if (SizeOf(arg)) {
+            sizes.emplace_back(arg);
+        } else {
+            return Usage();
         }
     }
     if (sizes.empty()) sizes = {"week", "big"};
-    for (const std::string& s : sizes) {
-        const gf::synth::Size size = s == "tiny" ? gf::synth::Size::Tiny
-                                     : s == "week" ? gf::synth::Size::Week
-                                                   : gf::synth::Size::Big;
-        if (int rc = Bench(s, size, repeat)) return rc;
-    }
+    for (const std::string& s : sizes)
+        for (gf::synth::Phase phase : phases)
+            if (int rc = Bench(s, *SizeOf(s), phase, repeat, keep)) return rc;
     return 0;
 }

@@ -3,9 +3,16 @@
 #include "common/Cp932.h"
 #include "common/Numbers.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gf {
 
@@ -62,33 +69,45 @@ ItemLine& ItemLine::Empty() {
 
 std::vector<std::string> ReadItems(std::string_view s) { return ReadItems(s, false); }
 
-std::vector<std::string> ReadItems(std::string_view s, bool skipBlankLines) {
-    std::vector<std::string> items;
-    std::size_t i = 0, n = s.size();
+ItemReader::ItemReader(std::string_view content, bool skipBlankLines)
+    : s_(content), skipBlankLines_(skipBlankLines), tail_(content.size()) {
+    // From `tail_` on only line ends and blanks remain; found once, so a long run of empty
+    // lines is read in linear time.
+    auto blank = [&](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; };
+    while (tail_ > 0 && blank(s_[tail_ - 1])) --tail_;
+}
+
+bool ItemReader::Next(std::string& item) {
+    if (emptyNext_) {
+        emptyNext_ = false;
+        item.clear();
+        return true;
+    }
+    const std::string_view s = s_;
+    const std::size_t n = s.size();
+    std::size_t& i = i_;
     auto isEol = [&](std::size_t k) { return s[k] == '\r' || s[k] == '\n'; };
     auto skipEol = [&] {
         if (i < n && s[i] == '\r') ++i;
         if (i < n && s[i] == '\n') ++i;
     };
-    // From `tail` on only line ends and blanks remain; found once, so a long run of empty lines
-    // is read in linear time.
-    std::size_t tail = n;
-    while (tail > 0 && (isEol(tail - 1) || s[tail - 1] == ' ' || s[tail - 1] == '\t')) --tail;
     while (i < n) {
         while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
         if (i >= n) break;
         if (isEol(i)) {
             // An empty line: an empty item, unless only line ends follow.
-            if (i >= tail) break;
-            if (skipBlankLines) {
-                while (isEol(i) || s[i] == ' ' || s[i] == '\t') ++i;  // stops before `tail`
+            if (i >= tail_) {
+                i = n;
+                break;
+            }
+            if (skipBlankLines_) {
+                while (isEol(i) || s[i] == ' ' || s[i] == '\t') ++i;  // stops before `tail_`
                 continue;
             }
-            items.emplace_back();
             skipEol();
-            continue;
+            item.clear();
+            return true;
         }
-        std::string item;
         if (s[i] == '"') {
             std::size_t close = s.find('"', i + 1);
             if (close == std::string_view::npos) close = n;
@@ -102,21 +121,31 @@ std::vector<std::string> ReadItems(std::string_view s, bool skipBlankLines) {
             while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
             item.assign(s.substr(b, e - b));
         }
-        items.push_back(std::move(item));
         if (i < n && s[i] == ',') {
             ++i;
             // A comma at the end of a line leaves an empty last item on that line.
             std::size_t k = i;
             while (k < n && (s[k] == ' ' || s[k] == '\t')) ++k;
             if (k >= n || isEol(k)) {
-                items.emplace_back();
+                emptyNext_ = true;
                 i = k;
                 skipEol();
             }
         } else {
             skipEol();
         }
+        return true;
     }
+    return false;
+}
+
+std::vector<std::string> ReadItems(std::string_view s, bool skipBlankLines) {
+    std::vector<std::string> items;
+    // Every item ends at a comma, a line end or the end of the text.
+    items.reserve(static_cast<std::size_t>(std::count(s.begin(), s.end(), ',') + std::count(s.begin(), s.end(), '\n')) + 1);
+    ItemReader reader(s, skipBlankLines);
+    std::string item;
+    while (reader.Next(item)) items.push_back(item);
     return items;
 }
 
@@ -157,17 +186,55 @@ void PutBytes(const std::filesystem::path& path, std::string_view bytes, const c
 }  // namespace
 
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // Sized by the file, read in as few calls as it takes; a file that grows meanwhile is read on.
     std::string out;
-    char buf[65536];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0) out.append(buf, got);
-    if (std::ferror(f.get())) return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.resize(static_cast<std::size_t>(st.st_size) + 1);
+    if (out.empty()) out.resize(65536);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == out.size()) out.resize(out.size() * 2);
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    out.resize(got);
     return out;
 }
 
-void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) { PutBytes(path, bytes, "wb"); }
 void AppendFileBytes(const std::filesystem::path& path, std::string_view bytes) { PutBytes(path, bytes, "ab"); }
+
+// Over the old bytes in place, then cut to the new length: emptying the file first would make
+// some file systems (ext4) flush it at its close and wait for its earlier writes when it is
+// emptied again, a cost every rewritten file of a run would pay.
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) throw std::runtime_error("cannot open " + path.string() + " for writing");
+    bool ok = true;
+    for (std::size_t put = 0; ok && put < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
+        if (n > 0)
+            put += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            ok = false;
+    }
+    struct stat st;
+    if (ok) ok = ::fstat(fd, &st) == 0;
+    if (ok && static_cast<std::uintmax_t>(st.st_size) > bytes.size())
+        ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) throw std::runtime_error("cannot write " + path.string());
+}
 
 }  // namespace gf

@@ -34,6 +34,22 @@ private:
     bool first_ = true;
 };
 
+// The items of a text one at a time, read exactly as ReadItems reads them, for readers that
+// take a file's items in order without holding them all.
+class ItemReader {
+public:
+    explicit ItemReader(std::string_view content, bool skipBlankLines = false);
+    // The next item into `item`; false when there is none.
+    bool Next(std::string& item);
+
+private:
+    std::string_view s_;
+    std::size_t i_ = 0;
+    bool skipBlankLines_;
+    std::size_t tail_;        // only line ends and blanks from here on
+    bool emptyNext_ = false;  // a comma ended a line: an empty item follows
+};
+
 // Reads items the way the system reads its item files: items are separated by commas and
 // line ends; a quoted item keeps its inner text exactly (blanks included), an unquoted one is
 // trimmed; a trailing empty line gives no item.
@@ -49,6 +65,7 @@ std::vector<std::string_view> SplitLines(std::string_view content);
 // Whole-file helpers. ReadFileBytes gives nullopt for a missing or unreadable file.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 // Writes (replace) or appends bytes; throws std::runtime_error naming the file on failure.
+// WriteFileBytes leaves the file holding exactly `bytes`, written over the old ones in place.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 void AppendFileBytes(const std::filesystem::path& path, std::string_view bytes);
 

@@ -10,15 +10,18 @@ RecordLayout::RecordLayout(std::string_view name, std::size_t length, std::initi
 
 RecordLayout::RecordLayout(std::string_view name, std::size_t length, std::vector<FieldSpec> fields)
     : name_(name), length_(length), fields_(std::move(fields)) {
-    for (const auto& f : fields_)
+    byName_.reserve(fields_.size());
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const FieldSpec& f = fields_[i];
         if (f.OffsetOf(f.repeat - 1) + f.width > length_)
             throw std::logic_error(std::string(name) + "." + std::string(f.name) + " lies outside the record");
+        byName_.try_emplace(f.name, i);
+    }
 }
 
 const FieldSpec* RecordLayout::TryFind(std::string_view field) const {
-    for (const auto& f : fields_)
-        if (f.name == field) return &f;
-    return nullptr;
+    const auto it = byName_.find(field);
+    return it == byName_.end() ? nullptr : &fields_[it->second];
 }
 
 const FieldSpec& RecordLayout::Find(std::string_view field) const {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace gf {
@@ -47,6 +48,8 @@ private:
     std::string_view name_;
     std::size_t length_;
     std::vector<FieldSpec> fields_;
+    // Field position by name (the first of a name), for the lookups by name on hot paths.
+    std::unordered_map<std::string_view, std::size_t> byName_;
 };
 
 // Cut helper: the bytes at [offset, offset + width) of a record, shorter or empty when the

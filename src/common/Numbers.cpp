@@ -1,32 +1,39 @@
 #include "common/Numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <system_error>
 
 namespace gf {
 
 double Val(std::string_view t) {
     std::size_t i = 0;
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    std::string digits;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) digits += t[i++];
+    // The number is the run of sign, digits and one point that follows, read as strtod reads it.
+    const std::size_t start = i;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
     bool any = false, point = false;
     for (; i < t.size(); ++i) {
         char c = t[i];
         if (c >= '0' && c <= '9') {
-            digits += c;
             any = true;
         } else if (c == '.' && !point) {
-            digits += c;
             point = true;
         } else {
             break;
         }
     }
     if (!any) return 0.0;
-    return std::strtod(digits.c_str(), nullptr);
+    const char* b = t.data() + start;
+    const char* e = t.data() + i;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(*b == '+' ? b + 1 : b, e, v);
+    if (ec == std::errc() && end == e) return v;
+    return std::strtod(std::string(b, e).c_str(), nullptr);  // beyond the range of double
 }
 
 std::optional<long long> ToWhole(std::string_view t) {

@@ -8,6 +8,7 @@
 #include "common/StoreFiles.h"
 #include "expanded/ExpandedRunRecord.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -23,40 +24,41 @@ namespace {
 constexpr std::size_t kFoalSearchSpan = 21;  // the dam's first link record and the next 20
 
 // Every record of a fixed-length record file, a short last one padded with blanks; a missing
-// file gives none.
-std::vector<std::string> ReadAllRecords(const std::filesystem::path& path, std::size_t length) {
-    std::vector<std::string> records;
-    const auto bytes = ReadFileBytes(path);
-    if (!bytes) return records;
-    const std::size_t count = RecordFile::CountFor(bytes->size(), length);
-    records.reserve(count);
-    for (std::size_t n = 0; n < count; ++n) {
-        std::string record(Slice(*bytes, n * length, length));
-        record.resize(length, ' ');
-        records.push_back(std::move(record));
+// file gives none. The records are views into the file's bytes, which the object keeps.
+class FileRecords {
+public:
+    FileRecords(const std::filesystem::path& path, std::size_t length) {
+        bytes_ = ReadFileBytes(path).value_or("");
+        const std::size_t count = RecordFile::CountFor(bytes_.size(), length);
+        if (bytes_.size() < count * length) bytes_.resize(count * length, ' ');
+        records_.reserve(count);
+        for (std::size_t n = 0; n < count; ++n) records_.push_back(std::string_view(bytes_).substr(n * length, length));
     }
-    return records;
-}
+    FileRecords(const FileRecords&) = delete;
+    FileRecords& operator=(const FileRecords&) = delete;
+
+    const std::vector<std::string_view>& Records() const { return records_; }
+
+private:
+    std::string bytes_;
+    std::vector<std::string_view> records_;
+};
 
 // Records by key: a later record with the same key replaces an earlier one (last match wins).
 class LastMatchTable {
 public:
-    void Add(std::string record, std::string key) {
-        rows_.push_back(std::move(record));
-        index_[std::move(key)] = rows_.size() - 1;
-    }
-    const std::string* Find(const std::string& key) const {
+    void Add(std::string_view record, std::string key) { index_[std::move(key)] = record; }
+    const std::string_view* Find(const std::string& key) const {
         auto it = index_.find(key);
-        return it == index_.end() ? nullptr : &rows_[it->second];
+        return it == index_.end() ? nullptr : &it->second;
     }
 
 private:
-    std::vector<std::string> rows_;
-    std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_map<std::string, std::string_view> index_;
 };
 
 struct HorseMasterRow {
-    std::string record;
+    std::string_view record;
     std::string damFoalOrder;
 };
 
@@ -64,18 +66,27 @@ int Percent(std::size_t part, std::size_t whole) {
     return static_cast<int>(Int(static_cast<double>(part) * 100.0 / static_cast<double>(whole)));
 }
 
-class Build {
+}  // namespace
+
+class ExpandedRecordBuilder::Impl {
 public:
-    Build(Host& host, const AppFolder& folder) : host_(host), folder_(folder) {}
+    Impl(Host& host, const AppFolder& folder)
+        : host_(host),
+          folder_(folder),
+          masterFile_(folder / kHorseMasters.name, kHorseMasters.recordLength),
+          weeklyJockeys_(folder / kWeekJockeyMasters.name, JockeyMasterRecordLength),
+          // The shipped file comes second, so its values win for a jockey in both.
+          shippedJockeys_(folder / "OPTION1N\\KS20200101NEW.dat", JockeyMasterRecordLength),
+          raceFile_(folder / kRaceDetails.name, kRaceDetails.recordLength) {}
 
     void LoadHorseMasters() {
         const RecordLayout& um = HorseMasterRecordLayout();
         const StatisticsTable links = StatisticsTable::Load(folder_, StatisticsFile::FoalLinks);
-        std::vector<std::string> records = ReadAllRecords(folder_ / kHorseMasters.name, kHorseMasters.recordLength);
+        const std::vector<std::string_view>& records = masterFile_.Records();
         const std::size_t count = records.size();
         masters_.reserve(count);
         for (std::size_t i = 1; i <= count; ++i) {
-            std::string& record = records[i - 1];
+            const std::string_view record = records[i - 1];
             const std::string_view sireNumber = um.Get(record, "Pedigree.BreedingNumber", 0);
             const std::string_view sireName = um.Get(record, "Pedigree.AncestorName", 0);
             host_.SetText(kExpandedStatusBox, std::to_string(i) + " " +
@@ -83,7 +94,7 @@ public:
             std::string order = GetDamFoalOrder(links, um.Get(record, "Pedigree.BreedingNumber", 1),
                                                 um.Get(record, "PedigreeNumber"));
             std::string key(um.Get(record, "PedigreeNumber"));
-            masters_.push_back({std::move(record), std::move(order)});
+            masters_.push_back({record, std::move(order)});
             masterIndex_[std::move(key)] = masters_.size() - 1;
             host_.SetProgress(kExpandedHorseBar, Percent(i, count), 100);
         }
@@ -92,60 +103,63 @@ public:
     void LoadJockeys() {
         const RecordLayout& ks = JockeyMasterRecordLayout();
         // The shipped file comes second, so its values win for a jockey in both.
-        for (std::string_view name : {kWeekJockeyMasters.name, std::string_view("OPTION1N\\KS20200101NEW.dat")})
-            for (std::string& record : ReadAllRecords(folder_ / name, JockeyMasterRecordLength)) {
-                std::string key(ks.Get(record, "JockeyCode"));
-                jockeys_.Add(std::move(record), std::move(key));
-            }
+        for (const FileRecords* file : {&weeklyJockeys_, &shippedJockeys_})
+            for (const std::string_view record : file->Records()) jockeys_.Add(record, std::string(ks.Get(record, "JockeyCode")));
     }
 
     void LoadRaces() {
-        for (std::string& record : ReadAllRecords(folder_ / kRaceDetails.name, kRaceDetails.recordLength)) {
-            std::string key = RaceKeyText(record);
-            races_.Add(std::move(record), std::move(key));
-        }
+        for (const std::string_view record : raceFile_.Records()) races_.Add(record, RaceKeyText(record));
     }
 
-    void Horse(const PedigreeNumber& horse) {
+    // The horse's run file is read in one go; a record of it is what a record read would give
+    // (a short last record padded with blanks; an unreadable file, blanks).
+    std::optional<std::vector<std::string>> Horse(const PedigreeNumber& horse) {
         try {
-            RecordFile runs(folder_ / HorseRunFileName(horse.str()), kHorseRunFileRecordLength);
-            const std::size_t n = runs.Count();
-            if (n == 0) return;
+            const std::filesystem::path path = folder_ / HorseRunFileName(horse.str());
+            std::string bytes = ReadFileBytes(path).value_or("");
+            std::error_code ec;
+            const auto size = bytes.empty() ? std::filesystem::file_size(path, ec) : bytes.size();
+            const std::size_t n = ec ? 0 : RecordFile::CountFor(size, kHorseRunFileRecordLength);
+            if (n == 0) return std::nullopt;
             ++result_.horses;
             const HorseMasterRow* master = nullptr;
             if (auto it = masterIndex_.find(horse.str()); it != masterIndex_.end()) master = &masters_[it->second];
 
             const RecordLayout& se = HorseRunRecordLayout();
-            ExpandedRecordFile file(folder_, horse);
-            std::vector<std::string> written;
-            written.reserve(n);
+            std::vector<std::string> records;
+            records.reserve(n);
+            std::string run;
             for (std::size_t r = 1; r <= n; ++r) {
-                const std::string run = runs.Read(r);
-                const std::string* race = races_.Find(RaceKeyText(run));
+                run.assign(Slice(bytes, (r - 1) * kHorseRunFileRecordLength, kHorseRunFileRecordLength));
+                run.resize(kHorseRunFileRecordLength, ' ');
+                const std::string_view* race = races_.Find(RaceKeyText(run));
                 // The jockey is looked up only for a run whose race was found.
-                const std::string* jockey = race ? jockeys_.Find(std::string(se.Get(run, "JockeyCode"))) : nullptr;
+                const std::string_view* jockey = race ? jockeys_.Find(std::string(se.Get(run, "JockeyCode"))) : nullptr;
                 std::string record = ZeroExpandedRecord();
-                FillExpandedRecord(record, {run, race ? std::string_view(*race) : std::string_view(),
-                                            master ? std::string_view(master->record) : std::string_view(),
-                                            jockey ? std::string_view(*jockey) : std::string_view(),
+                FillExpandedRecord(record, {run, race ? *race : std::string_view(),
+                                            master ? master->record : std::string_view(),
+                                            jockey ? *jockey : std::string_view(),
                                             master ? std::string_view(master->damFoalOrder) : std::string_view()});
-                file.Write(r, record);
-                written.push_back(std::move(record));
+                records.push_back(std::move(record));
                 ++result_.records;
             }
-            file.Truncate(n);
-            RemoveLateLastRecord(horse, file, written);
+            RemoveLateLastRecord(horse, records);
+            return records;
         } catch (const std::exception& e) {
             Fail(horse, e.what());
+            return std::nullopt;
         }
+    }
+
+    void Finish() {
+        if (temporary_) WriteFileBytes(folder_ / kTemporaryFile, *temporary_);
     }
 
     BuildResult& Result() { return result_; }
 
 private:
     // A last record created earlier than the one before it is dropped; equal dates keep both.
-    void RemoveLateLastRecord(const PedigreeNumber& horse, ExpandedRecordFile& file,
-                              const std::vector<std::string>& records) {
+    void RemoveLateLastRecord(const PedigreeNumber& horse, std::vector<std::string>& records) {
         const std::size_t m = records.size();
         if (m < 2) return;
         const auto last = DateKey::From(ExpandedField(records[m - 1], "CreationDate"));
@@ -155,11 +169,14 @@ private:
             return;
         }
         if (!(*last < *before)) return;
-        // The kept records also go to TEMPORARY, which is left in place.
-        RecordFile temporary(folder_ / kTemporaryFile, kExpandedRecordLength);
-        for (std::size_t k = 1; k < m; ++k) temporary.Write(k, records[k - 1]);
-        temporary.Close();
-        file.Truncate(m - 1);
+        // The kept records also go over the start of TEMPORARY, which is left in place: its
+        // bytes are gathered here and written once by Finish().
+        if (!temporary_) temporary_ = ReadFileBytes(folder_ / kTemporaryFile).value_or("");
+        const std::size_t length = (m - 1) * kExpandedRecordLength;
+        if (temporary_->size() < length) temporary_->resize(length);
+        for (std::size_t k = 0; k + 1 < m; ++k)
+            temporary_->replace(k * kExpandedRecordLength, kExpandedRecordLength, records[k]);
+        records.pop_back();
         ++result_.removed;
     }
 
@@ -169,14 +186,41 @@ private:
 
     Host& host_;
     const AppFolder& folder_;
+    const FileRecords masterFile_, weeklyJockeys_, shippedJockeys_, raceFile_;
     std::vector<HorseMasterRow> masters_;
     std::unordered_map<std::string, std::size_t> masterIndex_;
     LastMatchTable jockeys_;
     LastMatchTable races_;
+    std::optional<std::string> temporary_;
     BuildResult result_;
 };
 
-}  // namespace
+ExpandedRecordBuilder::ExpandedRecordBuilder(Host& host, const AppFolder& folder)
+    : impl_(std::make_unique<Impl>(host, folder)) {
+    impl_->LoadHorseMasters();
+    impl_->LoadJockeys();
+    impl_->LoadRaces();
+}
+
+ExpandedRecordBuilder::~ExpandedRecordBuilder() = default;
+
+std::optional<std::vector<std::string>> ExpandedRecordBuilder::Horse(const PedigreeNumber& horse) {
+    return impl_->Horse(horse);
+}
+
+void ExpandedRecordBuilder::Finish() { impl_->Finish(); }
+
+BuildResult& ExpandedRecordBuilder::Result() { return impl_->Result(); }
+
+void WriteExpandedRecords(const std::filesystem::path& path, const std::vector<std::string>& records) {
+    std::string bytes;
+    bytes.reserve(records.size() * kExpandedRecordLength);
+    for (const std::string& r : records) {
+        bytes += std::string_view(r).substr(0, kExpandedRecordLength);
+        bytes.resize(bytes.size() + kExpandedRecordLength - std::min(r.size(), kExpandedRecordLength), ' ');
+    }
+    WriteFileBytes(path, bytes);
+}
 
 std::string GetDamFoalOrder(const StatisticsTable& foalLinks, std::string_view damBreedingNumber,
                             std::string_view pedigreeNumber) {
@@ -191,17 +235,26 @@ std::string GetDamFoalOrder(const StatisticsTable& foalLinks, std::string_view d
 }
 
 BuildResult BuildExpandedRecords(Host& host, const AppFolder& folder, std::span<const PedigreeNumber> horses) {
-    Build build(host, folder);
     // Start-up makes the folder; a folder missing all the same would fail every horse.
     std::error_code ec;
     std::filesystem::create_directories(folder / "UMAGOTOEXTHISWEEKN", ec);
-    build.LoadHorseMasters();
-    build.LoadJockeys();
-    build.LoadRaces();
+    ExpandedRecordBuilder build(host, folder);
     const std::size_t count = horses.size();
     for (std::size_t h = 1; h <= count; ++h) {
-        build.Horse(horses[h - 1]);
+        const PedigreeNumber& horse = horses[h - 1];
+        if (auto records = build.Horse(horse)) {
+            try {
+                WriteExpandedRecords(ExpandedRecordFilePath(folder, horse), *records);
+            } catch (const std::exception& e) {
+                build.Result().failures.Add(horse.str() + " " + e.what());
+            }
+        }
         host.SetProgress(kExpandedHorseBar, Percent(h, count), 100);
+    }
+    try {
+        build.Finish();
+    } catch (const std::exception& e) {
+        build.Result().failures.Add(e.what());
     }
     host.PumpEvents();
     return std::move(build.Result());

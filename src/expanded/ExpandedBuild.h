@@ -10,9 +10,12 @@
 #include "expanded/StatisticsFiles.h"
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gf {
 
@@ -48,5 +51,33 @@ struct BuildResult {
 // weekly one). A file that fails ends the work on that horse only. Writes Text3 per horse
 // master record, ProgressBar3 per horse and pumps events once at the end.
 BuildResult BuildExpandedRecords(Host& host, const AppFolder& folder, std::span<const PedigreeNumber> horses);
+
+// The build one horse at a time, in memory, for a caller that completes the records before
+// writing them (⑤ writes each horse's file once). Construction loads the tables (with the
+// masters' Text3 and ProgressBar3 steps); Horse() gives what the build leaves in the horse's
+// file; Finish() writes TEMPORARY, which gathers the removal step's writes in memory.
+class ExpandedRecordBuilder {
+public:
+    ExpandedRecordBuilder(Host& host, const AppFolder& folder);
+    ~ExpandedRecordBuilder();
+    ExpandedRecordBuilder(const ExpandedRecordBuilder&) = delete;
+    ExpandedRecordBuilder& operator=(const ExpandedRecordBuilder&) = delete;
+
+    // The horse's records, oldest run first; nullopt when it has no runs (its file is then
+    // left as it is).
+    std::optional<std::vector<std::string>> Horse(const PedigreeNumber& horse);
+    // Writes TEMPORARY when a late last record was removed. Throws std::runtime_error naming it.
+    void Finish();
+    BuildResult& Result();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Makes `path` hold exactly `records` (2603 bytes each): written over the file in place and cut
+// to their length, the file and its folder made when missing. Throws std::runtime_error
+// naming the file.
+void WriteExpandedRecords(const std::filesystem::path& path, const std::vector<std::string>& records);
 
 }  // namespace gf

@@ -1,12 +1,17 @@
 #include "expanded/ExpandedCalculation.h"
 
+#include "common/ItemText.h"
 #include "common/Numbers.h"
+#include "common/RecordFile.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "expanded/ItemOutcomes.h"
 #include "expanded/Speeds.h"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -55,56 +60,47 @@ void BlankPrediction(std::string& record) {
     }
 }
 
-class Calculation {
-public:
-    Calculation(Host& host, const AppFolder& folder, const std::array<FactorTable, 3>& surfaceTables)
-        : host_(host), folder_(folder), surfaceTables_(surfaceTables), statistics_(folder) {}
+}  // namespace
 
-    void Horse(const PedigreeNumber& horse) {
-        ExpandedRecordFile file(folder_, horse);
-        std::size_t r = 0;  // the record in hand, for the report of a file failure
+class ExpandedRecordCalculator::Impl {
+public:
+    Impl(Host& host, const AppFolder& folder, const std::array<FactorTable, 3>& surfaceTables,
+         const std::array<FactorTable, 3>* workTables)
+        : host_(host), folder_(folder), surfaceTables_(surfaceTables), workSource_(workTables), statistics_(folder) {}
+
+    void Horse(const PedigreeNumber& horse, std::vector<std::string>& records) {
+        const std::size_t n = records.size();
+        if (n == 0) return;
+        std::size_t r = 0;  // the record in hand, for the report of a failure
         try {
-            const std::size_t n = file.Count();
-            if (n == 0) {
-                file.Close();
-                host_.PumpEvents();
-                return;
-            }
             ++result_.horses;
-            std::vector<std::string> records(n);
-            for (r = 1; r <= n; ++r) records[r - 1] = file.Read(r);
 
             // Pass 1: codes of the last four records, in ascending order, so a mapper that
             // looks back sees the codes just written into the earlier records.
             for (r = (n <= 3 ? 1 : n - 3); r <= n; ++r) {
                 if (CodeRecord(horse, std::span<std::string>(records.data(), r)))
                     host_.SetProgress(kCalculationRecordBar, Percent(r, n), 100);
-                file.Write(r, records[r - 1]);
             }
             host_.PumpEvents();
 
             // Pass 2: category indexes of every record, whatever its date.
-            for (r = 1; r <= n; ++r) {
-                IndexRecord(horse, r, records[r - 1]);
-                file.Write(r, records[r - 1]);
-            }
+            for (r = 1; r <= n; ++r) IndexRecord(horse, r, records[r - 1]);
             host_.PumpEvents();
 
             // Pass 3: predictions of every record.
             for (r = 1; r <= n; ++r) {
                 PredictRecord(horse, r, records[r - 1]);
-                file.Write(r, records[r - 1]);
                 ++result_.records;
             }
         } catch (const std::exception& e) {
-            // A file that cannot be read or written: the rest of this horse is left as it is.
             Fail(horse, r, std::string("ファイル ") + e.what());
         }
-        file.Close();
-        host_.PumpEvents();
     }
 
+    void FileFailure(const PedigreeNumber& horse, const std::string& what) { Fail(horse, 0, "ファイル " + what); }
+
     CalculationResult& Result() { return result_; }
+    gf::Host& Window() { return host_; }
 
 private:
     // Pass 1 for the last of `records`; false when the record gets no progress step (a run
@@ -175,7 +171,7 @@ private:
         const auto s = static_cast<std::size_t>(surface);
         if (!work_[s] && !loadError_[s]) {
             try {
-                work_[s] = LoadFactorTable(folder_, surface);
+                work_[s] = workSource_ ? (*workSource_)[s] : LoadFactorTable(folder_, surface);
             } catch (const FactorFileError& e) {
                 loadError_[s] = "因子ファイル " + e.File().filename().string();
             }
@@ -192,13 +188,12 @@ private:
     Host& host_;
     const AppFolder& folder_;
     const std::array<FactorTable, 3>& surfaceTables_;
+    const std::array<FactorTable, 3>* workSource_;
     ItemStatistics statistics_;
     std::array<std::optional<FactorTable>, 3> work_;
     std::array<std::optional<std::string>, 3> loadError_;
     CalculationResult result_;
 };
-
-}  // namespace
 
 std::string CalculationFailureText(const CalculationResult& result) {
     if (result.failures == 0 || !result.firstFailure) return "";
@@ -208,17 +203,64 @@ std::string CalculationFailureText(const CalculationResult& result) {
     return "計算失敗 " + std::to_string(result.failures) + " 件（最初: " + where + " " + first.what + "）";
 }
 
+ExpandedRecordCalculator::ExpandedRecordCalculator(Host& host, const AppFolder& folder,
+                                                   const std::array<FactorTable, 3>& surfaceTables,
+                                                   const std::array<FactorTable, 3>* workTables)
+    : impl_(std::make_unique<Impl>(host, folder, surfaceTables, workTables)) {}
+
+ExpandedRecordCalculator::~ExpandedRecordCalculator() = default;
+
+void ExpandedRecordCalculator::Horse(const PedigreeNumber& horse, std::vector<std::string>& records) {
+    impl_->Horse(horse, records);
+}
+
+void ExpandedRecordCalculator::FileFailure(const PedigreeNumber& horse, const std::string& what) {
+    impl_->FileFailure(horse, what);
+}
+
+CalculationResult ExpandedRecordCalculator::Finish() {
+    CalculationResult result = std::move(impl_->Result());
+    if (result.failures > 0) impl_->Window().SetText(kCalculationFailureBox, CalculationFailureText(result));
+    return result;
+}
+
 CalculationResult CalculateExpandedRecords(Host& host, const AppFolder& folder, std::span<const PedigreeNumber> horses,
                                            const std::array<FactorTable, 3>& surfaceTables) {
-    Calculation calculation(host, folder, surfaceTables);
+    ExpandedRecordCalculator calculation(host, folder, surfaceTables);
     const std::size_t count = horses.size();
     for (std::size_t i = 1; i <= count; ++i) {
-        calculation.Horse(horses[i - 1]);
+        const PedigreeNumber& horse = horses[i - 1];
+        const std::filesystem::path path = ExpandedRecordFilePath(folder, horse);
+        // The records as record reads give them: count = length / 2603, halves to even, a
+        // short last record padded with blanks.
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        const std::size_t n = ec ? 0 : RecordFile::CountFor(size, kExpandedRecordLength);
+        if (n > 0) {
+            if (auto bytes = ReadFileBytes(path)) {
+                std::vector<std::string> records(n);
+                for (std::size_t r = 0; r < n; ++r) {
+                    records[r].assign(Slice(*bytes, r * kExpandedRecordLength, kExpandedRecordLength));
+                    records[r].resize(kExpandedRecordLength, ' ');
+                }
+                calculation.Horse(horse, records);
+                std::string out;
+                out.reserve(std::max(bytes->size(), n * kExpandedRecordLength));
+                for (const std::string& r : records) out += r;
+                if (bytes->size() > out.size()) out += std::string_view(*bytes).substr(out.size());
+                try {
+                    WriteFileBytes(path, out);
+                } catch (const std::exception& e) {
+                    calculation.FileFailure(horse, e.what());
+                }
+            } else {
+                calculation.FileFailure(horse, "cannot read " + path.string());
+            }
+        }
+        host.PumpEvents();
         host.SetProgress(kCalculationHorseBar, Percent(i, count), 100);
     }
-    CalculationResult result = std::move(calculation.Result());
-    if (result.failures > 0) host.SetText(kCalculationFailureBox, CalculationFailureText(result));
-    return result;
+    return calculation.Finish();
 }
 
 }  // namespace gf

@@ -13,10 +13,12 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gf {
 
@@ -48,7 +50,36 @@ std::string CalculationFailureText(const CalculationResult& result);
 // once per surface. Pumps events after pass 1, after pass 2 and after each horse (once for an
 // empty file); sets ProgressBar4 per coded record and ProgressBar3 per horse; writes Text2
 // only when something failed.
+// Each horse's file is read once and written once: the three passes work on its records in
+// memory. A file whose length is not a whole number of records keeps the bytes after the last
+// record it is counted to have.
 CalculationResult CalculateExpandedRecords(Host& host, const AppFolder& folder, std::span<const PedigreeNumber> horses,
                                            const std::array<FactorTable, 3>& surfaceTables);
+
+// The calculation one horse at a time on records in memory, for a caller that reads or builds
+// the records and writes each horse's file itself (⑤ writes each file once).
+class ExpandedRecordCalculator {
+public:
+    // `workTables`: copies of these serve as the working tables of passes 2 and 3 (tables just
+    // loaded from the same factor files); nullptr loads each from the files on its first use.
+    ExpandedRecordCalculator(Host& host, const AppFolder& folder, const std::array<FactorTable, 3>& surfaceTables,
+                             const std::array<FactorTable, 3>* workTables = nullptr);
+    ~ExpandedRecordCalculator();
+    ExpandedRecordCalculator(const ExpandedRecordCalculator&) = delete;
+    ExpandedRecordCalculator& operator=(const ExpandedRecordCalculator&) = delete;
+
+    // The three passes over the horse's records (oldest first), with the pumps after passes 1
+    // and 2 and the record bar's steps; the caller pumps once after each horse. No records:
+    // nothing is done.
+    void Horse(const PedigreeNumber& horse, std::vector<std::string>& records);
+    // A horse whose file failed as a whole.
+    void FileFailure(const PedigreeNumber& horse, const std::string& what);
+    // Text2 when anything failed; the result.
+    CalculationResult Finish();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace gf

@@ -423,9 +423,38 @@ const std::vector<ExpandedFieldSource>& ExpandedRecordSources() {
     return sources;
 }
 
+namespace {
+
+// The copied and blank fields merged into runs: fields side by side in the record that come
+// from side by side bytes of one source (or are all blanks) are copied as one. Cut and padded
+// as a whole, a run gives the bytes its fields would give one by one.
+const std::vector<ExpandedFieldSource>& FillRuns() {
+    static const std::vector<ExpandedFieldSource> runs = [] {
+        std::vector<ExpandedFieldSource> out;
+        for (const auto& f : ExpandedRecordSources()) {
+            if (f.source == S::ZeroBytes || f.source == S::Computed) continue;
+            if (!out.empty()) {
+                ExpandedFieldSource& last = out.back();
+                const bool adjacent = last.offset + last.width == f.offset && last.source == f.source;
+                const bool copied = f.source == S::HorseRun || f.source == S::RaceDetail ||
+                                    f.source == S::HorseMaster || f.source == S::JockeyMaster;
+                if (adjacent && (f.source == S::Spaces || (copied && last.sourceOffset + last.width == f.sourceOffset))) {
+                    last.width += f.width;
+                    continue;
+                }
+            }
+            out.push_back(f);
+        }
+        return out;
+    }();
+    return runs;
+}
+
+}  // namespace
+
 void FillExpandedRecord(std::string& record, const ExpandedSourceRecords& src) {
     Grow(record);
-    for (const auto& f : ExpandedRecordSources()) {
+    for (const auto& f : FillRuns()) {
         std::string_view from;
         switch (f.source) {
             case S::HorseRun: from = Slice(src.horseRun, f.sourceOffset, f.width); break;
@@ -500,21 +529,21 @@ void SetCategoryIndex(std::string& record, std::size_t k, long index) {
     SetCategoryIndexText(record, k, text);
 }
 
+static_assert(std::endian::native == std::endian::little, "model values are stored little-endian");
+
 float GetModelValue(std::string_view record, std::size_t j) {
     if (j >= kModelValueCount) OutOfRange("ModelValues", j);
     std::size_t at = kModelValuesOffset + 4 * j;
     if (record.size() < at + 4) return 0.0f;
-    std::uint32_t bits = 0;
-    for (int b = 3; b >= 0; --b) bits = (bits << 8) | static_cast<unsigned char>(record[at + b]);
-    return std::bit_cast<float>(bits);
+    float v;
+    std::memcpy(&v, record.data() + at, 4);
+    return v;
 }
 
 void SetModelValue(std::string& record, std::size_t j, float value) {
     if (j >= kModelValueCount) OutOfRange("ModelValues", j);
     Grow(record);
-    std::size_t at = kModelValuesOffset + 4 * j;
-    std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-    for (int b = 0; b < 4; ++b) record[at + b] = static_cast<char>((bits >> (8 * b)) & 0xFF);
+    std::memcpy(record.data() + kModelValuesOffset + 4 * j, &value, 4);
 }
 
 std::filesystem::path ExpandedRecordFilePath(const AppFolder& folder, const PedigreeNumber& horse) {

@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_set>
+
+#include <sys/stat.h>
 
 namespace gf {
 
@@ -22,6 +25,11 @@ constexpr std::size_t kListBarFull = 2000;
 
 int ListPercent(std::size_t entries) {
     return static_cast<int>(std::min<long long>(100, Int(static_cast<double>(entries) * 100.0 / kListBarFull)));
+}
+
+// Int(part x 100 / whole), as the build and the calculation step their horse bar.
+int HorsePercent(std::size_t part, std::size_t whole) {
+    return static_cast<int>(Int(static_cast<double>(part) * 100.0 / static_cast<double>(whole)));
 }
 
 std::string_view ReasonText(FactorLoadFailure reason) {
@@ -49,6 +57,15 @@ void CutWorkingCopy(const AppFolder& folder, StatisticsFile from, StatisticsFile
     if (ec) throw std::runtime_error("cannot shorten " + target.string() + ": " + ec.message());
 }
 
+// The records a horse's file holds (as ⑤ wrote it earlier in the same run).
+std::vector<std::string> ReadWrittenRecords(const std::filesystem::path& path) {
+    std::vector<std::string> records;
+    const std::string bytes = ReadFileBytes(path).value_or("");
+    for (std::size_t at = 0; at + kExpandedRecordLength <= bytes.size(); at += kExpandedRecordLength)
+        records.emplace_back(bytes, at, kExpandedRecordLength);
+    return records;
+}
+
 // One statistics copy; its failure is counted and the work goes on.
 std::size_t CopyStatistics(const AppFolder& folder, StatisticsFile from, StatisticsFile to,
                            const std::vector<std::string>& keys, ProblemReport& failures) {
@@ -69,10 +86,35 @@ std::string FactorFileFailureMessage(const FactorFileError& error) {
            "）。⑤の計算はできません。";
 }
 
+std::vector<ExpandedSession::FileStamp> ExpandedSession::FactorFileStamps() const {
+    std::vector<FileStamp> stamps;
+    for (Surface surface : {Surface::Turf, Surface::Dirt, Surface::Jumps}) {
+        const FactorFileNames n = FactorFilesOf(surface);
+        for (const std::string* name : {&n.Count, &n.Category, &n.ClosingWeight, &n.PaceWeight, &n.OverallWeight,
+                                        &n.SampleCount}) {
+            FileStamp stamp;
+            stamp.path = (folder_ / *name).string();
+            struct stat st;
+            if (::stat(stamp.path.c_str(), &st) == 0) {
+                stamp.size = static_cast<long long>(st.st_size);
+                stamp.modified = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+                stamp.changed = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+                stamp.inode = static_cast<unsigned long long>(st.st_ino);
+            }
+            stamps.push_back(std::move(stamp));
+        }
+    }
+    return stamps;
+}
+
 bool ExpandedSession::Load(Host& host) {
     SurfaceFactorTables.reset();
+    loadedStamps_.clear();
     try {
+        std::vector<FileStamp> stamps = FactorFileStamps();
         SurfaceFactorTables = LoadSurfaceFactorTables(folder_);
+        // Kept only when no file changed during the load.
+        if (stamps == FactorFileStamps()) loadedStamps_ = std::move(stamps);
     } catch (const FactorFileError& e) {
         host.Message(FactorFileFailureMessage(e));
         return false;
@@ -86,8 +128,9 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     CalculationOutcome outcome;
     host.SetText(kExpandedStatusBox, kCalculationStartText);
     // The factor files may have changed since the window's load: nothing is touched unless
-    // they load now.
-    if (!Load(host)) {
+    // they load now. Files unchanged since then need no second load.
+    const bool unchanged = SurfaceFactorTables && !loadedStamps_.empty() && loadedStamps_ == FactorFileStamps();
+    if (!unchanged && !Load(host)) {
         host.SetText(kExpandedStatusBox, "計算中止（予想因子ファイルを読み込めません）");
         return outcome;
     }
@@ -113,11 +156,6 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     for (const std::string& item : ReadItemFile(folder_ / kHorseList.name)) {
         ++entries;
         if (auto horse = PedigreeNumber::From(item)) {
-            try {
-                ExpandedRecordFile(folder_, *horse).CreateEmpty();
-            } catch (const std::exception& e) {
-                failures.Add(e.what());
-            }
             horseKeys.push_back(horse->str());
             PedigreeList.push_back(std::move(*horse));
         } else {
@@ -131,22 +169,50 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
                                          horseKeys, failures);
     host.SetProgress(kExpandedHorseBar, 0, 100);
 
+    // Every listed horse's expanded file is made anew: built, completed by the calculation in
+    // memory and written once (empty for a horse without runs). A horse listed again is built
+    // again and calculated once more on what its first turn wrote, as the build of every horse
+    // followed by the calculation of every horse would leave it.
+    ProblemReport writes;
     try {
-        outcome.build = BuildExpandedRecords(host, folder_, PedigreeList);
-        failures.Merge(outcome.build.failures);
+        std::error_code ec;
+        std::filesystem::create_directories(folder_ / "UMAGOTOEXTHISWEEKN", ec);
+        ExpandedRecordBuilder build(host, folder_);
+        ExpandedRecordCalculator calculation(host, folder_, *SurfaceFactorTables, &*SurfaceFactorTables);
+        std::unordered_set<std::string> done;
+        const std::size_t count = PedigreeList.size();
+        for (std::size_t i = 1; i <= count; ++i) {
+            const PedigreeNumber& horse = PedigreeList[i - 1];
+            const std::filesystem::path path = ExpandedRecordFilePath(folder_, horse);
+            std::vector<std::string> records = build.Horse(horse).value_or(std::vector<std::string>());
+            if (!done.insert(horse.str()).second) records = ReadWrittenRecords(path);
+            calculation.Horse(horse, records);
+            try {
+                WriteExpandedRecords(path, records);
+            } catch (const std::exception& e) {
+                writes.Add(e.what());
+            }
+            host.PumpEvents();
+            host.SetProgress(kCalculationHorseBar, HorsePercent(i, count), 100);
+        }
+        try {
+            build.Finish();
+        } catch (const std::exception& e) {
+            build.Result().failures.Add(e.what());
+        }
+        host.PumpEvents();
+        outcome.build = std::move(build.Result());
+        outcome.calculation = calculation.Finish();
     } catch (const std::exception& e) {
         failures.Add(std::string("拡大構造体の作成 ") + e.what());
     }
-    try {
-        outcome.calculation = CalculateExpandedRecords(host, folder_, PedigreeList, *SurfaceFactorTables);
-        if (outcome.calculation.failures > 0) {
-            std::string first;
-            if (const auto& f = outcome.calculation.firstFailure)
-                first = f->pedigreeNumber + (f->record > 0 ? " レコード" + std::to_string(f->record) : "") + " " + f->what;
-            failures.AddMany(outcome.calculation.failures, first);
-        }
-    } catch (const std::exception& e) {
-        failures.Add(std::string("計算 ") + e.what());
+    failures.Merge(writes);
+    failures.Merge(outcome.build.failures);
+    if (outcome.calculation.failures > 0) {
+        std::string first;
+        if (const auto& f = outcome.calculation.firstFailure)
+            first = f->pedigreeNumber + (f->record > 0 ? " レコード" + std::to_string(f->record) : "") + " " + f->what;
+        failures.AddMany(outcome.calculation.failures, first);
     }
 
     std::string end(kCalculationEndText);

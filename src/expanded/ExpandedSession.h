@@ -54,9 +54,10 @@ public:
     // ④.
     DayBeforeOutcome FixDayBefore(Host& host);
     // ⑤: the start text, the factor files checked again, the dam list and its statistics
-    // copy, the horse list with every horse's expanded file made anew empty and its statistics
-    // copy, the build, the calculation and the end text "計算終了", which names the count and
-    // the first case when anything failed. The working copies are cut to the records written.
+    // copy, the horse list and its statistics copy, then every horse's expanded file made anew:
+    // built, calculated in memory and written once (empty for a horse without runs); and the
+    // end text "計算終了", which names the count and the first case when anything failed. The
+    // working copies are cut to the records written.
     CalculationOutcome Calculate(Host& host);
 
     // This week's horses as ⑤ last read them, and their count.
@@ -65,7 +66,18 @@ public:
     std::optional<std::array<FactorTable, 3>> SurfaceFactorTables;
 
 private:
+    // What the factor files were when the tables were loaded: ⑤ loads them again only when
+    // one of them has changed since (the tables would come out the same).
+    struct FileStamp {
+        std::string path;
+        long long size = -1, modified = 0, changed = 0;
+        unsigned long long inode = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    std::vector<FileStamp> FactorFileStamps() const;
+
     AppFolder folder_;
+    std::vector<FileStamp> loadedStamps_;
 };
 
 }  // namespace gf

@@ -5,9 +5,13 @@
 #include "common/Numbers.h"
 #include "expanded/ExpandedRunRecord.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 #include <limits>
+#include <optional>
 
 namespace gf {
 
@@ -43,6 +47,7 @@ FactorTable::FactorTable() {
 }
 
 void FactorTable::SetCategoryCount(int k, int count) {
+    CodeIndex.reset();
     const auto size = static_cast<std::size_t>(count) + 1;
     CategoryCount[k] = count;
     CategoryCode[k].assign(size, std::string());
@@ -51,6 +56,85 @@ void FactorTable::SetCategoryCount(int k, int count) {
     CategoryOverallWeight[k].assign(size, 0.0f);
     CategorySampleCount[k].assign(size, 0);
 }
+
+void FactorTable::BuildCodeIndex() {
+    auto index = std::make_shared<const FactorCodeIndex>(*this);
+    CodeIndex = index->Complete() ? std::move(index) : nullptr;
+}
+
+namespace {
+
+std::uint32_t CodeHash(std::string_view code) {
+    std::uint64_t h = 14695981039346656037ULL;  // FNV-1a
+    for (unsigned char c : code) h = (h ^ c) * 1099511628211ULL;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+}  // namespace
+
+void FactorCodeIndex::Codes::Reserve(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    slots_.assign(size, Slot{});
+    used_ = 0;
+}
+
+bool FactorCodeIndex::Codes::Add(std::string_view code, int16_t category) {
+    if (slots_.empty() || 2 * (used_ + 1) > slots_.size()) {
+        // Grown by adding the present codes again, in their order.
+        std::vector<Slot> old = std::move(slots_);
+        std::string text = std::move(text_);
+        Reserve(std::max<std::size_t>(used_ + 1, 2 * used_));
+        text_.reserve(text.size());
+        for (const Slot& s : old)
+            if (s.category != 0) Add(std::string_view(text).substr(s.offset, s.length), s.category);
+    }
+    if (code.size() > UINT16_MAX || text_.size() > UINT32_MAX - code.size()) return false;
+    const std::uint32_t hash = CodeHash(code);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (s.category == 0) {
+            s = {hash, static_cast<std::uint32_t>(text_.size()), static_cast<std::uint16_t>(code.size()), category};
+            text_ += code;
+            ++used_;
+            return true;
+        }
+        if (s.hash == hash && std::string_view(text_).substr(s.offset, s.length) == code) return true;  // first stays
+    }
+}
+
+int16_t FactorCodeIndex::Codes::Find(std::string_view code) const {
+    if (slots_.empty()) return 0;
+    const std::uint32_t hash = CodeHash(code);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.category == 0) return 0;
+        if (s.hash == hash && s.length == code.size() && std::string_view(text_).substr(s.offset, s.length) == code)
+            return s.category;
+    }
+}
+
+FactorCodeIndex::FactorCodeIndex(const FactorTable& table) {
+    for (int k = 1; k <= FactorItemCount; ++k) {
+        Codes& codes = exact_[static_cast<std::size_t>(k)];
+        codes.Reserve(static_cast<std::size_t>(table.CategoryCount[k]));
+        // The first category wins: a later one with the same code is never found by the scan.
+        for (int j = 1; j <= table.CategoryCount[k]; ++j)
+            complete_ = codes.Add(table.CategoryCode[k][j], static_cast<int16_t>(j)) && complete_;
+    }
+    itemTwoHeads_.Reserve(static_cast<std::size_t>(table.CategoryCount[2]));
+    for (int c = 1; c <= table.CategoryCount[2]; ++c)
+        complete_ = itemTwoHeads_.Add(Cp932Left(table.CategoryCode[2][c], 5), static_cast<int16_t>(c)) && complete_;
+}
+
+int16_t FactorCodeIndex::Exact(int k, std::string_view code) const {
+    if (k < 1 || k > FactorItemCount) return 0;
+    return exact_[static_cast<std::size_t>(k)].Find(code);
+}
+
+int16_t FactorCodeIndex::ItemTwoHead(std::string_view head) const { return itemTwoHeads_.Find(head); }
 
 namespace {
 
@@ -80,25 +164,28 @@ public:
     explicit FactorFileReader(std::filesystem::path path) : path_(std::move(path)) {
         auto bytes = ReadFileBytes(path_);
         if (!bytes) throw FactorFileError(path_, FactorLoadFailure::Missing, "");
-        items_ = ReadItems(*bytes, true);
+        bytes_ = std::move(*bytes);
+        reader_.emplace(bytes_, true);
     }
 
+    // The next item (valid until the next call).
     const std::string& NextText() {
-        if (next_ >= items_.size())
+        if (!reader_->Next(item_))
             throw FactorFileError(path_, FactorLoadFailure::TooFewValues,
-                                  std::to_string(items_.size()) + " values, value " + std::to_string(next_ + 1) +
-                                      " needed");
-        return items_[next_++];
+                                  std::to_string(next_) + " values, value " + std::to_string(next_ + 1) + " needed");
+        ++next_;
+        return item_;
     }
 
     // A decimal number: optional sign, digits with an optional "." and digits, an optional
     // exponent; anything else (blank, "abc", "inf", hexadecimal) is not a number.
     double NextNumber() {
         const std::string& t = NextText();
-        if (!IsDecimal(t) || !std::isfinite(std::strtod(t.c_str(), nullptr)))
+        double v = 0;
+        if (!IsDecimal(t) || !std::isfinite(v = Decimal(t)))
             throw FactorFileError(path_, FactorLoadFailure::NotANumber,
                                   "value " + std::to_string(next_) + " \"" + Cp932ToUtf8Lossy(t) + "\"");
-        return std::strtod(t.c_str(), nullptr);
+        return v;
     }
 
     float NextSingle() {
@@ -115,13 +202,25 @@ public:
         double v = NextNumber();
         if (!(v >= static_cast<double>(low) - 0.5 && v <= static_cast<double>(high) + 0.5) ||
             RoundHalfEven(v) < low || RoundHalfEven(v) > high)
-            throw FactorFileError(path_, outOfRange, "value " + std::to_string(next_) + " is " + items_[next_ - 1]);
+            throw FactorFileError(path_, outOfRange, "value " + std::to_string(next_) + " is " + item_);
         return RoundHalfEven(v);
     }
 
     const std::filesystem::path& Path() const { return path_; }
 
 private:
+    // The value of a decimal text, rounded to nearest as strtod rounds it; a value outside the
+    // range of double is left to strtod (infinity, or a denormal or zero).
+    static double Decimal(const std::string& t) {
+        const char* b = t.data();
+        const char* e = b + t.size();
+        if (b != e && *b == '+') ++b;
+        double v = 0;
+        const auto [end, ec] = std::from_chars(b, e, v);
+        if (ec == std::errc() && end == e) return v;
+        return std::strtod(t.c_str(), nullptr);
+    }
+
     static bool IsDecimal(std::string_view t) {
         std::size_t i = 0, n = t.size();
         if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
@@ -143,8 +242,10 @@ private:
     }
 
     std::filesystem::path path_;
-    std::vector<std::string> items_;
-    std::size_t next_ = 0;
+    std::string bytes_;
+    std::optional<ItemReader> reader_;
+    std::string item_;
+    std::size_t next_ = 0;  // items read
 };
 
 FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole) {
@@ -163,6 +264,7 @@ FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole) {
         for (int k = 1; k <= FactorItemCount; ++k)
             for (int j = 1; j <= table.CategoryCount[k]; ++j) table.CategoryCode[k][j] = codes.NextText();
     }
+    table.BuildCodeIndex();
     if (!whole) return table;
 
     {
@@ -190,6 +292,7 @@ FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole) {
 
 int16_t FindExact(const FactorTable& table, int k, std::string_view code) {
     if (k < 1 || k > FactorItemCount) return 0;
+    if (table.CodeIndex) return table.CodeIndex->Exact(k, code);
     for (int j = 1; j <= table.CategoryCount[k]; ++j)
         if (table.CategoryCode[k][j] == code) return static_cast<int16_t>(j);
     return 0;
@@ -229,6 +332,7 @@ int16_t FindCategoryIndex(const FactorTable& table, int k, std::string_view code
     // Second try for item 2: the same course and draw at venue "6".
     std::string_view head = Cp932Left(code, 5);
     std::string key = "6" + std::string(head.substr(Cp932Left(head, 1).size()));
+    if (table.CodeIndex) return table.CodeIndex->ItemTwoHead(key);
     for (int c = 1; c <= table.CategoryCount[2]; ++c)
         if (Cp932Left(table.CategoryCode[2][c], 5) == key) return static_cast<int16_t>(c);
     return 0;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ struct FactorFileNames {
 };
 FactorFileNames FactorFilesOf(Surface surface);
 
+class FactorCodeIndex;
+
 // One surface's set in memory. Items k = 1..30; categories j = 1..CategoryCount[k]; entry
 // (k, 0) is the "not found" entry with an empty code, zero weights and zero count.
 struct FactorTable {
@@ -49,9 +52,52 @@ struct FactorTable {
     std::array<std::vector<float>, 31> CategoryOverallWeight;
     std::array<std::vector<int32_t>, 31> CategorySampleCount;
 
+    // The category codes by hash, made by the loaders and by BuildCodeIndex(): the lookups
+    // below then find a code without a scan, with the same answer. SetCategoryCount drops it;
+    // codes changed directly in CategoryCode need BuildCodeIndex() again (or none at all).
+    std::shared_ptr<const FactorCodeIndex> CodeIndex;
+
     FactorTable();
-    // Sets item k to `count` categories, all empty (entry 0 included).
+    // Sets item k to `count` categories, all empty (entry 0 included), and drops the code index.
     void SetCategoryCount(int k, int count);
+    // Indexes the present codes.
+    void BuildCodeIndex();
+};
+
+// The first category of each code per item, and for item 2 the first category of each
+// five-character head, as FindCategoryIndex scans for them.
+class FactorCodeIndex {
+public:
+    explicit FactorCodeIndex(const FactorTable& table);
+    // 0 when the item holds no such code.
+    int16_t Exact(int k, std::string_view code) const;
+    int16_t ItemTwoHead(std::string_view head) const;
+    // False when a code was too long to be indexed: the table is then scanned.
+    bool Complete() const { return complete_; }
+
+private:
+    // Codes to categories by open addressing; the first category added for a code stays.
+    class Codes {
+    public:
+        void Reserve(std::size_t count);
+        // False when the code cannot be held.
+        bool Add(std::string_view code, int16_t category);
+        int16_t Find(std::string_view code) const;
+
+    private:
+        struct Slot {
+            std::uint32_t hash = 0;
+            std::uint32_t offset = 0;  // of the code in text_
+            std::uint16_t length = 0;
+            int16_t category = 0;      // 0: empty slot
+        };
+        std::vector<Slot> slots_;
+        std::string text_;
+        std::size_t used_ = 0;
+    };
+    std::array<Codes, 31> exact_;
+    Codes itemTwoHeads_;
+    bool complete_ = true;
 };
 
 enum class FactorLoadFailure { Missing, CountOutOfRange, TooFewValues, NotANumber };

@@ -1,5 +1,6 @@
 #include "common/AppFolder.h"
 #include "common/Host.h"
+#include "common/ItemText.h"
 #include "common/Keys.h"
 #include "common/Layout.h"
 #include "common/RecordFile.h"
@@ -90,6 +91,28 @@ TEST(RecordFile, PartialAndPastEndRecordsReadAsBlanks) {
     EXPECT_EQ(f.Read(2), "XY  ");
     EXPECT_EQ(f.Read(9), "    ");  // never the previous buffer
     EXPECT_THROW(f.Read(0), std::invalid_argument);
+}
+
+TEST(WholeFile, WriteLeavesExactlyTheBytesOverALongerOrShorterFile) {
+    TempDir dir;
+    const auto path = dir / "w.txt";
+    EXPECT_FALSE(ReadFileBytes(path));
+    WriteFileBytes(path, "first, longer content\r\n");
+    WriteFileBytes(path, "short\r\n");  // written over in place: the old tail must go
+    EXPECT_EQ(Slurp(path), "short\r\n");
+    WriteFileBytes(path, "a longer line than before\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "a longer line than before\r\n");
+    WriteFileBytes(path, "");
+    EXPECT_EQ(ReadFileBytes(path), "");
+    // Larger than the first read attempt, and binary.
+    std::string big(200000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+    WriteFileBytes(path, big);
+    EXPECT_EQ(ReadFileBytes(path), big);
+    AppendFileBytes(path, "z");
+    EXPECT_EQ(ReadFileBytes(path)->size(), big.size() + 1);
+    EXPECT_THROW(WriteFileBytes(dir / "no/such/folder.txt", "x"), std::runtime_error);
+    EXPECT_FALSE(ReadFileBytes(dir.path()));  // a folder is no file
 }
 
 TEST(RecordFile, CountRoundsHalvesToEven) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace gf {
 namespace {
@@ -75,6 +77,23 @@ TEST(Numbers, ValNeverFailsAndStrictConversionDoes) {
     EXPECT_EQ(ToWhole16("-32768"), -32768);
 }
 
+TEST(Numbers, ValReadsTheLeadingNumberAsStrtodDoes) {
+    // The number's characters handed to strtod, for texts whose rounding is delicate.
+    const struct { std::string text, number; } cases[] = {
+        {"0.1", "0.1"}, {"+2.5kg", "2.5"}, {".5", ".5"}, {"5.", "5."}, {"-.75", "-.75"}, {"-0", "-0"},
+        {"1e5", "1"}, {"1.5.2", "1.5"}, {"9007199254740993", "9007199254740993"},
+        {"0.30000000000000004441", "0.30000000000000004441"},
+        {"123456789012345678901234567890.123", "123456789012345678901234567890.123"},
+        {std::string(400, '9'), std::string(400, '9')},  // beyond double: what strtod gives
+        {"0." + std::string(400, '0') + "1", "0." + std::string(400, '0') + "1"},
+    };
+    for (const auto& c : cases) {
+        const double want = std::strtod(c.number.c_str(), nullptr);
+        const double got = Val(c.text);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << c.text.substr(0, 40) << " " << got << " " << want;
+    }
+}
+
 TEST(Numbers, IntFloorsAndWholeConversionRoundsHalvesToEven) {
     EXPECT_EQ(Int(2.7), 2);
     EXPECT_EQ(Int(-2.1), -3);
@@ -125,6 +144,18 @@ TEST(ItemText, ReadsItemsAcrossLinesLikeTheWriterWrote) {
     EXPECT_EQ(ReadItems(content), want);
     EXPECT_EQ(ReadItems("1,2,\r\n"), (std::vector<std::string>{"1", "2", ""}));
     EXPECT_TRUE(ReadItems("").empty());
+    // Blank lines give an empty item unless they are skipped; a comma ending a line, one more.
+    EXPECT_EQ(ReadItems("a\r\n\r\n  b,\r\n\"c\"d ,e\r\n \r\n"),
+              (std::vector<std::string>{"a", "", "b", "", "c", "e"}));
+    EXPECT_EQ(ReadItems("a\r\n\r\n  b,\r\n\r\nc", true), (std::vector<std::string>{"a", "b", "", "c"}));
+    ItemReader reader("x,\r\n");
+    std::string item;
+    ASSERT_TRUE(reader.Next(item));
+    EXPECT_EQ(item, "x");
+    ASSERT_TRUE(reader.Next(item));
+    EXPECT_EQ(item, "");
+    EXPECT_FALSE(reader.Next(item));
+    EXPECT_FALSE(reader.Next(item));
     // CP932 texts pass through untouched, trail bytes included.
     std::string sj = Utf8ToCp932("ソ能表");
     EXPECT_EQ(ReadItems("\"" + sj + "\"\r\n"), std::vector<std::string>{sj});

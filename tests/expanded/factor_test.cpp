@@ -220,11 +220,26 @@ TEST(FactorTable, FindCategoryIndexMatchesFullWidthFirstPositionAndRetriesItem2A
         {12, Code(12, "1"), 0, 0},     // an item with no categories
         {30, Code(30, "1"), 1, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.k) + " \"" + c.code + "\"");
-        EXPECT_EQ(FindCategoryIndex(t, c.k, c.code), c.calculation);
-        EXPECT_EQ(FindCategoryIndexInMemory(t, c.k, c.code), c.inMemory);
-    }
+    // The loaded table finds codes through its index; without it, by a scan: the same answers.
+    ASSERT_TRUE(t.CodeIndex);
+    FactorTable scanned = t;
+    scanned.CodeIndex.reset();
+    for (const FactorTable* table : {&t, static_cast<const FactorTable*>(&scanned)})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.k) + " \"" + c.code + "\"" + (table->CodeIndex ? " index" : " scan"));
+            EXPECT_EQ(FindCategoryIndex(*table, c.k, c.code), c.calculation);
+            EXPECT_EQ(FindCategoryIndexInMemory(*table, c.k, c.code), c.inMemory);
+        }
+    // Codes set by hand after SetCategoryCount are scanned until indexed again.
+    FactorTable hand;
+    hand.SetCategoryCount(3, 2);
+    hand.CategoryCode[3][1] = "x";
+    hand.CategoryCode[3][2] = "x";
+    EXPECT_EQ(FindCategoryIndex(hand, 3, "x"), 1);
+    hand.BuildCodeIndex();
+    EXPECT_EQ(FindCategoryIndex(hand, 3, "x"), 1);
+    EXPECT_EQ(FindCategoryIndex(hand, 3, "y"), 0);
+    EXPECT_EQ(FindCategoryIndex(hand, 31, "x"), 0);
 }
 
 // A record whose item codes all name category "1", year 2024 and course "523".

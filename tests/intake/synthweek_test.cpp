@@ -277,5 +277,20 @@ TEST(SynthWeek, CardPhaseHasNoResultsOfThisWeek) {
     EXPECT_GT(p.ra.size(), week.races.size());
 }
 
+TEST(SynthWeek, SeasonWeekHasSixDaysAtAllTenVenues) {
+    const Week week = MakeWeek({Size::Season, Phase::Results, 1});
+    ASSERT_EQ(week.days.size(), 6u);
+    for (std::size_t d = 1; d < week.days.size(); ++d) EXPECT_EQ(week.days[d].days, week.days[d - 1].days + 1);
+    EXPECT_EQ(week.venues.size(), 10u);
+    std::set<std::string> ids;
+    for (const Race& r : week.races) {
+        ids.insert(r.RaceId());
+        EXPECT_TRUE(r.run);
+        EXPECT_GE(r.runners.size(), 10u);
+    }
+    EXPECT_EQ(ids.size(), 720u);
+    EXPECT_EQ(week.races.size(), 720u);
+}
+
 }  // namespace
 }  // namespace gf

@@ -64,6 +64,7 @@ SizeSpec SpecOf(const Options& o, Rng& rng) {
     switch (o.size) {
     case Size::Tiny: return {1, 1, rng.Int(2, 3), 5, 8, 10};
     case Size::Week: return {2, 3, 12, 10, 18, 70};
+    case Size::Season: return {6, 10, 12, 10, 18, 80};
     default: return {3, 3, 12, 10, 18, 80};
     }
 }

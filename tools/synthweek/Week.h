@@ -12,7 +12,8 @@
 
 namespace gf::synth {
 
-enum class Size { Tiny, Week, Big };
+// Season: a week grown to six days at all ten venues (720 races), for the benchmark.
+enum class Size { Tiny, Week, Big, Season };
 enum class Phase { Card, Results };
 
 struct Options {

@@ -1,6 +1,6 @@
 // gf-synthweek: makes an installation folder with a synthetic racing week in a new or empty
 // folder.
-//   gf-synthweek --out DIR [--size tiny|week|big] [--phase card|results] [--seed N]
+//   gf-synthweek --out DIR [--size tiny|week|big|season] [--phase card|results] [--seed N]
 #include "synthweek/CodeTable.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Feed.h"
@@ -15,10 +15,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: gf-synthweek --out DIR [--size tiny|week|big] [--phase card|results] [--seed N]\n"
+    "usage: gf-synthweek --out DIR [--size tiny|week|big|season] [--phase card|results] [--seed N]\n"
     "Makes an installation folder with a synthetic racing week: the JV-Link feed, settings.ini,\n"
     "the factor-weight set, the code table, odds and real-time data. DIR must be new or empty.\n"
-    "  --size   tiny (default), week or big      --phase  card or results (default)\n"
+    "  --size   tiny (default), week, big or season (six days at ten venues)\n"
+    "  --phase  card or results (default)\n"
     "  --seed   a whole number (default 1): the same seed gives the same bytes\n";
 
 int Usage(const char* why) {
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
             if (value == "tiny") options.size = Size::Tiny;
             else if (value == "week") options.size = Size::Week;
             else if (value == "big") options.size = Size::Big;
-            else return Usage("--size takes tiny, week or big");
+            else if (value == "season") options.size = Size::Season;
+            else return Usage("--size takes tiny, week, big or season");
         } else if (arg == "--phase") {
             if (value == "card") options.phase = Phase::Card;
             else if (value == "results") options.phase = Phase::Results;

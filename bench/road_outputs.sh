@@ -1,0 +1,20 @@
+#!/bin/sh
+# Makes generated installations and runs the whole weekly road once in each, leaving every
+# file in place, so that the output folders of two builds can be compared with diff -r:
+#   bench/road_outputs.sh BUILD_DIR OUT_DIR [SIZE ...]     (sizes: tiny week big season)
+#   diff -r -x "*.log" OUT_DIR_BEFORE OUT_DIR_AFTER
+# Each size is made in both phases, as OUT_DIR/<size>-card and OUT_DIR/<size>-results.
+set -eu
+build=$1
+out=$2
+shift 2
+[ $# -gt 0 ] || set -- week big
+mkdir -p "$out"
+for size in "$@"; do
+  for phase in card results; do
+    dir=$out/$size-$phase
+    rm -rf "$dir"
+    "$build/gf-synthweek" --out "$dir" --size "$size" --phase "$phase"
+    "$build/bench/gf_bench" --road "$dir" > "$out/$size-$phase.log"
+  done
+done
