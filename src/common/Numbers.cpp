@@ -1,5 +1,6 @@
 #include "common/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -79,27 +80,52 @@ long long RoundHalfEven(double x) { return ClampToWhole(std::nearbyint(x)); }
 std::string FormatSignificant(double value, int digits) {
     if (!std::isfinite(value) || value == 0.0) return "0";
     // Round to the significant digits first (in scientific form), then lay the digits out
-    // in plain decimal notation.
+    // in plain decimal notation. std::to_chars with a precision writes exactly what printf's
+    // "%.*e" writes, without going through the format machinery.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
-    std::string s(buf);
-    bool negative = s[0] == '-';
-    if (negative) s.erase(0, 1);
-    std::size_t ePos = s.find('e');
-    int exponent = std::atoi(s.c_str() + ePos + 1);
-    std::string mantissa;
-    for (std::size_t i = 0; i < ePos; ++i)
-        if (s[i] != '.') mantissa += s[i];
-    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
-    std::string out;
-    if (exponent < 0) {
-        out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
-    } else if (static_cast<std::size_t>(exponent) + 1 >= mantissa.size()) {
-        out = mantissa + std::string(exponent + 1 - mantissa.size(), '0');
-    } else {
-        out = mantissa.substr(0, exponent + 1) + "." + mantissa.substr(exponent + 1);
+    const char* end = buf;
+    if (digits >= 1 && digits <= 40) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
+        if (r.ec == std::errc()) end = r.ptr;
     }
-    return negative ? "-" + out : out;
+    if (end == buf) {
+        const int n = std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
+        end = buf + std::min<int>(std::max(n, 0), static_cast<int>(sizeof buf) - 1);
+    }
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const char* e = std::find(p, end, 'e');
+    int exponent = 0;
+    if (e != end) {
+        const char* x = e + 1;
+        const bool minus = x != end && *x == '-';
+        if (x != end && (*x == '-' || *x == '+')) ++x;
+        for (; x != end && *x >= '0' && *x <= '9'; ++x) exponent = exponent * 10 + (*x - '0');
+        if (minus) exponent = -exponent;
+    }
+    char mantissa[64];
+    std::size_t m = 0;
+    for (const char* c = p; c != e; ++c)
+        if (*c != '.') mantissa[m++] = *c;
+    while (m > 1 && mantissa[m - 1] == '0') --m;
+
+    std::string out;
+    out.reserve(m + static_cast<std::size_t>(std::abs(exponent)) + 3);
+    if (negative) out += '-';
+    if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out.append(mantissa, m);
+    } else if (static_cast<std::size_t>(exponent) + 1 >= m) {
+        out.append(mantissa, m);
+        out.append(static_cast<std::size_t>(exponent) + 1 - m, '0');
+    } else {
+        out.append(mantissa, static_cast<std::size_t>(exponent) + 1);
+        out += '.';
+        out.append(mantissa + exponent + 1, m - static_cast<std::size_t>(exponent) - 1);
+    }
+    return out;
 }
 
 std::string RightCut(std::string_view text, std::size_t blanks, std::size_t n) {

@@ -1,7 +1,14 @@
 #include "common/RecordFile.h"
 
+#include "common/ItemText.h"
+#include "common/Layout.h"
+
+#include <cerrno>
 #include <stdexcept>
+#include <system_error>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace gf {
 
@@ -71,10 +78,20 @@ std::string RecordFile::Read(std::size_t n) {
     std::string rec(length_, ' ');
     if (!OpenForRead()) return rec;
     if (writable_) std::fflush(file_);
-    if (std::fseek(file_, static_cast<long>((n - 1) * length_), SEEK_SET) != 0) return rec;
-    std::size_t got = std::fread(rec.data(), 1, length_, file_);
-    std::clearerr(file_);
-    (void)got;  // bytes not read stay blank
+    // One positioned read, past the stream's buffer (writes are flushed above); bytes not read
+    // stay blank.
+    const int fd = fileno(file_);
+    std::size_t got = 0;
+    const off_t at = static_cast<off_t>((n - 1) * length_);
+    while (got < length_) {
+        const ssize_t r = ::pread(fd, rec.data() + got, length_ - got, at + static_cast<off_t>(got));
+        if (r > 0)
+            got += static_cast<std::size_t>(r);
+        else if (r < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
     return rec;
 }
 
@@ -86,6 +103,33 @@ void RecordFile::Write(std::size_t n, std::string_view record) {
     if (std::fseek(file_, static_cast<long>((n - 1) * length_), SEEK_SET) != 0 ||
         std::fwrite(rec.data(), 1, length_, file_) != length_)
         throw std::runtime_error("cannot write record " + std::to_string(n) + " of " + path_.string());
+}
+
+RecordFileSnapshot::RecordFileSnapshot(const std::filesystem::path& path, std::size_t recordLength)
+    : length_(recordLength) {
+    if (recordLength == 0) throw std::invalid_argument("record length 0 for " + path.string());
+    if (auto bytes = ReadFileBytes(path)) {
+        bytes_ = std::move(*bytes);
+        count_ = RecordFile::CountFor(bytes_.size(), length_);
+    } else {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        count_ = ec ? 0 : RecordFile::CountFor(size, length_);
+    }
+    if (bytes_.size() < count_ * length_) bytes_.resize(count_ * length_, ' ');
+}
+
+std::string RecordFileSnapshot::Read(std::size_t n) const {
+    if (n == 0) throw std::invalid_argument("record number 0");
+    // Bytes past the counted records are read as a record read reads them.
+    std::string record(Slice(bytes_, (n - 1) * length_, length_));
+    record.resize(length_, ' ');
+    return record;
+}
+
+std::string_view RecordFileSnapshot::View(std::size_t n) const {
+    if (n == 0 || n > count_) throw std::out_of_range("record " + std::to_string(n) + " of " + std::to_string(count_));
+    return std::string_view(bytes_).substr((n - 1) * length_, length_);
 }
 
 std::size_t RecordFile::Append(std::string_view record) {

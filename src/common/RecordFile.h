@@ -50,4 +50,25 @@ private:
     bool writable_ = false;
 };
 
+// A record file read whole, for a job that reads many of its records: the records are those
+// RecordFile::Read gives (count = length / record length, halves to even; a short last record
+// padded with blanks; a file that cannot be read, blanks), without a read per record.
+class RecordFileSnapshot {
+public:
+    RecordFileSnapshot(const std::filesystem::path& path, std::size_t recordLength);
+
+    std::size_t Count() const { return count_; }
+    std::size_t RecordLength() const { return length_; }
+    // Record n (from 1): the bytes there, padded with blanks (past the end all blanks). Throws
+    // std::invalid_argument for n = 0.
+    std::string Read(std::size_t n) const;
+    // Record n (1..Count()) as a view into the snapshot.
+    std::string_view View(std::size_t n) const;
+
+private:
+    std::size_t length_;
+    std::size_t count_ = 0;
+    std::string bytes_;  // the file's bytes, padded with blanks to Count() whole records
+};
+
 }  // namespace gf

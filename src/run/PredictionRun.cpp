@@ -39,8 +39,9 @@ std::string PredictionRunReport::ProblemText() const {
 
 PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterSet& writers) {
     PredictionRunReport report;
-    report.list = ListRaces(state);
-    report.runners = BuildRaceRunnerFiles(state);
+    // The race list leaves the runner files to their build, which writes each whole, once.
+    report.list = ListRaces(state, false);
+    report.runners = BuildRaceRunnerFiles(state, true);
     report.loop = RunRaceLoop(state, host, [&](RunState& s) { FinishRace(s, writers, report.writers); });
     return report;
 }

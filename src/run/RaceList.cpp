@@ -6,6 +6,7 @@
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
 #include "common/StoreFiles.h"
+#include "run/PayoutIndex.h"
 
 #include <array>
 #include <exception>
@@ -107,14 +108,16 @@ std::string ListItem(std::string_view record, std::string_view venueName, bool r
 
 class ListWriter {
 public:
-    ListWriter(RunState& state, RaceListReport& report) : state_(state), report_(report) {
+    ListWriter(RunState& state, RaceListReport& report, bool makeRunnerFiles)
+        : state_(state), report_(report), makeRunnerFiles_(makeRunnerFiles) {
         std::error_code ec;
         std::filesystem::create_directories(state_.Folder / "SOKUDO", ec);
         std::filesystem::create_directories(state_.Folder / "RACE", ec);
     }
 
-    // Deletes the race's runner file and creates it empty.
+    // Deletes the race's runner file and creates it empty (unless the caller builds it whole).
     void RecreateRunnerFile(const std::string& raceKey) {
+        if (!makeRunnerFiles_) return;
         const auto path = state_.Folder / ("RACE\\" + raceKey + ".dat");
         try {
             std::error_code ec;
@@ -157,6 +160,7 @@ public:
 private:
     RunState& state_;
     RaceListReport& report_;
+    bool makeRunnerFiles_;
 };
 
 }  // namespace
@@ -173,17 +177,17 @@ namespace {
 
 // Card mode: the races of data categories "2".."6" of the race-detail file; a race met again
 // takes its later record but keeps its first place.
-void ListCardRaces(RunState& state, RaceListReport& report, RecordFile& raFile, ListWriter& out) {
+void ListCardRaces(RunState& state, RaceListReport& report, const RecordFileSnapshot& raFile, ListWriter& out) {
     auto& race = state.race;
     auto& buffers = state.buffers;
     std::vector<std::string> keys;
     std::vector<std::size_t> recordOf;
     std::map<std::string, std::size_t> placeOf;
     for (std::size_t r = 1, raCount = raFile.Count(); r <= raCount; ++r) {
-        buffers.RaceDetailBuffer = raFile.Read(r);
-        const std::string_view category = RaceDetailRecordLayout().Get(buffers.RaceDetailBuffer, "DataCategory");
+        const std::string_view record = raFile.View(r);
+        const std::string_view category = RaceDetailRecordLayout().Get(record, "DataCategory");
         if (category < std::string_view("2") || category > std::string_view("6")) continue;
-        auto key = RaceKeyOf(buffers.RaceDetailBuffer);
+        auto key = RaceKeyOf(record);
         if (!key) {
             report.problems.Add(RaceListReport::kSkippedRecord, std::string(kRaceDetails.name) + " record " + std::to_string(r) +
                            ": RaceKey is not 12 digits");
@@ -214,14 +218,14 @@ void ListCardRaces(RunState& state, RaceListReport& report, RecordFile& raFile, 
 
 // Results mode: the races of the payout file in its order, each with its header row from the
 // last race-detail record of the same race.
-void ListResultsRaces(RunState& state, RaceListReport& report, RecordFile& raFile, ListWriter& out) {
+void ListResultsRaces(RunState& state, RaceListReport& report, const RecordFileSnapshot& raFile, ListWriter& out) {
     auto& race = state.race;
     auto& buffers = state.buffers;
     race.PayoutRecordOfRow.assign(1, 0);
-    RecordFile hrFile(state.Folder / kWeekPayouts.name, kWeekPayouts.recordLength);
+    const PayoutIndex& hrFile = state.WeekPayouts();
     const std::size_t hrCount = hrFile.Count();
     for (std::size_t r = 1; r <= hrCount; ++r) {
-        buffers.PayoutBuffer = hrFile.Read(r);
+        buffers.PayoutBuffer = hrFile.Record(r);
         const std::string_view record = buffers.PayoutBuffer;
         auto key = RaceKeyOf(record);
         if (!key) {
@@ -239,10 +243,9 @@ void ListResultsRaces(RunState& state, RaceListReport& report, RecordFile& raFil
         race.List1.push_back(ListItem(record, race.VenueNameText, true));
     }
     std::map<std::string, std::size_t> lastRecordOf;
-    for (std::size_t r = 1, raCount = raFile.Count(); r <= raCount; ++r) {
-        buffers.RaceDetailBuffer = raFile.Read(r);
-        lastRecordOf[RaceKeyText(buffers.RaceDetailBuffer)] = r;
-    }
+    for (std::size_t r = 1, raCount = raFile.Count(); r <= raCount; ++r) lastRecordOf[RaceKeyText(raFile.View(r))] = r;
+    // The race-detail buffer ends holding the last record, as reading them in turn leaves it.
+    if (raFile.Count() > 0) buffers.RaceDetailBuffer = raFile.Read(raFile.Count());
     for (std::size_t row = 1; row <= static_cast<std::size_t>(race.RaceCount); ++row) {
         auto it = lastRecordOf.find(race.RaceKeyList[row]);
         if (it == lastRecordOf.end()) {
@@ -256,7 +259,7 @@ void ListResultsRaces(RunState& state, RaceListReport& report, RecordFile& raFil
 
 }  // namespace
 
-RaceListReport ListRaces(RunState& state) {
+RaceListReport ListRaces(RunState& state, bool makeRunnerFiles) {
     RaceListReport report;
     auto& race = state.race;
 
@@ -273,7 +276,7 @@ RaceListReport ListRaces(RunState& state) {
         report.codeTableProblem = "JRACODE/CodeTable.csv: " + race.CodeTable.Problem();
 
     // The mode: the last race-detail record alone decides.
-    RecordFile raFile(state.Folder / kRaceDetails.name, kRaceDetails.recordLength);
+    const RecordFileSnapshot raFile(state.Folder / kRaceDetails.name, kRaceDetails.recordLength);
     const std::size_t raCount = raFile.Count();
     race.ResultsFinal = 0;
     if (raCount > 0) {
@@ -286,7 +289,7 @@ RaceListReport ListRaces(RunState& state) {
     race.RaceHeaderTable.assign(1, RaceHeaderRow{});
     race.PayoutRecordOfRow.clear();
     race.List1.clear();
-    ListWriter out(state, report);
+    ListWriter out(state, report, makeRunnerFiles);
     if (race.ResultsFinal == 1)
         ListResultsRaces(state, report, raFile, out);
     else

@@ -39,8 +39,9 @@ struct RaceListReport {
 //   the file, data from its last record); results mode: every record of HRTHISWEEKN.dat in
 //   file order, its header from the last race-detail record of the same RaceKey;
 // - fills RaceCount, RaceKeyList, RaceHeaderTable (rows 1..RaceCount), List1, and writes the
-//   three list files and an empty RACE/<RaceKey>.dat per race.
-RaceListReport ListRaces(RunState& state);
+//   three list files and an empty RACE/<RaceKey>.dat per race. `makeRunnerFiles` false leaves
+//   the runner files to BuildRaceRunnerFiles(state, true), which writes each one whole from empty.
+RaceListReport ListRaces(RunState& state, bool makeRunnerFiles = true);
 
 // The weather name followed by the going name of a race; the going code is the turf one
 // unless the track code lies in "23".."dirtBandEnd" (text comparison).

@@ -8,6 +8,7 @@
 #include "common/RecordFile.h"
 #include "common/StoreFiles.h"
 #include "run/BetCsvs.h"
+#include "run/PayoutIndex.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RankingHelpers.h"
 #include "run/RunFiles.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -83,8 +85,11 @@ int HorseOf(std::string_view part) {
 
 class RaceRanker {
 public:
-    RaceRanker(RunState& state, Host& host, RaceLoopReport& report, const RaceKey& key)
-        : s_(state), host_(host), report_(report), key_(key) {}
+    // `startedScores`: the score files this loop has written so far (by RaceKey); the first
+    // rows of a race writes its file, later ones append. nullptr: always append.
+    RaceRanker(RunState& state, Host& host, RaceLoopReport& report, const RaceKey& key, std::string_view raceFile,
+               std::set<std::string>* startedScores)
+        : s_(state), host_(host), report_(report), key_(key), raceFile_(raceFile), startedScores_(startedScores) {}
 
     void Run(int runnerCount);
 
@@ -109,6 +114,8 @@ private:
     Host& host_;
     RaceLoopReport& report_;
     const RaceKey& key_;
+    std::string_view raceFile_;  // the bytes of RACE/<RaceKey>.dat
+    std::set<std::string>* startedScores_;
     std::string scoreLines_;  // the race's lines of the score file
 };
 
@@ -139,8 +146,8 @@ void RaceRanker::ReadPayoutRecord() {
     const auto& recordOf = s_.race.PayoutRecordOfRow;
     if (static_cast<std::size_t>(row) < recordOf.size() && recordOf[static_cast<std::size_t>(row)] > 0)
         number = recordOf[static_cast<std::size_t>(row)];
-    RecordFile hr(s_.Folder / kWeekPayouts.name, kWeekPayouts.recordLength);
-    if (number >= 1 && number <= hr.Count()) s_.buffers.PayoutBuffer = hr.Read(number);
+    const PayoutIndex& hr = s_.WeekPayouts();
+    if (number >= 1 && number <= hr.Count()) s_.buffers.PayoutBuffer = hr.Record(number);
 }
 
 // The day counters start again when a meeting day begins: with race "01" of the payout record,
@@ -314,13 +321,12 @@ void RaceRanker::Run(int runnerCount) {
     s_.horses.Reset(runnerCount);
     s_.tickets.Reset(runnerCount);
 
-    // The runners, one record of the race file each.
-    if (runnerCount > 0) {
-        RecordFile file(RaceRunnerFilePath(s_.Folder, key_), RaceRunnerRecordLength);
-        for (int h = 1; h <= runnerCount; ++h) {
-            s_.buffers.RunnerBuffer = file.Read(static_cast<std::size_t>(h));
-            FillRunner(h);
-        }
+    // The runners, one record of the race file each (a short last one padded with blanks).
+    for (int h = 1; h <= runnerCount; ++h) {
+        std::string& buffer = s_.buffers.RunnerBuffer;
+        buffer.assign(Slice(raceFile_, static_cast<std::size_t>(h - 1) * RaceRunnerRecordLength, RaceRunnerRecordLength));
+        buffer.resize(RaceRunnerRecordLength, ' ');
+        FillRunner(h);
     }
 
     Spread();
@@ -339,7 +345,13 @@ void RaceRanker::Run(int runnerCount) {
 
     BuildTrios();
     // The race's runner, pair and trio score lines into the score file; then the trio sorted file.
-    Write(Kaime(), scoreLines_, true);
+    if (startedScores_ && !startedScores_->contains(key_.str())) {
+        const std::size_t failures = report_.problems.Of(RaceLoopReport::kFileFailure);
+        Write(Kaime(), scoreLines_);
+        if (report_.problems.Of(RaceLoopReport::kFileFailure) == failures) startedScores_->insert(key_.str());
+    } else {
+        Write(Kaime(), scoreLines_, true);
+    }
     Write(Kaime("SANRENSORT"), SortedTrioContent(key_.str(), SanrenpukeTag, s_.tickets));
     Csv(BetCsvKind::Trio);
     ReorderTrios();
@@ -355,7 +367,9 @@ void MakeFolders(const AppFolder& app) {
 
 }  // namespace
 
-bool RankRace(RunState& state, Host& host, RaceLoopReport& report) {
+namespace {
+
+bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::string>* startedScores) {
     const std::string& keyText = state.CurrentRaceKey();
     const auto key = RaceKey::From(keyText);
     if (!key) {
@@ -363,39 +377,38 @@ bool RankRace(RunState& state, Host& host, RaceLoopReport& report) {
                        "\" is not 12 digits");
         return false;
     }
-    const std::size_t records = RecordFile(RaceRunnerFilePath(state.Folder, *key), RaceRunnerRecordLength).Count();
+    // The race file is read once: its record count and then its runners.
+    const std::string raceFile = ReadFileBytes(RaceRunnerFilePath(state.Folder, *key)).value_or("");
+    const std::size_t records = RecordFile::CountFor(raceFile.size(), RaceRunnerRecordLength);
     if (records > static_cast<std::size_t>(kMostRunners)) {
         report.problems.Add(RaceLoopReport::kSkippedRace, "race " + key->str() + ": " + std::to_string(records) + " runner records, more than " +
                        std::to_string(kMostRunners));
         return false;
     }
-    RaceRanker(state, host, report, *key).Run(static_cast<int>(records));
+    RaceRanker(state, host, report, *key, raceFile, startedScores).Run(static_cast<int>(records));
     ++report.races;
     if (records == 0) ++report.racesWithoutRunners;
     return true;
 }
+
+}  // namespace
+
+bool RankRace(RunState& state, Host& host, RaceLoopReport& report) { return RankRow(state, host, report, nullptr); }
 
 RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& raceDone) {
     RaceLoopReport report;
     MakeFolders(state.Folder);
     const int raceCount = state.race.RaceCount;
 
-    // The score file of every listed race starts empty; races append to it.
-    for (int row = 1; row <= raceCount && static_cast<std::size_t>(row) < state.race.RaceKeyList.size(); ++row) {
-        const auto key = RaceKey::From(state.race.RaceKeyList[static_cast<std::size_t>(row)]);
-        if (!key) continue;
-        try {
-            WriteFileBytes(KaimeFilePath(state.Folder, *key), "");
-        } catch (const std::exception& e) {
-            report.problems.Add(RaceLoopReport::kFileFailure, e.what());
-        }
-    }
-
+    // The score file of every listed race starts empty and each row of the race adds its lines:
+    // the first row writes the file anew, later rows append, and a listed race that writes no
+    // lines is emptied at the end.
+    std::set<std::string> startedScores;
     for (int row = 1; row <= raceCount; ++row) {
         state.race.CurrentRaceRow = row;
         bool ranked = false;
         try {
-            ranked = RankRace(state, host, report);
+            ranked = RankRow(state, host, report, &startedScores);
         } catch (const std::exception& e) {
             report.problems.Add(RaceLoopReport::kSkippedRace, "race row " + std::to_string(row) + ": " + e.what());
         }
@@ -405,6 +418,15 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
             raceDone(state);
         } catch (const std::exception& e) {
             report.problems.Add("race row " + std::to_string(row) + ", writers: " + e.what());
+        }
+    }
+    for (int row = 1; row <= raceCount && static_cast<std::size_t>(row) < state.race.RaceKeyList.size(); ++row) {
+        const auto key = RaceKey::From(state.race.RaceKeyList[static_cast<std::size_t>(row)]);
+        if (!key || !startedScores.insert(key->str()).second) continue;
+        try {
+            WriteFileBytes(KaimeFilePath(state.Folder, *key), "");
+        } catch (const std::exception& e) {
+            report.problems.Add(RaceLoopReport::kFileFailure, e.what());
         }
     }
     return report;

@@ -1,6 +1,7 @@
 #include "run/RaceRunnerFile.h"
 
 #include "common/Cp932.h"
+#include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
@@ -16,6 +17,7 @@
 #include <initializer_list>
 #include <limits>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -159,13 +161,12 @@ std::optional<std::string> AgeText(std::string_view expanded) {
 void CopySingles(std::string& runner, std::string_view runnerField, std::size_t perSlot, std::size_t slot,
                  std::string_view expanded, std::size_t firstModelValue) {
     const FieldSpec& f = RaceRunnerRecordLayout().Find(runnerField);
-    for (std::size_t j = 0; j < perSlot; ++j) {
-        // The four bytes as stored: a value is never converted on the way.
-        std::string_view bytes = Slice(expanded, kModelValuesOffset + 4 * (firstModelValue + j), 4);
-        std::string value(bytes);
-        value.resize(4, '\0');
-        runner.replace(f.OffsetOf(slot * perSlot + j), 4, value);
-    }
+    // The four-byte values as stored, side by side in both records: a value is never converted
+    // on the way; bytes the expanded record lacks are zero bytes.
+    const std::string_view bytes = Slice(expanded, kModelValuesOffset + 4 * firstModelValue, 4 * perSlot);
+    char* to = runner.data() + f.OffsetOf(slot * perSlot);
+    std::memcpy(to, bytes.data(), bytes.size());
+    std::memset(to + bytes.size(), 0, 4 * perSlot - bytes.size());
 }
 
 // Race rows 1..RaceCount that have an entry in RaceKeyList.
@@ -220,9 +221,10 @@ const std::vector<FieldCopy>& HorseCopies() {
 
 // Bytes of one occurrence, cut or padded with blanks to the target width.
 void Put(std::string& record, const FieldSpec& to, std::size_t index, std::string_view value) {
-    std::string v(value.substr(0, to.width));
-    v.resize(to.width, ' ');
-    record.replace(to.OffsetOf(index), to.width, v);
+    const std::size_t n = std::min(value.size(), to.width);
+    char* at = record.data() + to.OffsetOf(index);
+    std::memcpy(at, value.data(), n);
+    std::memset(at + n, ' ', to.width - n);
 }
 
 }  // namespace
@@ -248,114 +250,233 @@ void CopyExpandedRecordIntoSlot(std::string& runner, std::string_view expanded, 
     CopySingles(runner, "Speeds", SpeedsPerSlot, slot, expanded, ActualClosingSpeed);
 }
 
-void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report) {
+namespace {
+
+// A race file in memory: record reads and writes on its bytes as RecordFile makes them on the
+// file (a short last record read padded with blanks, a write past the end after zero bytes),
+// saved in one write.
+class RaceFileImage {
+public:
+    // `empty`: the file as made anew empty (not read), written even when nothing is put in.
+    RaceFileImage(const AppFolder& app, const RaceKey& key, bool empty = false)
+        : path_(RaceRunnerFilePath(app, key)), changed_(empty) {
+        if (empty) return;
+        if (auto bytes = ReadFileBytes(path_)) bytes_ = std::move(*bytes);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+    std::size_t Count() const { return RecordFile::CountFor(bytes_.size(), RaceRunnerRecordLength); }
+    std::string Read(std::size_t n) const {
+        std::string record(Slice(bytes_, (n - 1) * RaceRunnerRecordLength, RaceRunnerRecordLength));
+        record.resize(RaceRunnerRecordLength, ' ');
+        return record;
+    }
+    // The record cut or padded with blanks to the record length.
+    void Write(std::size_t n, std::string_view record) {
+        std::string padded;
+        if (record.size() != RaceRunnerRecordLength) {
+            padded.assign(record.substr(0, RaceRunnerRecordLength));
+            padded.resize(RaceRunnerRecordLength, ' ');
+            record = padded;
+        }
+        const std::size_t at = (n - 1) * RaceRunnerRecordLength;
+        if (bytes_.size() < at) bytes_.resize(at, '\0');
+        bytes_.replace(at, std::min(bytes_.size() - at, RaceRunnerRecordLength), record);
+        changed_ = true;
+    }
+    bool Changed() const { return changed_; }
+    void Save() const { WriteFileBytes(path_, bytes_); }
+
+private:
+    std::filesystem::path path_;
+    std::string bytes_;
+    bool changed_ = false;
+};
+
+// Pass 1's entries of one race: the records in horse-run file order.
+struct RaceEntries {
+    RaceKey key;
+    std::vector<std::size_t> rows;  // the race rows that name the race, in row order
+    std::vector<std::pair<std::size_t, std::string>> entries;  // horse number, runner record
+    std::size_t firstRecord = 0;    // of the horse-run file, for a report
+};
+
+// Pass 1 without writing: every horse-run record of a listed race makes its entry record.
+std::vector<RaceEntries> CollectEntries(RunState& state, RaceRunnerBuildReport& report) {
     const RecordLayout& se = HorseRunRecordLayout();
     const RecordLayout& runner = RaceRunnerRecordLayout();
     const std::size_t raceCount = ListedRaceCount(state);
 
     // The race rows whose key may name a file; a row with another key takes no runners.
-    std::vector<std::optional<RaceKey>> rowKeys(raceCount + 1);
+    std::vector<RaceEntries> races;
+    std::unordered_map<std::string, std::size_t> raceOfKey;
     for (std::size_t i = 1; i <= raceCount; ++i) {
-        rowKeys[i] = RaceKey::From(state.race.RaceKeyList[i]);
-        if (!rowKeys[i])
+        auto key = RaceKey::From(state.race.RaceKeyList[i]);
+        if (!key) {
             report.Skipped("race row " + std::to_string(i) + ": race key \"" + state.race.RaceKeyList[i] +
                            "\" is not 12 digits");
+            continue;
+        }
+        auto [it, added] = raceOfKey.try_emplace(key->str(), races.size());
+        if (added) races.push_back({std::move(*key), {}, {}, 0});
+        races[it->second].rows.push_back(i);
     }
 
-    RecordFile horseRuns(state.Folder / kHorseRuns.name, kHorseRuns.recordLength);
-    const std::size_t records = horseRuns.Count();
+    const std::string bytes = ReadFileBytes(state.Folder / kHorseRuns.name).value_or("");
+    const std::size_t records = RecordFile::CountFor(bytes.size(), kHorseRuns.recordLength);
+    std::string record;
     for (std::size_t r = 1; r <= records; ++r) {
-        const std::string record = horseRuns.Read(r);
-        const std::string key = RaceKeyText(record);
-        for (std::size_t i = 1; i <= raceCount; ++i) {
-            if (!rowKeys[i] || rowKeys[i]->str() != key) continue;
-            auto horseNumber = ToWhole(se.Get(record, "HorseNumber"));
-            if (!horseNumber || *horseNumber < 1) {
-                report.Skipped(HorseRunFileProblem(
-                    r, "horse number \"" + std::string(se.Get(record, "HorseNumber")) + "\" is not a runner's number"));
-                break;
-            }
-            std::string buffer(RaceRunnerRecordLength, '\0');
-            runner.Set(buffer, "RaceId", RaceIdText(record), 0);
-            runner.Set(buffer, "BracketNumber", se.Get(record, "BracketNumber"), 0);
-            runner.Set(buffer, "HorseNumber", se.Get(record, "HorseNumber"), 0);
-            runner.Set(buffer, "PedigreeNumber", se.Get(record, "PedigreeNumber"), 0);
-            runner.Set(buffer, "HorseName", se.Get(record, "HorseName"));
-            runner.Set(buffer, "LineEnd", "\r\n");
-            try {
-                RecordFile raceFile(RaceRunnerFilePath(state.Folder, *rowKeys[i]), RaceRunnerRecordLength);
-                raceFile.Write(static_cast<std::size_t>(*horseNumber), buffer);
-                ++report.entriesWritten;
-            } catch (const std::exception& e) {
-                report.Skipped(HorseRunFileProblem(r, e.what()));
-            }
-            state.buffers.RunnerBuffer = std::move(buffer);
+        record.assign(Slice(bytes, (r - 1) * kHorseRuns.recordLength, kHorseRuns.recordLength));
+        record.resize(kHorseRuns.recordLength, ' ');
+        const auto found = raceOfKey.find(RaceKeyText(record));
+        if (found == raceOfKey.end()) continue;
+        RaceEntries& race = races[found->second];
+        auto horseNumber = ToWhole(se.Get(record, "HorseNumber"));
+        if (!horseNumber || *horseNumber < 1) {
+            report.Skipped(HorseRunFileProblem(
+                r, "horse number \"" + std::string(se.Get(record, "HorseNumber")) + "\" is not a runner's number"));
+            continue;
         }
+        std::string buffer(RaceRunnerRecordLength, '\0');
+        runner.Set(buffer, "RaceId", RaceIdText(record), 0);
+        runner.Set(buffer, "BracketNumber", se.Get(record, "BracketNumber"), 0);
+        runner.Set(buffer, "HorseNumber", se.Get(record, "HorseNumber"), 0);
+        runner.Set(buffer, "PedigreeNumber", se.Get(record, "PedigreeNumber"), 0);
+        runner.Set(buffer, "HorseName", se.Get(record, "HorseName"));
+        runner.Set(buffer, "LineEnd", "\r\n");
+        // Each row of the race writes the record once.
+        report.entriesWritten += race.rows.size();
+        if (race.entries.empty()) race.firstRecord = r;
+        state.buffers.RunnerBuffer = buffer;
+        race.entries.emplace_back(static_cast<std::size_t>(*horseNumber), std::move(buffer));
+    }
+    return races;
+}
+
+void ApplyEntries(const RaceEntries& race, RaceFileImage& image) {
+    for (const auto& [horseNumber, record] : race.entries) image.Write(horseNumber, record);
+}
+
+// The expanded records of a horse as record reads give them: count = length / 2603, halves to
+// even, a short last record padded with blanks. The file is read once.
+std::vector<std::string> ExpandedRecordsOf(const AppFolder& app, const PedigreeNumber& horse) {
+    std::vector<std::string> records;
+    const auto bytes = ReadFileBytes(ExpandedRecordFilePath(app, horse));
+    if (!bytes) return records;
+    const std::size_t count = RecordFile::CountFor(bytes->size(), kExpandedRecordLength);
+    records.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        records[k].assign(Slice(*bytes, k * kExpandedRecordLength, kExpandedRecordLength));
+        records[k].resize(kExpandedRecordLength, ' ');
+    }
+    return records;
+}
+
+// Pass 2 of one race row on its file's image.
+void CopyRunsIntoRace(RunState& state, std::size_t row, RaceFileImage& raceFile, RaceRunnerBuildReport& report) {
+    const RecordLayout& layout = RaceRunnerRecordLayout();
+    state.race.RunnerCount = static_cast<int32_t>(raceFile.Count());
+
+    std::optional<std::string> weatherAndGoing;
+    for (std::size_t h = 1; h <= static_cast<std::size_t>(state.race.RunnerCount); ++h) {
+        std::string& buffer = state.buffers.RunnerBuffer;
+        buffer = raceFile.Read(h);
+        // A horse number nobody was written at is all zero bytes: it must not take another
+        // runner's runs, and its bytes do not name a file.
+        std::string_view pedigreeText = layout.Get(buffer, "PedigreeNumber", 0);
+        auto pedigree = PedigreeNumber::From(pedigreeText);
+        if (!pedigree) {
+            if (pedigreeText.find_first_not_of('\0') != std::string_view::npos)
+                report.Skipped(raceFile.Path().string() + " record " + std::to_string(h) +
+                               ": pedigree number is not 10 letters or digits");
+            continue;
+        }
+
+        const std::vector<std::string> runs = ExpandedRecordsOf(state.Folder, *pedigree);
+        const std::size_t count = runs.size();
+        state.race.ExpandedRecordCount = static_cast<int32_t>(count);
+        for (std::size_t k = count; k >= 1; --k) {
+            const std::size_t slot = count - k;
+            if (slot > kLastSlot) break;
+            CopyExpandedRecordIntoSlot(buffer, runs[k - 1], slot);
+            ++report.runsCopied;
+        }
+        if (count > 0) {
+            ++report.runnersFilled;
+            weatherAndGoing = WeatherAndGoingName(state.race.CodeTable, layout.Get(buffer, "WeatherCode", 0),
+                                                  layout.Get(buffer, "TurfGoingCode", 0),
+                                                  layout.Get(buffer, "DirtGoingCode", 0),
+                                                  layout.Get(buffer, "TrackCode", 0), "49");
+        } else {
+            ++report.runnersWithoutRuns;
+        }
+        SetSingle(buffer, layout.Find("ScoreAdjustment").offset, 0.0f);
+        raceFile.Write(h, buffer);
+    }
+    // The race's last runner with an entry decides the cell; a runner without an expanded
+    // record has no weather or going and leaves the header's own text in place.
+    if (weatherAndGoing && row < state.race.RaceHeaderTable.size())
+        state.race.RaceHeaderTable[row][HeaderWeatherGoing] = *weatherAndGoing;
+}
+
+// A file that cannot be written is reported with the first horse-run record it was to take
+// (0: a pass-2 write, reported as it stands).
+void Save(const RaceFileImage& image, RaceRunnerBuildReport& report, std::size_t firstRecord) {
+    if (!image.Changed()) return;
+    try {
+        image.Save();
+    } catch (const std::exception& e) {
+        report.Skipped(firstRecord > 0 ? HorseRunFileProblem(firstRecord, e.what()) : std::string(e.what()));
+    }
+}
+
+}  // namespace
+
+void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report) {
+    for (const RaceEntries& race : CollectEntries(state, report)) {
+        if (race.entries.empty()) continue;
+        RaceFileImage image(state.Folder, race.key);
+        ApplyEntries(race, image);
+        Save(image, report, race.firstRecord);
     }
 }
 
 void CopyRunsIntoRaceRunnerFiles(RunState& state, RaceRunnerBuildReport& report) {
-    const RecordLayout& layout = RaceRunnerRecordLayout();
     const std::size_t raceCount = ListedRaceCount(state);
     for (std::size_t row = 1; row <= raceCount; ++row) {
         state.race.CurrentRaceRow = static_cast<int>(row);
         // A row whose key is not 12 digits has no file (pass 1 has counted it).
         auto key = RaceKey::From(state.race.RaceKeyList[row]);
         if (!key) continue;
-        RecordFile raceFile(RaceRunnerFilePath(state.Folder, *key), RaceRunnerRecordLength);
-        state.race.RunnerCount = static_cast<int32_t>(raceFile.Count());
-
-        std::optional<std::string> weatherAndGoing;
-        for (std::size_t h = 1; h <= static_cast<std::size_t>(state.race.RunnerCount); ++h) {
-            std::string& buffer = state.buffers.RunnerBuffer;
-            buffer = raceFile.Read(h);
-            // A horse number nobody was written at is all zero bytes: it must not take another
-            // runner's runs, and its bytes do not name a file.
-            std::string_view pedigreeText = layout.Get(buffer, "PedigreeNumber", 0);
-            auto pedigree = PedigreeNumber::From(pedigreeText);
-            if (!pedigree) {
-                if (pedigreeText.find_first_not_of('\0') != std::string_view::npos)
-                    report.Skipped(raceFile.Path().string() + " record " + std::to_string(h) +
-                                   ": pedigree number is not 10 letters or digits");
-                continue;
-            }
-
-            ExpandedRecordFile runs(state.Folder, *pedigree);
-            const std::size_t count = runs.Count();
-            state.race.ExpandedRecordCount = static_cast<int32_t>(count);
-            for (std::size_t k = count; k >= 1; --k) {
-                const std::size_t slot = count - k;
-                if (slot > kLastSlot) break;
-                CopyExpandedRecordIntoSlot(buffer, runs.Read(k), slot);
-                ++report.runsCopied;
-            }
-            if (count > 0) {
-                ++report.runnersFilled;
-                weatherAndGoing = WeatherAndGoingName(state.race.CodeTable, layout.Get(buffer, "WeatherCode", 0),
-                                                      layout.Get(buffer, "TurfGoingCode", 0),
-                                                      layout.Get(buffer, "DirtGoingCode", 0),
-                                                      layout.Get(buffer, "TrackCode", 0), "49");
-            } else {
-                ++report.runnersWithoutRuns;
-            }
-            SetSingle(buffer, layout.Find("ScoreAdjustment").offset, 0.0f);
-            try {
-                raceFile.Write(h, buffer);
-            } catch (const std::exception& e) {
-                report.Skipped(e.what());
-            }
-        }
-        // The race's last runner with an entry decides the cell; a runner without an expanded
-        // record has no weather or going and leaves the header's own text in place.
-        if (weatherAndGoing && row < state.race.RaceHeaderTable.size())
-            state.race.RaceHeaderTable[row][HeaderWeatherGoing] = *weatherAndGoing;
+        RaceFileImage image(state.Folder, *key);
+        CopyRunsIntoRace(state, row, image, report);
+        Save(image, report, 0);
     }
 }
 
-RaceRunnerBuildReport BuildRaceRunnerFiles(RunState& state) {
+RaceRunnerBuildReport BuildRaceRunnerFiles(RunState& state, bool anew) {
+    // Both passes with each race file read once and written once: its entries and runs are put
+    // together in memory. A race named by two rows is read again for the second, as it was
+    // written for the first.
     RaceRunnerBuildReport report;
-    WriteRaceRunnerEntries(state, report);
-    CopyRunsIntoRaceRunnerFiles(state, report);
+    std::vector<RaceEntries> races = CollectEntries(state, report);
+    std::unordered_map<std::string, std::size_t> raceOfKey;
+    for (std::size_t r = 0; r < races.size(); ++r) raceOfKey.emplace(races[r].key.str(), r);
+    std::vector<bool> done(races.size(), false);
+    const std::size_t raceCount = ListedRaceCount(state);
+    for (std::size_t row = 1; row <= raceCount; ++row) {
+        state.race.CurrentRaceRow = static_cast<int>(row);
+        const auto found = raceOfKey.find(state.race.RaceKeyList[row]);
+        if (found == raceOfKey.end()) continue;
+        const RaceEntries& race = races[found->second];
+        const bool first = !done[found->second];
+        RaceFileImage image(state.Folder, race.key, anew && first);
+        if (first) {
+            ApplyEntries(race, image);
+            done[found->second] = true;
+        }
+        CopyRunsIntoRace(state, row, image, report);
+        Save(image, report, race.firstRecord);
+    }
     return report;
 }
 

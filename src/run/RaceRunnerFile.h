@@ -80,8 +80,10 @@ void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report);
 // last runner that has an expanded record. RunnerBuffer ends holding the last runner read.
 void CopyRunsIntoRaceRunnerFiles(RunState& state, RaceRunnerBuildReport& report);
 
-// Both passes.
-RaceRunnerBuildReport BuildRaceRunnerFiles(RunState& state);
+// Both passes, each race file read once and written once. `anew`: every listed race's file
+// starts empty, as the race list makes it, and is written even when nothing goes into it (the
+// race list was told to leave the files to the build).
+RaceRunnerBuildReport BuildRaceRunnerFiles(RunState& state, bool anew = false);
 
 // Copies one expanded record into run slot `slot` (0..64) of a runner record: the slot fields and
 // the closing, pace and speed values; for slot 0, the newest run, also the horse fields.

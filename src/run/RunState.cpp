@@ -1,9 +1,16 @@
 #include "run/RunState.h"
 
+#include "run/PayoutIndex.h"
+
 #include <exception>
 #include <stdexcept>
 
 namespace gf {
+
+const PayoutIndex& RunState::WeekPayouts() const {
+    if (!WeekPayoutCache) WeekPayoutCache = std::make_shared<const PayoutIndex>(PayoutIndex::Load(Folder));
+    return *WeekPayoutCache;
+}
 
 void HorseMembers::Reset(int runnerCount) {
     const std::size_t n = runnerCount > 0 ? static_cast<std::size_t>(runnerCount) + 1 : 1;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace gf {
+
+class PayoutIndex;
 
 // ---------------------------------------------------------------------------------------
 // Record buffers: one record each, as bytes.
@@ -262,6 +265,11 @@ struct RunState {
     RaceHeaderRow& CurrentHeaderRow();
     const RaceHeaderRow& CurrentHeaderRow() const;
     const std::string& CurrentRaceKey() const;
+
+    // HRTHISWEEKN.dat, read on first use and kept for the run (a new state reads it anew): the
+    // payout record of each race and the win and place payouts come from it.
+    const PayoutIndex& WeekPayouts() const;
+    mutable std::shared_ptr<const PayoutIndex> WeekPayoutCache;
 };
 
 // ---------------------------------------------------------------------------------------

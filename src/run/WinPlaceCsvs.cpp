@@ -7,6 +7,7 @@
 #include "common/RecordFile.h"
 #include "common/StoreFiles.h"
 #include "run/DayFile.h"
+#include "run/PayoutIndex.h"
 #include "run/RaceIdentity.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RunState.h"
@@ -31,15 +32,12 @@ void CheckRank(int rank) {
 }  // namespace
 
 WinPlacePayouts LookUpWinPlacePayouts(const AppFolder& app, std::string_view raceKey, int horseNumber) {
+    return LookUpWinPlacePayouts(PayoutIndex::Load(app), raceKey, horseNumber);
+}
+
+WinPlacePayouts LookUpWinPlacePayouts(const PayoutIndex& payouts, std::string_view raceKey, int horseNumber) {
     WinPlacePayouts found;
-    RecordFile hr(app / kWeekPayouts.name, kWeekPayouts.recordLength);
-    const std::size_t count = hr.Count();
-    std::string record;  // the lookup's own buffer
-    std::string last;
-    for (std::size_t n = 1; n <= count; ++n) {
-        record = hr.Read(n);
-        if (RaceKeyText(record) == raceKey) last.swap(record);
-    }
+    const std::string_view last = payouts.LastOfRace(raceKey);
     if (last.empty()) return found;
     const std::string number = TwoDigitNumber(horseNumber);
     auto payoutOf = [&](std::string_view block) -> std::string {
@@ -92,7 +90,7 @@ std::string WinPlaceCsvRows(const RunState& state, int rank) {
     ForEachHorseOfRank(state, rank, [&](int h) {
         const auto i = static_cast<std::size_t>(h);
         const WinPlacePayouts payouts =
-            results ? LookUpWinPlacePayouts(state.Folder, key.str(), h) : WinPlacePayouts{};
+            results ? LookUpWinPlacePayouts(state.WeekPayouts(), key.str(), h) : WinPlacePayouts{};
         ItemLine row;
         row.Text(header[HeaderPostTime])
             .Text(Cp("第") + header[HeaderRaceNumber] + "R")

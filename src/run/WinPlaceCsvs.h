@@ -24,6 +24,7 @@
 namespace gf {
 
 struct RunState;
+class PayoutIndex;
 
 // The win and place payouts of one runner: the nine-character Payout fields as stored,
 // "" where the race has none for the runner.
@@ -36,6 +37,8 @@ struct WinPlacePayouts {
 // decides; its WinPayouts and PlacePayouts entries whose Combination is the horse number give
 // the payouts. A missing file or race gives "" for both. Touches no member of the state.
 WinPlacePayouts LookUpWinPlacePayouts(const AppFolder& app, std::string_view raceKey, int horseNumber);
+// The same on the file read once.
+WinPlacePayouts LookUpWinPlacePayouts(const PayoutIndex& payouts, std::string_view raceKey, int horseNumber);
 
 // `rank` is 1 or 2 in the functions below.
 std::filesystem::path WinPlaceCsvPath(const AppFolder& app, int rank, bool results, const MeetingId& meeting);

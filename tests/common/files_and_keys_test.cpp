@@ -115,6 +115,21 @@ TEST(WholeFile, WriteLeavesExactlyTheBytesOverALongerOrShorterFile) {
     EXPECT_FALSE(ReadFileBytes(dir.path()));  // a folder is no file
 }
 
+TEST(RecordFile, SnapshotGivesTheRecordsThatRecordReadsGive) {
+    TempDir dir;
+    for (const std::string& bytes : {std::string(), std::string("ab"), std::string("abcdXY"), std::string("abcdX"),
+                                     std::string("abcdefghij"), std::string("abcdefghijklmn")}) {
+        SCOPED_TRACE(bytes);
+        Spit(dir / "s.dat", bytes);
+        RecordFile file(dir / "s.dat", 4);
+        const RecordFileSnapshot snapshot(dir / "s.dat", 4);
+        ASSERT_EQ(snapshot.Count(), file.Count());
+        for (std::size_t n = 1; n <= file.Count() + 2; ++n) EXPECT_EQ(snapshot.Read(n), file.Read(n)) << n;
+    }
+    EXPECT_EQ(RecordFileSnapshot(dir / "missing.dat", 4).Count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing.dat"));
+}
+
 TEST(RecordFile, CountRoundsHalvesToEven) {
     const struct { std::uintmax_t bytes; std::size_t want; } cases[] = {
         {0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {6, 2}, {10, 2}, {14, 4}, {13, 3},

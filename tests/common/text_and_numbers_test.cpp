@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace gf {
 namespace {
@@ -75,6 +78,54 @@ TEST(Numbers, ValNeverFailsAndStrictConversionDoes) {
         EXPECT_FALSE(ToWhole(std::string_view(bad, bad[0] ? std::strlen(bad) : 1))) << bad;
     EXPECT_FALSE(ToWhole16("40000"));
     EXPECT_EQ(ToWhole16("-32768"), -32768);
+}
+
+// The number form as printf lays it out: "%.*e", then the digits in plain decimal notation.
+std::string SignificantByPrintf(double value, int digits) {
+    if (!std::isfinite(value) || value == 0.0) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
+    std::string s(buf);
+    const bool negative = s[0] == '-';
+    if (negative) s.erase(0, 1);
+    const std::size_t ePos = s.find('e');
+    const int exponent = std::atoi(s.c_str() + ePos + 1);
+    std::string mantissa;
+    for (std::size_t i = 0; i < ePos; ++i)
+        if (s[i] != '.') mantissa += s[i];
+    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    std::string out;
+    if (exponent < 0)
+        out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+    else if (static_cast<std::size_t>(exponent) + 1 >= mantissa.size())
+        out = mantissa + std::string(exponent + 1 - mantissa.size(), '0');
+    else
+        out = mantissa.substr(0, exponent + 1) + "." + mantissa.substr(exponent + 1);
+    return negative ? "-" + out : out;
+}
+
+TEST(Numbers, SignificantDigitsAreThoseOfPrintf) {
+    // Hand-picked values (halves, powers of ten, the ends of the ranges) and many random bit
+    // patterns of both precisions, in the single and double forms of the item files.
+    std::vector<double> values = {0.5, 1.5, 2.5, 0.05, 0.15, 1e-7, 9.9999995, 99999995.0, 1234567.5, 0.1f, 1e22,
+                                  1e-300, 5e-324, std::numeric_limits<double>::max(), std::numeric_limits<float>::max(),
+                                  std::numeric_limits<float>::denorm_min(), 123456789012345678.0, 0.000123456789};
+    std::uint64_t x = 88172645463325252ULL;
+    auto next = [&] { return x ^= x << 13, x ^= x >> 7, x ^= x << 17; };
+    for (int i = 0; i < 40000; ++i) {
+        const auto bits32 = static_cast<std::uint32_t>(next());
+        float f;
+        std::memcpy(&f, &bits32, 4);
+        values.push_back(f);
+        const std::uint64_t bits64 = next();
+        double d;
+        std::memcpy(&d, &bits64, 8);
+        values.push_back(d);
+        values.push_back(static_cast<double>(static_cast<float>(next() % 20000000) / 1000.0f));
+    }
+    for (const double v : values)
+        for (const double w : {v, -v})
+            for (int digits : {7, 15}) ASSERT_EQ(FormatSignificant(w, digits), SignificantByPrintf(w, digits)) << w;
 }
 
 TEST(Numbers, ValReadsTheLeadingNumberAsStrtodDoes) {

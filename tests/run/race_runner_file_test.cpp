@@ -247,5 +247,51 @@ TEST_F(RaceRunnerFiles, BadKeysAndNumbersAreSkippedAndNeverNameAFile) {
     EXPECT_EQ(state.race.RaceHeaderTable[1][HeaderWeatherGoing], "header");  // no runner had a run
 }
 
+// The build puts each race file together in memory and writes it once; it must leave what the
+// two passes leave, one file write at a time: with a race named by two rows, a race without
+// entries whose file an earlier run left longer, and (anew) files the race list made empty.
+TEST(RaceRunnerBuild, InMemoryGivesWhatTheTwoPassesWriteRecordByRecord) {
+    const std::string otherKey = "202406010512";
+    const std::string name = Sj("ジェミニ") + std::string(28, ' ');
+    struct Setup {
+        test::TempDir dir;
+        RunState state{AppFolder(dir.folder())};
+        explicit Setup(const std::string& name, const std::string& otherKey, bool listedEmpty) {
+            test::Spit(dir / "SETHISWEEKNNEW.dat",
+                       HorseRun(kRaceId, "1", "02", "2021100001", name) + HorseRun(kRaceId, "2", "03", "2021100002", name) +
+                           HorseRun(kRaceId, "1", "01", "2021100003", name));
+            WriteExpandedFile(dir, "2021100001", {ExpandedRun({1, "2021100001", "20210315"}, "A"),
+                                                  ExpandedRun({2, "2021100001", "20210315"}, "A")});
+            WriteExpandedFile(dir, "2021100003", {ExpandedRun({3, "2021100003", "20210315", "25"}, "B")});
+            // An earlier run's files: longer than this run's, with bytes of their own.
+            for (const std::string& key : {kRaceKey, otherKey})
+                test::Spit(dir / ("RACE/" + key + ".dat"), listedEmpty ? "" : std::string(5 * 24022 + 7, 'x'));
+            state.race.RaceCount = 3;
+            state.race.RaceKeyList = {"", kRaceKey, otherKey, kRaceKey};
+            state.race.RaceHeaderTable.resize(4);
+        }
+        std::string File(const std::string& key) const { return test::Slurp(dir / ("RACE/" + key + ".dat")); }
+    };
+    for (const bool anew : {false, true}) {
+        SCOPED_TRACE(anew ? "anew" : "over an earlier run's files");
+        Setup passes(name, otherKey, anew), build(name, otherKey, false);
+        RaceRunnerBuildReport one;
+        WriteRaceRunnerEntries(passes.state, one);
+        CopyRunsIntoRaceRunnerFiles(passes.state, one);
+        const RaceRunnerBuildReport two = BuildRaceRunnerFiles(build.state, anew);
+        for (const std::string& key : {kRaceKey, otherKey}) EXPECT_TRUE(passes.File(key) == build.File(key)) << key;
+        EXPECT_EQ(passes.File(kRaceKey).size(), anew ? 3u * 24022 : 5u * 24022 + 7);
+        EXPECT_EQ(one.entriesWritten, two.entriesWritten);
+        EXPECT_EQ(one.runsCopied, two.runsCopied);
+        EXPECT_EQ(one.runnersFilled, two.runnersFilled);
+        EXPECT_EQ(one.problems.count, two.problems.count) << two.problems.First();
+        EXPECT_TRUE(passes.state.buffers.RunnerBuffer == build.state.buffers.RunnerBuffer);
+        EXPECT_EQ(passes.state.race.RunnerCount, build.state.race.RunnerCount);
+        for (std::size_t row = 1; row <= 3; ++row)
+            EXPECT_EQ(passes.state.race.RaceHeaderTable[row][HeaderWeatherGoing],
+                      build.state.race.RaceHeaderTable[row][HeaderWeatherGoing]);
+    }
+}
+
 }  // namespace
 }  // namespace gf
