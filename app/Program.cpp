@@ -4,6 +4,7 @@
 #include "common/ui/ShowWindow.h"
 #include "common/ui/WindowHost.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
+#include "factorview/ui/FactorViewerWindow.h"
 #include "history/ui/KakoSeisekiZ.h"
 #include "history/ui/TekichuListZ.h"
 #include "intake/VKQNW8DPath.h"
@@ -13,6 +14,7 @@
 #include "intake/ui/VKQFOTHISWEEKNZ.h"
 #include "intake/ui/VKQNW8DODDSN.h"
 #include "intake/ui/VKQP2RIALTIME.h"
+#include "raceview/ui/Kakoso.h"
 #include "run/ui/VKQHRRIALTIME.h"
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"
 #include "web/SiteSettings.h"
@@ -104,7 +106,11 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
         // The run names each race in the main window's Text5.
         WindowHost mainHost(*main, host_);
         RunNewWindow([&] {
-            return new YOSOKEKKATHISWEEKNZ(mainHost, AppFolder(GetAppFolder()), AllRaceWriters(settings_.site), main);
+            auto* results =
+                new YOSOKEKKATHISWEEKNZ(mainHost, AppFolder(GetAppFolder()), AllRaceWriters(settings_.site), main);
+            // A runner cell opens the one past-runs window, which outlives the results window.
+            results->SetShowPastRuns([] { Kakoso::ShowSingle(AppFolder(GetAppFolder())); });
+            return results;
         });
     };
     t.runExpandedStructure = [this, main] {
@@ -126,6 +132,10 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
             return new TekichuListZ(host_, AppFolder(GetAppFolder()), [this] { return quitRequested_; }, main);
         });
     };
+    // The factor-weight viewers: a failed load shows its message and no window.
+    t.showFactorTurf = [this] { ShowFactorViewer(factorTurf_, Surface::Turf, host_, AppFolder(GetAppFolder())); };
+    t.showFactorDirt = [this] { ShowFactorViewer(factorDirt_, Surface::Dirt, host_, AppFolder(GetAppFolder())); };
+    t.showFactorHurd = [this] { ShowFactorViewer(factorHurd_, Surface::Jumps, host_, AppFolder(GetAppFolder())); };
     main_->SetQuit([this] {
         quitRequested_ = true;
         QApplication::closeAllWindows();
@@ -133,7 +143,8 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
     });
     for (std::function<void()>* target :
          {&t.runStructure, &t.showOdds, &t.showOddsSet, &t.runScratch, &t.showRealtime, &t.runResults,
-          &t.runExpandedStructure, &t.showPastPerformance, &t.showBigPayoutList})
+          &t.runExpandedStructure, &t.showPastPerformance, &t.showBigPayoutList,
+          &t.showFactorTurf, &t.showFactorDirt, &t.showFactorHurd})
         *target = Guarded(host_, std::move(*target));
     main_->SetTargets(std::move(t));
     // Site settings the pages cannot carry safely are named once, at start-up.

@@ -20,6 +20,7 @@ class VKQP2RIALTIME;
 class VKQHRRIALTIME;
 class KakoSeisekiZ;
 class TekichuListZ;
+class FactorViewerWindow;
 
 class Program {
 public:
@@ -50,6 +51,7 @@ private:
     bool historyLoading_ = false;
     // The user asked to end the program: the big-payout scan stops at its next date.
     bool quitRequested_ = false;
+    QPointer<FactorViewerWindow> factorTurf_, factorDirt_, factorHurd_;
 };
 
 }  // namespace gf

@@ -28,4 +28,6 @@ const std::string& GetAppFolder() {
 
 void SetAppFolder(std::string_view folder) { Cache() = AppFolder(folder).str(); }
 
+std::string ClickedCellText;
+
 }  // namespace gf

@@ -17,4 +17,8 @@ void SetAppFolder(std::string_view folder);
 // Which odds text files the odds set reads: 0 = this week's files, 1 = the real-time files.
 extern std::int16_t OddsSourceFlag;
 
+// The text (UTF-8) of the runner-grid cell last clicked in the race view; empty at start. The
+// past-runs window reads it when it loads.
+extern std::string ClickedCellText;
+
 }  // namespace gf

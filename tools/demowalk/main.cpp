@@ -8,18 +8,27 @@
 #include "QtHost.h"
 
 #include "common/ui/ShowWindow.h"
+#include "history/ui/KakoSeisekiZ.h"
+#include "history/ui/TekichuListZ.h"
 #include "common/ui/WindowPicture.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
+#include "common/ui/MultiRowTabs.h"
+#include "factorview/ui/FactorViewerWindow.h"
 #include "intake/FileJvLink.h"
 #include "intake/VKQNW8DPath.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
+#include "intake/ui/VKQFOTHISWEEKNZ.h"
+#include "intake/ui/VKQNW8DODDSN.h"
+#include "raceview/ui/Kakoso.h"
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -188,6 +197,91 @@ bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
     walk.Snap(list, "YOSOKEKKATHISWEEKNZ");
     walk.Snap(main, "VKQF1THISWEEKNZ-after-6");
     if (!Text(list.Text1).empty()) return walk.Fail("the run met problems: " + Text(list.Text1));
+
+    walk.Step("this week's odds and the odds set, for the odds beside the tickets");
+    Click(main.Command3);
+    const auto oddsWindows = OpenWindows<VKQFOTHISWEEKNZ>();
+    if (oddsWindows.size() != 1) return walk.Fail("the odds window did not open");
+    Click(oddsWindows.front()->Command2);
+    Click(oddsWindows.front()->Command3);
+    walk.Step("  " + Text(oddsWindows.front()->Text1));
+    oddsWindows.front()->close();
+    Click(main.Command7);
+    const auto oddsSet = OpenWindows<VKQNW8DODDSN>();
+    if (oddsSet.size() != 1) return walk.Fail("the odds set did not open");
+    walk.Step("  " + std::to_string(oddsSet.front()->LastResult().records) + " odds records set");
+    oddsSet.front()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    walk.Step("the race view of the first race, and the past runs of its first horse");
+    if (list.List1->count() == 0) return walk.Fail("no race is listed");
+    QTest::mouseClick(list.List1->viewport(), Qt::LeftButton, {},
+                      list.List1->visualItemRect(list.List1->item(0)).center());
+    walk.Step("  " + Text(list.Text1));
+    const char* tabs[] = {"factors", "residuals", "pairs", "trio", "trifecta", "payouts"};
+    for (int tab = 0; tab < 6; ++tab) {
+        list.SSTab1->setCurrentIndex(tab);
+        walk.Snap(list, std::string("YOSOKEKKATHISWEEKNZ-race-") + tabs[tab]);
+    }
+    list.SSTab1->setCurrentIndex(0);
+    QTableWidget* runners = list.RACEDETAILGrid1;
+    if (runners->rowCount() < 2 || !runners->item(1, 6) || runners->item(1, 6)->text().isEmpty())
+        return walk.Fail("the first race shows no runner");
+    QTest::mouseClick(runners->viewport(), Qt::LeftButton, {}, runners->visualItemRect(runners->item(1, 6)).center());
+    Kakoso* pastRuns = Kakoso::Instance();
+    if (!pastRuns) return walk.Fail("the past-runs window did not open");
+    walk.Step("  " + std::to_string(pastRuns->Runs().N) + " runs of " + runners->item(1, 6)->text().toStdString());
+    walk.Snap(*pastRuns, "Kakoso");
+    return true;
+}
+
+// The three factor-weight viewers from their buttons: each opens on F2; F12 shows the male chart.
+bool WalkTheFactorViewers(Walk& walk, VKQF1THISWEEKNZ& main) {
+    walk.Step("factor-weight viewers");
+    for (QPushButton* button : {main.Command5, main.Command9, main.Command10}) {
+        if (!button->isEnabled()) return walk.Fail(button->text().toStdString() + " is not enabled");
+        const auto before = OpenWindows<FactorViewerWindow>();
+        Click(button);
+        FactorViewerWindow* opened = nullptr;
+        for (FactorViewerWindow* v : OpenWindows<FactorViewerWindow>())
+            if (std::find(before.begin(), before.end(), v) == before.end()) opened = v;
+        if (!opened) return walk.Fail(button->text().toStdString() + " opened no window");
+        FactorViewerWindow& w = *opened;
+        const std::string name = w.objectName().toStdString();
+        walk.Step("  " + w.windowTitle().toStdString());
+        walk.Snap(w, name + "-F2");
+        w.SSTab1->setCurrentIndex(11);
+        w.AgeTabs->setCurrentIndex(0);
+        walk.Snap(w, name + "-F12-male-chart");
+    }
+    return true;
+}
+
+// The past-performance window (a click on its newest day) and the big-payout list from their
+// buttons. A card-phase week has no stored results: both then open empty.
+bool WalkTheHistoryWindows(Walk& walk, VKQF1THISWEEKNZ& main) {
+    walk.Step("past performance and big payouts");
+    if (!main.Command11->isEnabled() || !main.Command15->isEnabled()) return walk.Fail("the history buttons are not enabled");
+    Click(main.Command11);
+    const auto past = OpenWindows<KakoSeisekiZ>();
+    if (past.empty()) return walk.Fail("the past-performance window did not open");
+    KakoSeisekiZ& w = *past.front();
+    walk.Step("  " + std::to_string(w.List1->count()) + " meeting day(s) listed");
+    if (w.List1->count() > 0) {
+        w.List1->setCurrentRow(0);
+        for (int tab = 0; tab < w.SSTab1->count(); ++tab) {
+            w.SSTab1->setCurrentIndex(tab);
+            if (tab == 2) w.SSTab2->setCurrentIndex(0);
+            walk.Snap(w, "KakoSeisekiZ-" + std::to_string(tab + 1));
+        }
+    } else {
+        walk.Snap(w, "KakoSeisekiZ");
+    }
+    Click(main.Command15);
+    const auto big = OpenWindows<TekichuListZ>();
+    if (big.empty()) return walk.Fail("the big-payout list did not open");
+    walk.Step("  " + std::to_string(big.front()->Result().HitRowCount) + " hit(s) above 10,000 yen");
+    walk.Snap(*big.front(), "TekichuListZ");
     return true;
 }
 
@@ -219,6 +313,8 @@ int main(int argc, char* argv[]) {
         });
         std::cout << "Walking the weekly road in " << folder << "\n" << std::flush;
         ok = gf::WalkTheRoad(walk, program.MainWindow());
+        ok = gf::WalkTheFactorViewers(walk, program.MainWindow()) && ok;
+        ok = gf::WalkTheHistoryWindows(walk, program.MainWindow()) && ok;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != &program.MainWindow()) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

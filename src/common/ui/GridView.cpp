@@ -2,6 +2,8 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
@@ -81,13 +83,28 @@ void SetHeaderSize(QHeaderView& header, std::optional<int> twips) {
 
 }  // namespace
 
+QFont GridFont() {
+    QFont f;
+    f.setFamilies({"IPAPGothic", "IPAGothic", "Noto Sans CJK JP", "Noto Sans JP", "VL PGothic", "TakaoPGothic",
+                   "MS PGothic"});
+    f.setPointSize(9);
+    return f;
+}
+
 QTableWidget* MakeGridWidget(QWidget* parent, const char* name) {
     auto* t = new GridTable(parent);
     t->setObjectName(name);
-    t->horizontalHeader()->setVisible(false);
-    t->verticalHeader()->setVisible(false);
-    t->horizontalHeader()->setHighlightSections(false);
-    t->verticalHeader()->setHighlightSections(false);
+    t->setFont(GridFont());
+    for (QHeaderView* h : {t->horizontalHeader(), t->verticalHeader()}) {
+        h->setVisible(false);
+        h->setHighlightSections(false);
+        h->setSectionsClickable(false);
+        h->setFont(GridFont());
+    }
+    // Rows as high as the font needs, as the system's grids have them.
+    t->verticalHeader()->setMinimumSectionSize(1);
+    t->verticalHeader()->setDefaultSectionSize(QFontMetrics(GridFont()).height() + 6);
+    t->setCornerButtonEnabled(false);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -125,6 +142,10 @@ void ShowGrid(QTableWidget& table, const GridData& grid) {
     if (headCol) {
         for (int r = 0; r < grid.Rows; ++r) table.setVerticalHeaderItem(r, CellItem(grid, r, 0));
         SetHeaderSize(*table.verticalHeader(), grid.ColWidth(0));
+        // Without a width of its own the heading column is at least as wide as the corner text.
+        if (!grid.ColWidth(0) && headRow && grid.Cols > 0)
+            table.verticalHeader()->setMinimumWidth(
+                table.fontMetrics().horizontalAdvance(QString::fromStdString(grid.Text(0, 0))) + 12);
     }
     if (QLabel* corner = GridCorner(table)) {
         const bool both = headRow && headCol;

@@ -7,14 +7,20 @@
 // the button-face colour without freezing. Widths and heights are given in twips.
 #include "common/Grid.h"
 
+class QFont;
 class QLabel;
 class QTableWidget;
 class QWidget;
 
 namespace gf {
 
-// A table widget set up as the system's grids are: cell selection, no editing, headers only
-// for the fixed row and column ShowGrid puts there.
+// The 9-point Japanese user-interface font of the system's grids, from a list of families (the
+// first one installed is used).
+QFont GridFont();
+
+// A table widget set up as the system's grids are: the grid font, cell selection, no editing,
+// headers only for the fixed row and column ShowGrid puts there, and a click on a header does
+// nothing.
 QTableWidget* MakeGridWidget(QWidget* parent, const char* name);
 
 void ShowGrid(QTableWidget& table, const GridData& grid);

@@ -4,6 +4,8 @@
 #include "common/Grid.h"
 #include "common/ui/Controls.h"
 #include "common/ui/GridView.h"
+#include "common/ui/WindowHost.h"
+#include "intake/VKQNW8DPath.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,6 +62,7 @@ void YOSOKEKKATHISWEEKNZ::BuildControls(const AppFolder& folder) {
     auto* factors = new QWidget(SSTab1);
     RACEDETAILGrid1 = Grid(factors, "RACEDETAILGrid1");
     Text2 = StatusBox(factors, "Text2");
+    Text2->setMinimumWidth(440);
     Labels[0] = Note(factors, "Label1", U("馬名をクリックすればその馬の全過去走の予想因子詳細がご覧になれます。"));
     Labels[2] = Note(factors, "Label2",
                      U("信頼度はサンプル数を表しAが一番多くFはゼロ、左端より騎手・調教師・父馬・母父馬・生産牧場の信頼度"
@@ -107,7 +110,7 @@ void YOSOKEKKATHISWEEKNZ::BuildControls(const AppFolder& folder) {
     SSTab1->addTab(trifecta, U("3連単"));
 
     auto* payouts = new QWidget(SSTab1);
-    HAITOGrid1 = Grid(payouts, "HAITOGrid1", 10, 22);
+    HAITOGrid1 = Grid(payouts, "HAITOGrid1");
     (new QVBoxLayout(payouts))->addWidget(HAITOGrid1);
     SSTab1->addTab(payouts, U("配当"));
 
@@ -154,6 +157,49 @@ void YOSOKEKKATHISWEEKNZ::BuildControls(const AppFolder& folder) {
     layout->addWidget(SSTab1, 1);
     List1->setMaximumHeight(160);
     resize(1100, 760);
+
+    // The race view: the grids at their designed sizes until a race is chosen.
+    for (QTableWidget* g : {UMARENGrid1, UMATANGrid2, SANRENGrid3, SANTANGrid4})
+        g->setSelectionMode(QAbstractItemView::NoSelection);  // no highlight hides a hit mark
+    ShowRaceView();
+    // A race is shown when it becomes current (by mouse, keys or focus) and again at every click,
+    // so a click on the race already shown reads its files anew.
+    connect(List1, &QListWidget::currentRowChanged, this, &YOSOKEKKATHISWEEKNZ::List1_Click);
+    connect(List1, &QListWidget::itemClicked, this, &YOSOKEKKATHISWEEKNZ::List1_Click);
+    connect(RACEDETAILGrid1, &QTableWidget::cellClicked, this, &YOSOKEKKATHISWEEKNZ::RACEDETAILGrid1_Click);
+    connect(RACEDETAILGrid2, &QTableWidget::cellClicked, this, &YOSOKEKKATHISWEEKNZ::RACEDETAILGrid2_Click);
+}
+
+void YOSOKEKKATHISWEEKNZ::List1_Click() {
+    const int row = List1->currentRow();
+    if (row < 0) return;
+    lastRaceView_ = gf::List1_Click(*state_, view_, row);
+    ShowRaceView();
+    Text1->setToolTip(lastRaceView_.problems.Any() ? QString::fromStdString(lastRaceView_.problems.First()) : QString());
+}
+
+void YOSOKEKKATHISWEEKNZ::ShowRaceView() {
+    const std::pair<QTableWidget*, const GridData*> grids[] = {
+        {RACEDETAILGrid1, &view_.RACEDETAILGrid1}, {RACEDETAILGrid2, &view_.RACEDETAILGrid2},
+        {HAITOGrid1, &view_.HAITOGrid1},           {UMARENGrid1, &view_.UMARENGrid1},
+        {UMATANGrid2, &view_.UMATANGrid2},         {SANRENGrid3, &view_.SANRENGrid3},
+        {SANTANGrid4, &view_.SANTANGrid4}};
+    for (const auto& [table, grid] : grids) ShowGrid(*table, *grid);
+    if (view_.Text1Back) {
+        Text1->setText(QString::fromStdString(view_.Text1));
+        ApplyColor(Text1, *view_.Text1Back);
+    }
+    Text2->setText(QString::fromStdString(view_.Text2));
+    if (view_.Text2Back) ApplyColor(Text2, *view_.Text2Back);
+}
+
+void YOSOKEKKATHISWEEKNZ::RACEDETAILGrid1_Click(int row, int column) { RunnerGridClick(RACEDETAILGrid1, row, column); }
+void YOSOKEKKATHISWEEKNZ::RACEDETAILGrid2_Click(int row, int column) { RunnerGridClick(RACEDETAILGrid2, row, column); }
+
+void YOSOKEKKATHISWEEKNZ::RunnerGridClick(QTableWidget* grid, int row, int column) {
+    ClickedCellText.clear();
+    if (const QTableWidgetItem* item = grid->item(row, column)) ClickedCellText = item->text().toStdString();
+    if (showPastRuns_) showPastRuns_();
 }
 
 void YOSOKEKKATHISWEEKNZ::Form_Load(Host& host, const RaceWriterSet& writers) {

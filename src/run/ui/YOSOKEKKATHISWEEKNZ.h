@@ -4,9 +4,11 @@
 // race view fills the grids and text boxes when a race is clicked.
 #include "common/AppFolder.h"
 #include "common/Host.h"
+#include "raceview/RaceView.h"
 #include "run/PredictionRun.h"
 #include "run/RunState.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,19 @@ public:
     // The members the run left, for the race view.
     RunState& State() { return *state_; }
     const PredictionRunReport& Report() const { return report_; }
+    // What the race view shows, and what its last click met.
+    const RaceViewState& View() const { return view_; }
+    const RaceViewReport& LastRaceView() const { return lastRaceView_; }
+
+    // What a click on a runner-grid cell shows after it has stored the cell's text in
+    // ClickedCellText: the past-runs window, which the program wires in.
+    void SetShowPastRuns(std::function<void()> showPastRuns) { showPastRuns_ = std::move(showPastRuns); }
+
+    // The race view of the selected race; a runner-grid cell's text into ClickedCellText and
+    // the past-runs window.
+    void List1_Click();
+    void RACEDETAILGrid1_Click(int row, int column);
+    void RACEDETAILGrid2_Click(int row, int column);
 
     QListWidget* List1;
     QLineEdit* Text1;
@@ -51,9 +66,14 @@ public:
 private:
     void BuildControls(const AppFolder& folder);
     void Form_Load(Host& host, const RaceWriterSet& writers);
+    void ShowRaceView();
+    void RunnerGridClick(QTableWidget* grid, int row, int column);
 
     std::unique_ptr<RunState> state_;
     PredictionRunReport report_;
+    RaceViewState view_;
+    RaceViewReport lastRaceView_;
+    std::function<void()> showPastRuns_;
 };
 
 }  // namespace gf

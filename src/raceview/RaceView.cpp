@@ -1,0 +1,155 @@
+// YOSOKEKKATHISWEEKNZ.List1_Click: the whole race view of the chosen race.
+#include "raceview/RaceView.h"
+
+#include "raceview/RaceFiles.h"
+#include "raceview/ViewText.h"
+
+#include "common/Cp932.h"
+#include "common/ItemText.h"
+#include "common/JvRecords.h"
+#include "common/Numbers.h"
+#include "common/RecordFile.h"
+#include "run/RaceRunnerFile.h"
+#include "run/RankingHelpers.h"
+#include "run/RunFiles.h"
+
+#include <exception>
+#include <string>
+
+namespace gf {
+
+RaceViewState::RaceViewState() {
+    RACEDETAILGrid1.Resize(19, 25);
+    RACEDETAILGrid2.Resize(19, 80);
+    HAITOGrid1.Resize(10, 22);
+    UMARENGrid1.Resize(154, 3);
+    UMATANGrid2.Resize(517, 4);
+    SANRENGrid3.Resize(817, 3);
+    SANTANGrid4.Resize(817, 8);
+}
+
+namespace {
+
+constexpr const char* kRaceKeyListFile = "RACETHISWEEKN.dat";
+constexpr const char* kRaceDetailFile = "RATHISWEEKNNEW.dat";
+constexpr const char* kRealtimePayoutFile = "HRRIALTIME.dat";
+constexpr const char* kPayoutFile = "HRTHISWEEKN.dat";
+
+std::string Column(const RunState& run, std::size_t row, std::size_t column) {
+    const auto& table = run.race.RaceHeaderTable;
+    return row < table.size() ? table[row][column] : std::string();
+}
+
+void PayoutGridHeadings(GridData& g) {
+    constexpr const char* kTypes[] = {"単勝", "複勝", "枠連", "馬連", "ワイド", "馬単", "３連複", "３連単"};
+    for (int r = 1; r <= 8; ++r) g.SetText(r, 0, kTypes[r - 1]);
+    g.SetColWidth(1, 1200);
+    g.SetText(0, 0, "券種");
+    for (int e = 0; e < 5; ++e) {
+        g.SetText(0, 3 * e + 1, "当り目");
+        g.SetText(0, 3 * e + 2, "配当(円)");
+        g.SetText(0, 3 * e + 3, "人気");
+    }
+    for (int r = 1; r <= 8; ++r)
+        for (int c = 1; c <= 21; ++c) g.SetText(r, c, "");
+}
+
+std::int32_t RegisteredCount(const RecordLayout& layout, std::string_view record) {
+    return static_cast<std::int32_t>(Val(layout.Get(record, "RegisteredCount")));
+}
+
+}  // namespace
+
+RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
+    RaceViewReport report;
+    if (listIndex < 0 || static_cast<std::size_t>(listIndex) >= run.race.List1.size()) return report;
+    const AppFolder& folder = run.Folder;
+
+    view.TopSixPredictedOddsSum = view.TopSixPopularOddsSum = view.TopSixOddsRatio = 0.0f;
+    view.CardStageRaceCount = 0;
+
+    // Header.
+    const std::string& item = run.race.List1[static_cast<std::size_t>(listIndex)];
+    const std::size_t row = static_cast<std::size_t>(listIndex) + 1;
+    std::string header = item;
+    for (std::size_t c = HeaderRaceName; c <= HeaderDistance; ++c) header += Column(run, row, c);
+    header += "m SD=" + Column(run, row, HeaderSpread) + " " + Column(run, row, HeaderWeatherGoing);
+    view.Text1 = DisplayText(header);
+    view.Text1Back = kViewGreen;
+    const std::string keyText(Cp932Right(item, 12));
+    report.raceKey = keyText;
+    const std::optional<RaceKey> key = RaceKey::From(keyText);
+    if (!key) report.problems.Add("the list item does not end with a race key: " + DisplayText(item));
+
+    PayoutGridHeadings(view.HAITOGrid1);
+
+    // The race key list, and whether some race of the week is still at the card stage.
+    RecordFile races(folder / kRaceDetailFile, RaceDetailRecordLayout().Length());
+    std::string keyList;
+    const std::size_t raceCount = races.Count();
+    for (std::size_t n = 1; n <= raceCount; ++n) {
+        run.buffers.RaceDetailBuffer = races.Read(n);
+        if (RaceDetailRecordLayout().Get(run.buffers.RaceDetailBuffer, "DataCategory") != "2") continue;
+        ++view.CardStageRaceCount;
+        keyList += ItemLine().Text(RaceKeyText(run.buffers.RaceDetailBuffer)).Line();
+    }
+    try {
+        WriteFileBytes(folder / kRaceKeyListFile, keyList);
+    } catch (const std::exception& e) {
+        report.problems.Add(e.what());
+    }
+
+    // Payout grid and bet grids, once per matching record; the last one stands.
+    auto betGrids = [&](std::string_view payout) {
+        if (!key) return;
+        ShowBetGridsWithOdds(view, folder, *key, payout, report.problems);
+        ++report.betGridCalls;
+    };
+    auto payoutAndBets = [&](std::string_view payout, bool realtime) {
+        if (realtime) view.Text1Back = kViewYellow;
+        ShowPayoutGrid(view.HAITOGrid1, payout);
+        ++report.payoutGridCalls;
+        view.BetGridRunnerCount = RegisteredCount(PayoutRecordLayout(), payout);
+        betGrids(payout);
+    };
+    if (view.CardStageRaceCount != 0) {
+        for (std::size_t n = 1; n <= raceCount; ++n) {
+            run.buffers.RaceDetailBuffer = races.Read(n);
+            if (RaceKeyText(run.buffers.RaceDetailBuffer) != keyText) continue;
+            view.BetGridRunnerCount = RegisteredCount(RaceDetailRecordLayout(), run.buffers.RaceDetailBuffer);
+            // No payout record is in hand for this call: the tickets are shown unmarked.
+            betGrids(std::string_view());
+        }
+        RecordFile payouts(folder / kRealtimePayoutFile, PayoutRecordLayout().Length());
+        for (std::size_t n = 1, count = payouts.Count(); n <= count; ++n) {
+            run.buffers.PayoutBuffer = payouts.Read(n);
+            if (RaceKeyText(run.buffers.PayoutBuffer) == keyText) payoutAndBets(run.buffers.PayoutBuffer, true);
+        }
+    } else {
+        RecordFile payouts(folder / kPayoutFile, PayoutRecordLayout().Length());
+        for (std::size_t n = 1, count = payouts.Count(); n <= count; ++n) {
+            run.buffers.PayoutBuffer = payouts.Read(n);
+            if (RaceKeyText(run.buffers.PayoutBuffer) == keyText) payoutAndBets(run.buffers.PayoutBuffer, false);
+        }
+    }
+    // No record of the race: no tickets of another race stay beside this one.
+    if (report.betGridCalls == 0) ClearBetGrids(view);
+
+    // Predicted ranks: a horse the file gives no rank has none.
+    for (std::string& rank : run.fixed.PredictedRank) rank.clear();
+    if (key) {
+        const auto sort = ReadFileBytes(KaimeFilePath(folder, *key, "SORT"));
+        const std::vector<std::string> ranks = ReadPredictedRanks(sort.value_or(std::string()));
+        for (std::size_t h = 1; h <= ranks.size() && h < FixedHorseCount; ++h) run.fixed.PredictedRank[h] = ranks[h - 1];
+    }
+
+    // Runner file and runner grids.
+    RecordFile runners(key ? RaceRunnerFilePath(folder, *key) : std::filesystem::path(), RaceRunnerRecordLength);
+    run.race.RunnerCount = key ? static_cast<std::int32_t>(runners.Count()) : 0;
+    run.horses.ConfidenceLetters.assign(static_cast<std::size_t>(run.race.RunnerCount) + 1, ConfidenceLetterSet{});
+    ShowRunnerGrids(run, view, runners, keyText, report.problems);
+    runners.Close();
+    return report;
+}
+
+}  // namespace gf

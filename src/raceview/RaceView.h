@@ -1,0 +1,91 @@
+#pragma once
+// The race view of the results window: what a click in the race list shows of the chosen race
+// (header, payout grid, four bet grids with odds and hit marks, two runner grids and the
+// top-six odds box), as plain grid data. The window shows it; nothing here needs a window.
+//
+// The view reads the run's files and the weekly store read-only and creates none of them
+// (a missing file reads as empty); the one file it writes is the race key list
+// RACETHISWEEKN.dat, rebuilt on every click.
+#include "common/AppFolder.h"
+#include "common/Grid.h"
+#include "common/Keys.h"
+#include "common/Problems.h"
+#include "run/RunState.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gf {
+
+class RecordFile;
+
+// What the view shows, kept between clicks: cells a click does not rewrite keep their text
+// (the runner grids' headings after a race without runners).
+struct RaceViewState {
+    // The grids at their designed sizes, one fixed heading row and column each.
+    RaceViewState();
+
+    GridData RACEDETAILGrid1;  // 19 x 25
+    GridData RACEDETAILGrid2;  // 19 x 80
+    GridData HAITOGrid1;       // 10 x 22
+    GridData UMARENGrid1;      // 154 x 3
+    GridData UMATANGrid2;      // 517 x 4
+    GridData SANRENGrid3;      // 817 x 3
+    GridData SANTANGrid4;      // 817 x 8
+
+    // The header box and the odds box: UTF-8 text and background (none until first set).
+    std::string Text1;
+    std::optional<std::uint32_t> Text1Back;
+    std::string Text2;
+    std::optional<std::uint32_t> Text2Back;
+
+    // Race-detail records of the week still at the card stage (data category "2"); counted
+    // anew at every click.
+    std::int32_t CardStageRaceCount = 0;
+    // The registered runner count of the record the bet grids were last called for.
+    std::int32_t BetGridRunnerCount = 0;
+    float TopSixPredictedOddsSum = 0.0f;
+    float TopSixPopularOddsSum = 0.0f;
+    float TopSixOddsRatio = 0.0f;
+};
+
+// What one click did, for the window's tooltip and for tests.
+struct RaceViewReport {
+    std::string raceKey;      // the chosen race's key as the list item ends
+    int payoutGridCalls = 0;  // ShowPayoutGrid calls
+    int betGridCalls = 0;     // ShowBetGridsWithOdds calls (0: the bet grids were cleared)
+    ProblemReport problems;   // files that could not be read or written, keys not usable
+};
+
+// YOSOKEKKATHISWEEKNZ.List1_Click for list item `listIndex` (from 0): the header in Text1
+// (green; yellow once a real-time payout record of the race is met), the payout grid's
+// headings, RACETHISWEEKN.dat rebuilt from the race-detail records of category "2", then
+// - some race at the card stage: the bet grids once per race-detail record of the race
+//   (unmarked), then payout grid and bet grids once per record of the race in HRRIALTIME.dat;
+// - otherwise payout grid and bet grids once per record of the race in HRTHISWEEKN.dat;
+// - no record of the race at all: the bet grids cleared;
+// then PredictedRank from KAIME/<RaceKey>SORT.dat and the runner grids from RACE/<RaceKey>.dat.
+// Uses the run's record buffers, RunnerCount, PredictedRank and ConfidenceLetters as the
+// window's members. An index outside the list does nothing.
+RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex);
+
+// ShowPayoutGrid: rows 1..8 of HAITOGrid1 from one payout record.
+void ShowPayoutGrid(GridData& grid, std::string_view payoutRecord);
+
+// ShowBetGridsWithOdds: the four bet grids of race `key` from its sorted bet files and odds
+// matrix files in KAIME. Tickets are marked when `payoutRecord` is a record of that race;
+// pass an empty record for no marks. The tickets are those the files hold (at most the rows
+// each grid clears), whatever BetGridRunnerCount says.
+void ShowBetGridsWithOdds(RaceViewState& view, const AppFolder& folder, const RaceKey& key,
+                          std::string_view payoutRecord, ProblemReport& problems);
+// The four bet grids with headings, line labels and footers and no tickets.
+void ClearBetGrids(RaceViewState& view);
+
+// ShowRunnerGrids: RACEDETAILGrid1, RACEDETAILGrid2 and Text2 from the open runner file,
+// records 1..RunnerCount (at most 18 rows). `listRaceKey` is the key the list item ends with.
+void ShowRunnerGrids(RunState& run, RaceViewState& view, RecordFile& runners, std::string_view listRaceKey,
+                     ProblemReport& problems);
+
+}  // namespace gf
