@@ -27,6 +27,7 @@
 #include "intake/StartUp.h"
 #include "intake/StructureProcessing.h"
 #include "intake/WeeklyDownload.h"
+#include "raceview/RaceView.h"
 #include "run/PredictionRun.h"
 #include "writers/RaceWriters.h"
 #include "synthweek/CodeTable.h"
@@ -137,11 +138,10 @@ public:
                 break;
             case DayBefore: session_->FixDayBefore(host_); break;
             case Calculation: calculated_ = session_->Calculate(host_); break;
-            case Prediction: {
-                gf::RunState state(folder_);
-                predicted_ = gf::RunPrediction(state, host_, gf::AllRaceWriters());
+            case Prediction:
+                lastRun_.emplace(folder_);
+                predicted_ = gf::RunPrediction(*lastRun_, host_, gf::AllRaceWriters());
                 break;
-            }
             case StageCount: break;
         }
     }
@@ -151,6 +151,17 @@ public:
     const gf::StructureResult& Structured() const { return structure_; }
     const gf::CalculationOutcome& Calculated() const { return calculated_; }
     const gf::PredictionRunReport& Predicted() const { return predicted_; }
+    // The race view after the last prediction run: a click on every listed race, grid data only.
+    // Seconds per race.
+    double RaceView() {
+        if (!lastRun_ || lastRun_->race.List1.empty()) return 0;
+        gf::RaceViewState view;
+        const int races = static_cast<int>(lastRun_->race.List1.size());
+        return Seconds([&] {
+                   for (int i = 0; i < races; ++i) gf::List1_Click(*lastRun_, view, i);
+               }) /
+               races;
+    }
 
 private:
     fs::path dir_;
@@ -162,6 +173,7 @@ private:
     gf::StructureResult structure_;
     gf::CalculationOutcome calculated_;
     gf::PredictionRunReport predicted_;
+    std::optional<gf::RunState> lastRun_;
 };
 
 void MakeInstallation(const fs::path& dir, gf::synth::Size size, gf::synth::Phase phase) {
@@ -356,8 +368,8 @@ int Bench(const std::string& name, gf::synth::Size size, gf::synth::Phase phase,
                     Mb(files[s].readBytes), files[s].read.size(), Mb(files[s].writtenBytes), firstPass[s]);
     }
     const std::size_t races = road.Predicted().loop.races;
-    std::printf("②→⑥ %.3f s   ⑥ per race %.3f ms\n", roadSeconds,
-                races ? Median(times[Prediction]) * 1000 / static_cast<double>(races) : 0.0);
+    std::printf("②→⑥ %.3f s   ⑥ per race %.3f ms   race view %.3f ms per race\n", roadSeconds,
+                races ? Median(times[Prediction]) * 1000 / static_cast<double>(races) : 0.0, road.RaceView() * 1000);
     if (!gfbench::FileTraceAvailable()) std::printf("  (no file trace in this build: floors cover the written files only)\n");
     std::error_code ec;
     fs::remove_all(dir, ec);
