@@ -1,5 +1,7 @@
 #include "common/JvRecords.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -479,29 +481,67 @@ void StoreFields(const RecordLayout& from, std::string_view record, const Record
 
 namespace {
 
-void StoreAs(const ParsedRecord& parsed, const RecordLayout& delivered, const RecordLayout& stored,
-             std::string& out) {
-    if (&parsed.Layout() != &delivered)
-        throw std::logic_error(std::string(parsed.Layout().Name()) + " stored as " + std::string(stored.Name()));
-    StoreFields(delivered, parsed.Bytes(), stored, out);
-}
+// StoreFields between two fixed layouts as the copies it makes, in its order, each field looked
+// up once: a copy of `width` bytes (fewer when the record ends first) from `from` to `to`.
+// Copies that continue one another in both records are one copy.
+class StorePlan {
+public:
+    StorePlan(const RecordLayout& from, const RecordLayout& to) : from_(from), to_(to) {
+        for (const FieldSpec& t : to.Fields()) {
+            const FieldSpec& f = from.Find(t.name);
+            for (std::size_t i = 0; i < t.repeat && i < f.repeat; ++i) {
+                const Step step{f.OffsetOf(i), t.OffsetOf(i), std::min(f.width, t.width)};
+                if (!steps_.empty() && steps_.back().from + steps_.back().width == step.from &&
+                    steps_.back().to + steps_.back().width == step.to)
+                    steps_.back().width += step.width;
+                else
+                    steps_.push_back(step);
+            }
+        }
+    }
+
+    void Store(const ParsedRecord& parsed, std::string& out) const {
+        if (&parsed.Layout() != &from_)
+            throw std::logic_error(std::string(parsed.Layout().Name()) + " stored as " + std::string(to_.Name()));
+        const std::string_view record = parsed.Bytes();
+        out.assign(to_.Length(), ' ');
+        for (const Step& s : steps_) {
+            if (s.from >= record.size()) continue;
+            const std::size_t n = std::min(s.width, record.size() - s.from);
+            std::memcpy(out.data() + s.to, record.data() + s.from, n);
+        }
+    }
+
+private:
+    struct Step {
+        std::size_t from, to, width;
+    };
+    const RecordLayout& from_;
+    const RecordLayout& to_;
+    std::vector<Step> steps_;
+};
 
 }  // namespace
 
 void StoreRaceDetail(const ParsedRecord& parsed, std::string& stored) {
-    StoreAs(parsed, RaceDetailRecordLayout(), RaceDetailRecordLayout(), stored);
+    static const StorePlan plan(RaceDetailRecordLayout(), RaceDetailRecordLayout());
+    plan.Store(parsed, stored);
 }
 void StoreHorseRun(const ParsedRecord& parsed, std::string& stored) {
-    StoreAs(parsed, HorseRunRecordLayout(), HorseRunRecordLayout(), stored);
+    static const StorePlan plan(HorseRunRecordLayout(), HorseRunRecordLayout());
+    plan.Store(parsed, stored);
 }
 void StorePayout(const ParsedRecord& parsed, std::string& stored) {
-    StoreAs(parsed, PayoutRecordLayout(), PayoutRecordLayout(), stored);
+    static const StorePlan plan(PayoutRecordLayout(), PayoutRecordLayout());
+    plan.Store(parsed, stored);
 }
 void StoreHorseMaster(const ParsedRecord& parsed, std::string& stored) {
-    StoreAs(parsed, HorseMasterRecordLayout(), HorseMasterRecordLayout(), stored);
+    static const StorePlan plan(HorseMasterRecordLayout(), HorseMasterRecordLayout());
+    plan.Store(parsed, stored);
 }
 void StoreJockeyMaster(const ParsedRecord& parsed, std::string& stored) {
-    StoreAs(parsed, JockeyMasterDeliveredLayout(), JockeyMasterRecordLayout(), stored);
+    static const StorePlan plan(JockeyMasterDeliveredLayout(), JockeyMasterRecordLayout());
+    plan.Store(parsed, stored);
 }
 
 EntryRange<OddsEntry> OddsEntriesOf(const RecordLayout& layout, std::string_view record, std::string_view block) {

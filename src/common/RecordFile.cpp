@@ -3,14 +3,35 @@
 #include "common/ItemText.h"
 #include "common/Layout.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace gf {
+
+namespace {
+
+// Gathered writes are put on disk from this size on.
+constexpr std::size_t kGatherLimit = std::size_t(1) << 20;
+
+bool PutAll(int fd, std::string_view bytes, std::uintmax_t at) {
+    std::size_t put = 0;
+    while (put < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + put, bytes.size() - put, static_cast<off_t>(at + put));
+        if (n > 0)
+            put += static_cast<std::size_t>(n);
+        else if (!(n < 0 && errno == EINTR))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 RecordFile::RecordFile(std::filesystem::path path, std::size_t recordLength)
     : path_(std::move(path)), length_(recordLength) {
@@ -20,23 +41,41 @@ RecordFile::RecordFile(std::filesystem::path path, std::size_t recordLength)
 RecordFile::~RecordFile() { Close(); }
 
 RecordFile::RecordFile(RecordFile&& o) noexcept
-    : path_(std::move(o.path_)), length_(o.length_), file_(o.file_), writable_(o.writable_) {
-    o.file_ = nullptr;
+    : path_(std::move(o.path_)),
+      length_(o.length_),
+      fd_(o.fd_),
+      writable_(o.writable_),
+      failed_(o.failed_),
+      pending_(std::move(o.pending_)),
+      pendingAt_(o.pendingAt_) {
+    o.fd_ = -1;
+    o.writable_ = false;
+    o.pending_.clear();
+}
+
+bool RecordFile::Flush() {
+    if (pending_.empty()) return true;
+    const bool ok = fd_ >= 0 && PutAll(fd_, pending_, pendingAt_);
+    pending_.clear();
+    if (!ok) failed_ = true;
+    return ok;
 }
 
 void RecordFile::Close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    Flush();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     writable_ = false;
 }
 
 void RecordFile::Finish() {
-    if (!file_) return;
+    if (fd_ < 0) return;
     const bool wrote = writable_;
-    const bool flushed = std::fflush(file_) == 0;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
+    const bool flushed = Flush() && !failed_;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
     writable_ = false;
+    failed_ = false;
     if (wrote && !(flushed && closed)) throw std::runtime_error("cannot write " + path_.string());
 }
 
@@ -47,26 +86,28 @@ std::size_t RecordFile::CountFor(std::uintmax_t bytes, std::size_t L) {
 }
 
 bool RecordFile::OpenForRead() {
-    if (file_) return true;
-    file_ = std::fopen(path_.c_str(), "rb");
-    return file_ != nullptr;
+    if (fd_ >= 0) return true;
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    return fd_ >= 0;
 }
 
 void RecordFile::OpenForWrite() {
-    if (file_ && writable_) return;
+    if (fd_ >= 0 && writable_) return;
     Close();
-    file_ = std::fopen(path_.c_str(), "r+b");
-    if (!file_) file_ = std::fopen(path_.c_str(), "w+b");
-    if (!file_) throw std::runtime_error("cannot open " + path_.string() + " for writing");
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) throw std::runtime_error("cannot open " + path_.string() + " for writing");
     writable_ = true;
 }
 
 std::size_t RecordFile::Count() {
-    if (file_) {
-        std::fflush(file_);
+    if (fd_ >= 0) {
         struct stat st;
-        if (fstat(fileno(file_), &st) == 0) return CountFor(static_cast<std::uintmax_t>(st.st_size), length_);
-        return 0;
+        if (::fstat(fd_, &st) != 0) return 0;
+        std::uintmax_t size = static_cast<std::uintmax_t>(st.st_size);
+        // Gathered records extend the file as they will when written.
+        if (!pending_.empty()) size = std::max<std::uintmax_t>(size, pendingAt_ + pending_.size());
+        return CountFor(size, length_);
     }
     std::error_code ec;
     auto size = std::filesystem::file_size(path_, ec);
@@ -77,14 +118,12 @@ std::string RecordFile::Read(std::size_t n) {
     if (n == 0) throw std::invalid_argument("record number 0 in " + path_.string());
     std::string rec(length_, ' ');
     if (!OpenForRead()) return rec;
-    if (writable_) std::fflush(file_);
-    // One positioned read, past the stream's buffer (writes are flushed above); bytes not read
-    // stay blank.
-    const int fd = fileno(file_);
+    Flush();
+    // One positioned read; bytes not read stay blank.
     std::size_t got = 0;
     const off_t at = static_cast<off_t>((n - 1) * length_);
     while (got < length_) {
-        const ssize_t r = ::pread(fd, rec.data() + got, length_ - got, at + static_cast<off_t>(got));
+        const ssize_t r = ::pread(fd_, rec.data() + got, length_ - got, at + static_cast<off_t>(got));
         if (r > 0)
             got += static_cast<std::size_t>(r);
         else if (r < 0 && errno == EINTR)
@@ -98,10 +137,15 @@ std::string RecordFile::Read(std::size_t n) {
 void RecordFile::Write(std::size_t n, std::string_view record) {
     if (n == 0) throw std::invalid_argument("record number 0 in " + path_.string());
     OpenForWrite();
-    std::string rec(record.substr(0, length_));
-    rec.resize(length_, ' ');
-    if (std::fseek(file_, static_cast<long>((n - 1) * length_), SEEK_SET) != 0 ||
-        std::fwrite(rec.data(), 1, length_, file_) != length_)
+    const std::uintmax_t at = static_cast<std::uintmax_t>(n - 1) * length_;
+    // A record that does not follow the gathered ones sends them first.
+    if (!pending_.empty() && at != pendingAt_ + pending_.size() && !Flush())
+        throw std::runtime_error("cannot write record " + std::to_string(n) + " of " + path_.string());
+    if (pending_.empty()) pendingAt_ = at;
+    const std::string_view cut = record.substr(0, length_);
+    pending_ += cut;
+    pending_.append(length_ - cut.size(), ' ');
+    if (pending_.size() >= kGatherLimit && !Flush())
         throw std::runtime_error("cannot write record " + std::to_string(n) + " of " + path_.string());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Fixed-length record files: records numbered from 1, count = length / record length
 // (rounded half to even). A missing file reads as empty; reading never creates a file.
+// Records are read and written by position; a run of writes to consecutive records is gathered
+// and written in large pieces (before any read, count or other write, and at the close).
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -34,7 +36,7 @@ public:
     // Closes the file now (it is also closed by the destructor).
     void Close();
     // Closes the file, and throws std::runtime_error naming it when what was written could not
-    // all be put on disk (a full disk shows only here).
+    // all be put on disk (a full disk may show only here).
     void Finish();
 
     // Count for a file of the given byte length.
@@ -43,11 +45,16 @@ public:
 private:
     bool OpenForRead();
     void OpenForWrite();
+    // Writes the gathered records; false (and the file marked failed) when they cannot be.
+    bool Flush();
 
     std::filesystem::path path_;
     std::size_t length_;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     bool writable_ = false;
+    bool failed_ = false;         // gathered records that could not be written
+    std::string pending_;         // consecutive records not written yet
+    std::uintmax_t pendingAt_ = 0;  // the file position of pending_
 };
 
 // A record file read whole, for a job that reads many of its records: the records are those

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <set>
 #include <vector>
 
@@ -165,6 +167,37 @@ TEST(StoredRecords, ParseAndStoreGiveBackTheDeliveredBytes) {
         ops[k].second(parsed, stored);
         EXPECT_EQ(stored, record);
         EXPECT_EQ(parsed.Get("LineEnd"), "\r\n");
+    }
+}
+
+TEST(StoredRecords, EachKindStoresWhatStoreFieldsMakes) {
+    // Random bytes in every position, in whole and in short records: the stores copy field by
+    // field exactly as the general copy between the two layouts does.
+    using Store = void (*)(const ParsedRecord&, std::string&);
+    using Parse = void (*)(std::string_view, ParsedRecord&);
+    const struct {
+        Parse parse;
+        Store store;
+        const RecordLayout& delivered;
+        const RecordLayout& stored;
+    } kinds[] = {{ParseRaceDetail, StoreRaceDetail, RaceDetailRecordLayout(), RaceDetailRecordLayout()},
+                 {ParseHorseRun, StoreHorseRun, HorseRunRecordLayout(), HorseRunRecordLayout()},
+                 {ParsePayout, StorePayout, PayoutRecordLayout(), PayoutRecordLayout()},
+                 {ParseHorseMaster, StoreHorseMaster, HorseMasterRecordLayout(), HorseMasterRecordLayout()},
+                 {ParseJockeyMaster, StoreJockeyMaster, JockeyMasterDeliveredLayout(), JockeyMasterRecordLayout()}};
+    std::uint32_t x = 12345;
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.delivered.Name());
+        for (const std::size_t length : {kind.delivered.Length(), kind.delivered.Length() / 2}) {
+            std::string record(length, ' ');
+            for (char& c : record) c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+            ParsedRecord parsed;
+            kind.parse(record, parsed);
+            std::string fast, general;
+            kind.store(parsed, fast);
+            StoreFields(kind.delivered, parsed.Bytes(), kind.stored, general);
+            EXPECT_TRUE(fast == general) << length;
+        }
     }
 }
 
