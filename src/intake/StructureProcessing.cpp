@@ -10,6 +10,7 @@
 #include "intake/StartUp.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -19,14 +20,21 @@
 #include <unordered_map>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace gf {
 
 namespace fs = std::filesystem;
 
-void SortKeysWithIndex(std::vector<std::string>& keys, std::vector<long>& index, long first, long last) {
-    const std::string pivot = keys[static_cast<std::size_t>((first + last) / 2)];
+namespace {
+
+// The quicksort and the de-duplicating write over keys of any string type: the same
+// comparisons and exchanges whatever holds the bytes.
+template <class Key>
+void SortKeys(std::vector<Key>& keys, std::vector<long>& index, long first, long last) {
+    const Key pivot = keys[static_cast<std::size_t>((first + last) / 2)];
     long i = first;
     long j = last;
     for (;;) {
@@ -38,17 +46,18 @@ void SortKeysWithIndex(std::vector<std::string>& keys, std::vector<long>& index,
         ++i;
         --j;
     }
-    if (first < i - 1) SortKeysWithIndex(keys, index, first, i - 1);
-    if (j + 1 < last) SortKeysWithIndex(keys, index, j + 1, last);
+    if (first < i - 1) SortKeys(keys, index, first, i - 1);
+    if (j + 1 < last) SortKeys(keys, index, j + 1, last);
 }
 
-std::vector<long> SortAndKeepLast(std::vector<std::string>& keys) {
+template <class Key>
+std::vector<long> SortKeepLast(std::vector<Key>& keys) {
     std::vector<long> kept;
     if (keys.size() < 2) return kept;  // nothing but the empty position 0
     const long n = static_cast<long>(keys.size()) - 1;
     std::vector<long> index(keys.size());
     for (long p = 0; p <= n; ++p) index[static_cast<std::size_t>(p)] = p;
-    SortKeysWithIndex(keys, index, 1, n);
+    SortKeys(keys, index, 1, n);
     // The de-duplicating write: a new key takes the next number, an equal key overwrites it.
     for (long p = 0; p < n; ++p) {
         const auto at = static_cast<std::size_t>(p);
@@ -59,6 +68,14 @@ std::vector<long> SortAndKeepLast(std::vector<std::string>& keys) {
     }
     return kept;
 }
+
+}  // namespace
+
+void SortKeysWithIndex(std::vector<std::string>& keys, std::vector<long>& index, long first, long last) {
+    SortKeys(keys, index, first, last);
+}
+
+std::vector<long> SortAndKeepLast(std::vector<std::string>& keys) { return SortKeepLast(keys); }
 
 namespace {
 
@@ -80,6 +97,9 @@ public:
         std::string key;
         for (auto [offset, width] : parts_) key += Slice(record, offset, width);
         return key;
+    }
+    void AppendTo(std::string& out, std::string_view record) const {
+        for (auto [offset, width] : parts_) out += Slice(record, offset, width);
     }
 
 private:
@@ -126,45 +146,89 @@ void RemoveFile(const fs::path& path) {
 
 // Every record of a file, numbered from 1 (position 0 empty), read in one go. A missing file is
 // created empty, as opening it for record access does; a last partial record is padded with blanks.
-std::vector<std::string> LoadRecords(const fs::path& path, std::size_t length) {
-    if (!fs::exists(path)) AppendFileBytes(path, "");
-    const auto bytes = ReadFileBytes(path);
-    if (!bytes) throw std::runtime_error("cannot read " + path.string());
-    const std::size_t n = RecordFile::CountFor(bytes->size(), length);
-    std::vector<std::string> records(n + 1);
-    for (std::size_t p = 1; p <= n; ++p) {
-        records[p] = std::string(Slice(*bytes, (p - 1) * length, length));
-        records[p].resize(length, ' ');
+// The records are views into the file's bytes, which the object keeps.
+class FileRecords {
+public:
+    FileRecords(const fs::path& path, std::size_t length) {
+        if (!fs::exists(path)) AppendFileBytes(path, "");
+        auto bytes = ReadFileBytes(path);
+        if (!bytes) throw std::runtime_error("cannot read " + path.string());
+        bytes_ = std::move(*bytes);
+        const std::size_t n = RecordFile::CountFor(bytes_.size(), length);
+        if (bytes_.size() < n * length) bytes_.resize(n * length, ' ');
+        records_.resize(n + 1);
+        for (std::size_t p = 1; p <= n; ++p) records_[p] = std::string_view(bytes_).substr((p - 1) * length, length);
     }
-    return records;
-}
+    FileRecords(const FileRecords&) = delete;
+    FileRecords& operator=(const FileRecords&) = delete;
+
+    std::size_t size() const { return records_.size(); }
+    std::string_view operator[](std::size_t p) const { return records_[p]; }
+
+private:
+    std::string bytes_;
+    std::vector<std::string_view> records_;
+};
 
 // Writes bytes over the start of a file (made when missing) and, when `cut`, ends the file there.
 // Unlike deleting and creating the file anew this frees no disk blocks when the length stays
-// the same, which keeps a repeated run from paying for the release of every old run file.
+// the same, which keeps a repeated run from paying for the release of every old run file; a
+// file already no longer than the bytes is not cut.
 void WriteOver(const fs::path& path, std::string_view bytes, bool cut) {
     std::error_code ec;
     const auto status = fs::symlink_status(path, ec);
     if (fs::exists(status) && !fs::is_regular_file(status)) RemoveFile(path);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "r+b"), &std::fclose);
-    if (!file && fs::exists(path, ec)) RemoveFile(path);  // say a read-only file: replaced, as before
-    if (!file) file.reset(std::fopen(path.c_str(), "w+b"));
-    if (!file) throw std::runtime_error("cannot open " + path.string() + " for writing");
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0 ||
-        (cut && ::ftruncate(fileno(file.get()), static_cast<off_t>(bytes.size())) != 0))
-        throw std::runtime_error("cannot write " + path.string());
-    if (std::fclose(file.release()) != 0) throw std::runtime_error("cannot close " + path.string());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 && fs::exists(status)) {
+        RemoveFile(path);  // say a read-only file: replaced, as before
+    }
+    if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw std::runtime_error("cannot open " + path.string() + " for writing");
+    bool ok = true;
+    for (std::size_t put = 0; ok && put < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
+        if (n > 0)
+            put += static_cast<std::size_t>(n);
+        else if (!(n < 0 && errno == EINTR))
+            ok = false;
+    }
+    if (ok && cut) {
+        struct stat st;
+        ok = ::fstat(fd, &st) == 0;
+        if (ok && static_cast<std::uintmax_t>(st.st_size) > bytes.size())
+            ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    }
+    if (::close(fd) != 0) ok = false;
+    if (!ok) throw std::runtime_error("cannot write " + path.string());
 }
 
-// Keys 1..N of the records (position 0 empty).
-std::vector<std::string> KeysOf(const std::vector<std::string>& records, const KeyMaker& key) {
-    std::vector<std::string> keys(records.size());
-    for (std::size_t p = 1; p < records.size(); ++p) keys[p] = key(records[p]);
-    return keys;
-}
+// Keys 1..N of the records (position 0 empty), as views into one buffer the object keeps.
+class Keys {
+public:
+    Keys(const FileRecords& records, const KeyMaker& key) {
+        std::vector<std::size_t> ends(records.size(), 0);
+        for (std::size_t p = 1; p < records.size(); ++p) {
+            key.AppendTo(bytes_, records[p]);
+            ends[p] = bytes_.size();
+        }
+        keys_.resize(records.size());
+        for (std::size_t p = 1; p < records.size(); ++p)
+            keys_[p] = std::string_view(bytes_).substr(ends[p - 1], ends[p] - ends[p - 1]);
+    }
+    Keys(const Keys&) = delete;
+    Keys& operator=(const Keys&) = delete;
+
+    // The kept record numbers, as SortAndKeepLast gives them.
+    std::vector<long> SortAndKeepLast() { return SortKeepLast(keys_); }
+    std::string_view operator[](std::size_t p) const { return keys_[p]; }
+
+private:
+    std::string bytes_;
+    std::vector<std::string_view> keys_;
+};
 
 // Makes each file hold exactly the kept records, numbered from 1.
-std::size_t WriteKept(const std::vector<std::string>& records, const std::vector<long>& kept,
+std::size_t WriteKept(const FileRecords& records, const std::vector<long>& kept,
                       std::initializer_list<fs::path> outputs) {
     std::string bytes;
     bytes.reserve(kept.size() * (records.size() > 1 ? records[1].size() : 0));
@@ -229,10 +293,10 @@ private:
 
     // The sorted race files: every race record, whatever its data category, one per key.
     void Races() {
-        auto records = LoadRecords(At(kWeekRaceDetails.name), kWeekRaceDetails.recordLength);
-        auto keys = KeysOf(records, RaceSortKey());
+        const FileRecords records(At(kWeekRaceDetails.name), kWeekRaceDetails.recordLength);
+        Keys keys(records, RaceSortKey());
         result_.raceRecords =
-            WriteKept(records, SortAndKeepLast(keys), {At(kRaceDetails.name), At(kRaceDetailsAll.name)});
+            WriteKept(records, keys.SortAndKeepLast(), {At(kRaceDetails.name), At(kRaceDetailsAll.name)});
     }
 
     // Entries out: the entry-list runs (data category "1") leave SETHISWEEKN.dat, through
@@ -240,7 +304,7 @@ private:
     void StripEntries() {
         const fs::path weekly = At(kWeekHorseRuns.name);
         const fs::path temporary = At("TEMPORARY");
-        auto records = LoadRecords(weekly, kWeekHorseRuns.recordLength);
+        const FileRecords records(weekly, kWeekHorseRuns.recordLength);
         std::string kept;
         for (std::size_t p = 1; p < records.size(); ++p)
             if (RunCategory()(records[p]) != "1") kept += records[p];
@@ -263,19 +327,19 @@ private:
 
     // The sorted run files: the remaining runs, one per key.
     void Runs() {
-        auto records = LoadRecords(At(kWeekHorseRuns.name), kWeekHorseRuns.recordLength);
-        auto keys = KeysOf(records, RunnerSortKey());
+        const FileRecords records(At(kWeekHorseRuns.name), kWeekHorseRuns.recordLength);
+        Keys keys(records, RunnerSortKey());
         result_.runRecords =
-            WriteKept(records, SortAndKeepLast(keys), {At(kHorseRuns.name), At(kHorseRunsAll.name)});
+            WriteKept(records, keys.SortAndKeepLast(), {At(kHorseRuns.name), At(kHorseRunsAll.name)});
     }
 
     // The horse masters: one master per horse with the horse list, and the dam list.
     void Masters() {
-        auto records = LoadRecords(At(kWeekHorseMasters.name), kWeekHorseMasters.recordLength);
-        auto horseKeys = KeysOf(records, MasterPedigree());
-        auto damKeys = KeysOf(records, DamBreedingNumber());
+        const FileRecords records(At(kWeekHorseMasters.name), kWeekHorseMasters.recordLength);
+        Keys horseKeys(records, MasterPedigree());
+        Keys damKeys(records, DamBreedingNumber());
 
-        auto kept = SortAndKeepLast(horseKeys);
+        auto kept = horseKeys.SortAndKeepLast();
         Step(kHorseMasters.name, [&] { result_.horseRecords = WriteKept(records, kept, {At(kHorseMasters.name)}); });
         Step(kHorseList.name, [&] {
             std::string list;
@@ -285,7 +349,7 @@ private:
         Step(kDamList.name, [&] {
             std::string dams;
             std::size_t lines = 0;
-            for (long r : SortAndKeepLast(damKeys)) {
+            for (long r : damKeys.SortAndKeepLast()) {
                 dams += ListLine(DamBreedingNumber()(records[static_cast<std::size_t>(r)]));
                 ++lines;
             }
@@ -297,9 +361,30 @@ private:
     // The per-horse run files: each listed horse's file made anew from SETHISWEEKNNEW.dat. The
     // runs of every horse are placed in memory and each file is written once, at the end.
     void HorseRunFiles() {
+        // The runs of a horse with the identity and version date of each, worked out once:
+        // PlaceHorseRun's placement without making the stored runs' keys again.
         struct Horse {
             fs::path path;
-            std::vector<std::string> runs;
+            std::vector<std::string_view> runs;
+            std::vector<std::string> identities;
+            std::vector<long long> dates;
+
+            void Place(std::string_view run) {
+                const std::string key = HorseRunKey()(run);
+                std::string identity(Slice(key, 8, key.size()));
+                const long long date = VersionDate(key);
+                const std::size_t window = std::min(runs.size(), kWindow);
+                for (std::size_t k = 0; k < window; ++k) {
+                    if (identities[k] == identity && dates[k] <= date) {
+                        runs[k] = run;
+                        dates[k] = date;
+                        return;
+                    }
+                }
+                runs.push_back(run);
+                identities.push_back(std::move(identity));
+                dates.push_back(date);
+            }
         };
         std::vector<Horse> horses;
         std::unordered_map<std::string, std::size_t> byNumber;  // pedigree number -> horse
@@ -319,21 +404,21 @@ private:
                 continue;
             }
             byNumber.emplace(number, horses.size());
-            horses.push_back({At(HorseRunFileName(number)), {}});
+            horses.push_back({At(HorseRunFileName(number)), {}, {}, {}});
         }
 
-        const auto runs = LoadRecords(At(kHorseRuns.name), kHorseRuns.recordLength);
+        const FileRecords runs(At(kHorseRuns.name), kHorseRuns.recordLength);
         for (std::size_t r = 1; r < runs.size(); ++r) {
             host_.PumpEvents();
             auto found = byNumber.find(RunPedigree()(runs[r]));
             if (found == byNumber.end() || found->second == kNone) continue;
-            PlaceHorseRun(horses[found->second].runs, runs[r]);
+            horses[found->second].Place(runs[r]);
         }
 
         for (const Horse& horse : horses) {
             std::string bytes;
             bytes.reserve(horse.runs.size() * kHorseRunFileRecordLength);
-            for (const std::string& run : horse.runs) bytes += run;
+            for (const std::string_view run : horse.runs) bytes += run;
             try {
                 WriteOver(horse.path, bytes, true);
                 ++result_.horseRunFiles;
