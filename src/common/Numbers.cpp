@@ -1,8 +1,10 @@
 #include "common/Numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -77,11 +79,125 @@ long long Int(double x) { return ClampToWhole(std::floor(x)); }
 
 long long RoundHalfEven(double x) { return ClampToWhole(std::nearbyint(x)); }
 
+namespace {
+
+// The digits in plain decimal notation: `m` significant digits (no trailing zeros) with the
+// decimal exponent of the first.
+std::string PlainDecimal(bool negative, const char* mantissa, std::size_t m, int exponent) {
+    std::string out;
+    out.reserve(m + static_cast<std::size_t>(std::abs(exponent)) + 3);
+    if (negative) out += '-';
+    if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out.append(mantissa, m);
+    } else if (static_cast<std::size_t>(exponent) + 1 >= m) {
+        out.append(mantissa, m);
+        out.append(static_cast<std::size_t>(exponent) + 1 - m, '0');
+    } else {
+        out.append(mantissa, static_cast<std::size_t>(exponent) + 1);
+        out += '.';
+        out.append(mantissa + exponent + 1, m - static_cast<std::size_t>(exponent) - 1);
+    }
+    return out;
+}
+
+using Wide = unsigned __int128;
+
+Wide PowerOfTen(int k) {
+    Wide p = 1;
+    for (int i = 0; i < k; ++i) p *= 10;
+    return p;
+}
+
+const std::array<Wide, 39>& PowersOfTen() {
+    static const std::array<Wide, 39> table = [] {
+        std::array<Wide, 39> t{};
+        for (int k = 0; k <= 38; ++k) t[static_cast<std::size_t>(k)] = PowerOfTen(k);
+        return t;
+    }();
+    return table;
+}
+
+int BitLength(Wide v) {
+    int n = 0;
+    while (v) {
+        v >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+// The seven significant digits of a single-precision value and the exponent of the first, as
+// printf's "%.6e" gives them: the exact binary value divided by a power of ten in 128-bit
+// integers, the remainder rounded half to even. False outside the range done this way.
+bool SevenDigitsOfSingle(float value, std::uint32_t& digits, int& exponent) {
+    const float a = std::fabs(value);
+    int e2 = 0;
+    const float fraction = std::frexp(a, &e2);  // a = fraction x 2^e2, fraction in [0.5, 1)
+    const Wide m = static_cast<Wide>(std::ldexp(fraction, 24));  // whole: at most 24 bits
+    const int e = e2 - 24;                                       // a = m x 2^e
+    int decimal = static_cast<int>(std::floor(std::log10(static_cast<double>(a))));
+    const auto& ten = PowersOfTen();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = 6 - decimal;  // a x 10^k has seven digits before the point
+        Wide num = m, den = 1;
+        if (k >= 0) {
+            if (k > 30) return false;
+            num *= ten[static_cast<std::size_t>(k)];
+        } else {
+            if (-k > 38) return false;
+            den = ten[static_cast<std::size_t>(-k)];
+        }
+        if (e >= 0) {
+            if (BitLength(num) + e > 126) return false;
+            num <<= e;
+        } else {
+            if (-e > 126 || BitLength(den) - e > 126) return false;
+            den <<= -e;
+        }
+        Wide q = num / den;
+        const Wide r = num % den;
+        if (q < 1000000) {
+            --decimal;
+            continue;
+        }
+        if (q >= 10000000) {
+            ++decimal;
+            continue;
+        }
+        const Wide twice = r * 2;
+        if (twice > den || (twice == den && (q & 1) != 0)) ++q;
+        if (q == 10000000) {
+            q = 1000000;
+            ++decimal;
+        }
+        digits = static_cast<std::uint32_t>(q);
+        exponent = decimal;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string FormatSignificant(double value, int digits) {
     if (!std::isfinite(value) || value == 0.0) return "0";
     // Round to the significant digits first (in scientific form), then lay the digits out
-    // in plain decimal notation. std::to_chars with a precision writes exactly what printf's
-    // "%.*e" writes, without going through the format machinery.
+    // in plain decimal notation. A single-precision value at seven digits is rounded in
+    // integers; otherwise std::to_chars with a precision writes exactly what printf's "%.*e"
+    // writes, without going through the format machinery.
+    if (digits == 7 && static_cast<double>(static_cast<float>(value)) == value) {
+        std::uint32_t seven = 0;
+        int exponent = 0;
+        if (SevenDigitsOfSingle(static_cast<float>(value), seven, exponent)) {
+            char mantissa[7];
+            for (int i = 6; i >= 0; --i, seven /= 10) mantissa[i] = static_cast<char>('0' + seven % 10);
+            std::size_t m = 7;
+            while (m > 1 && mantissa[m - 1] == '0') --m;
+            return PlainDecimal(value < 0, mantissa, m, exponent);
+        }
+    }
     char buf[64];
     const char* end = buf;
     if (digits >= 1 && digits <= 40) {
@@ -109,23 +225,7 @@ std::string FormatSignificant(double value, int digits) {
     for (const char* c = p; c != e; ++c)
         if (*c != '.') mantissa[m++] = *c;
     while (m > 1 && mantissa[m - 1] == '0') --m;
-
-    std::string out;
-    out.reserve(m + static_cast<std::size_t>(std::abs(exponent)) + 3);
-    if (negative) out += '-';
-    if (exponent < 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out.append(mantissa, m);
-    } else if (static_cast<std::size_t>(exponent) + 1 >= m) {
-        out.append(mantissa, m);
-        out.append(static_cast<std::size_t>(exponent) + 1 - m, '0');
-    } else {
-        out.append(mantissa, static_cast<std::size_t>(exponent) + 1);
-        out += '.';
-        out.append(mantissa + exponent + 1, m - static_cast<std::size_t>(exponent) - 1);
-    }
-    return out;
+    return PlainDecimal(negative, mantissa, m, exponent);
 }
 
 std::string RightCut(std::string_view text, std::size_t blanks, std::size_t n) {

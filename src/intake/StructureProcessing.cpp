@@ -304,16 +304,21 @@ private:
     void StripEntries() {
         const fs::path weekly = At(kWeekHorseRuns.name);
         const fs::path temporary = At("TEMPORARY");
-        const FileRecords records(weekly, kWeekHorseRuns.recordLength);
         std::string kept;
-        for (std::size_t p = 1; p < records.size(); ++p)
-            if (RunCategory()(records[p]) != "1") kept += records[p];
+        {
+            const FileRecords records(weekly, kWeekHorseRuns.recordLength);
+            for (std::size_t p = 1; p < records.size(); ++p)
+                if (RunCategory()(records[p]) != "1") kept += records[p];
+        }
         std::string bytes;
         try {
             // TEMPORARY is not emptied first: only its first K records are written and read back.
             WriteOver(temporary, kept, false);
-            bytes = ReadFileBytes(temporary).value_or("").substr(0, kept.size());
-            if (bytes.size() != kept.size()) throw std::runtime_error("cannot read " + temporary.string());
+            const std::size_t size = kept.size();
+            std::string().swap(kept);  // only one copy of the week's runs is held at a time
+            bytes = ReadFileBytes(temporary).value_or("");
+            if (bytes.size() < size) throw std::runtime_error("cannot read " + temporary.string());
+            bytes.resize(size);
         } catch (...) {
             // The weekly file stays as it is when its copy could not be made whole.
             std::error_code ec;

@@ -123,6 +123,12 @@ TEST(Numbers, SignificantDigitsAreThoseOfPrintf) {
         values.push_back(d);
         values.push_back(static_cast<double>(static_cast<float>(next() % 20000000) / 1000.0f));
     }
+    // Runs of consecutive single-precision values where the eighth digit is a 5 exactly: the
+    // halves that round to the even seventh digit.
+    for (float start : {4194304.0f, 12345000.0f, 99999000.0f, 0.0009999f}) {
+        float f = start;
+        for (int i = 0; i < 20000; ++i, f = std::nextafter(f, 2 * f)) values.push_back(f);
+    }
     for (const double v : values)
         for (const double w : {v, -v})
             for (int digits : {7, 15}) ASSERT_EQ(FormatSignificant(w, digits), SignificantByPrintf(w, digits)) << w;
