@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -523,10 +524,12 @@ void SetCategoryIndexText(std::string& record, std::size_t k, std::string_view t
 }
 
 void SetCategoryIndex(std::string& record, std::size_t k, long index) {
-    std::string text = std::to_string(index);
-    if (text.size() > kCategoryIndexWidth)
-        throw std::out_of_range("category index " + text + " does not fit its 4 places");
-    SetCategoryIndexText(record, k, text);
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, index).ptr;
+    const std::string_view digits(text, static_cast<std::size_t>(end - text));
+    if (digits.size() > kCategoryIndexWidth)
+        throw std::out_of_range("category index " + std::string(digits) + " does not fit its 4 places");
+    SetCategoryIndexText(record, k, digits);
 }
 
 static_assert(std::endian::native == std::endian::little, "model values are stored little-endian");

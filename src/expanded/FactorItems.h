@@ -147,6 +147,14 @@ struct ItemContext {
     // SurfaceFactorTables (turf, dirt, jumps) for the in-memory prediction of item 17;
     // nullptr: that item takes its default.
     const std::array<FactorTable, 3>* surfaceTables = nullptr;
+
+    // LookUpItemCategoriesInMemory of a lower record on surfaceTables, worked out once for the
+    // items that weigh the same run (17 and 29). The lower records must not change while the
+    // context is in use.
+    const CategoryIndexArray& InMemoryCategories(std::string_view record) const;
+    // Its memo (not for callers).
+    mutable const char* memoRecord_ = nullptr;
+    mutable CategoryIndexArray memo_{};
 };
 
 // What every mapper by item number starts from: the record in hand, its previous valid run and

@@ -173,8 +173,9 @@ ItemOutcome SireGoingRating(std::string_view current, const std::optional<std::s
     return goingClass + Rating(StatValue(*sire, column, 6));
 }
 
+// `context`, when given, holds surfaceTables and works out the run's categories once.
 ItemOutcome PreviousPaceDeviation(std::optional<std::string_view> previous,
-                                  const std::array<FactorTable, 3>* surfaceTables) {
+                                  const std::array<FactorTable, 3>* surfaceTables, const ItemContext* context = nullptr) {
     const std::string fallback = "10";
     if (!previous || !surfaceTables) return fallback;
     const std::string_view p = *previous;
@@ -183,7 +184,8 @@ ItemOutcome PreviousPaceDeviation(std::optional<std::string_view> previous,
 
     // The pace the model predicts for the previous run from the codes stored in it. The sum
     // is filled for the surface of the in-memory bands, but read by this item's own bands.
-    const CategoryIndexArray indexes = LookUpItemCategoriesInMemory(*surfaceTables, p);
+    const CategoryIndexArray& indexes =
+        context ? context->InMemoryCategories(p) : LookUpItemCategoriesInMemory(*surfaceTables, p);
     const std::array<float, 3> sums = SumPaceWeightsInMemory(*surfaceTables, kTrackCode(p), indexes);
     const float pred = (*t >= 0 && *t <= 22) ? sums[0] : (*t >= 23 && *t <= 49) ? sums[1] : sums[2];
     const double floorPred = std::floor(static_cast<double>(pred));
@@ -291,7 +293,7 @@ ItemOutcome MapFactorItemOutcome11to20(int k, const ItemContext& context) {
         case 14: return IntervalAndVenue(records);
         case 15: return PreviousOdds(previous);
         case 16: return SireGoingRating(current, lookUp(StatisticsFile::Sires, kSireBreedingNumber(current)));
-        case 17: return PreviousPaceDeviation(previous, context.surfaceTables);
+        case 17: return PreviousPaceDeviation(previous, context.surfaceTables, &context);
         case 18: return JockeyAge(current);
         case 19: return TrainerRating(current, lookUp(StatisticsFile::Trainers, kTrainerCode(current)));
         case 20: return SireSurfaceRating(current, lookUp(StatisticsFile::Sires, kSireBreedingNumber(current)));

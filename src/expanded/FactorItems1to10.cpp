@@ -228,6 +228,14 @@ std::string MapItemWeightRatio(std::string_view current) { return WeightRatio(cu
 
 // ---- Mapping by item number ---------------------------------------------------------------
 
+const CategoryIndexArray& ItemContext::InMemoryCategories(std::string_view record) const {
+    if (memoRecord_ != record.data() || !memoRecord_) {
+        memo_ = LookUpItemCategoriesInMemory(*surfaceTables, record);
+        memoRecord_ = record.data();
+    }
+    return memo_;
+}
+
 ItemInputs::ItemInputs(const ItemContext& c) : context(c) {
     if (c.records.empty()) throw std::invalid_argument("factor item without a record in hand");
     current = c.records.back();

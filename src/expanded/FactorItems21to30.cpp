@@ -146,8 +146,9 @@ std::string MapItemFieldSize(std::string_view current) {
 
 namespace {
 
+// `context`, when given, holds surfaceTables and works out the run's categories once.
 ItemOutcome PreviousClosingDeviation(std::optional<std::string_view> previous,
-                                     const std::array<FactorTable, 3>* surfaceTables) {
+                                  const std::array<FactorTable, 3>* surfaceTables, const ItemContext* context = nullptr) {
     const std::string fallback = "10";
     if (!previous || !surfaceTables) return {fallback};
     const std::string_view p = *previous;
@@ -156,7 +157,8 @@ ItemOutcome PreviousClosingDeviation(std::optional<std::string_view> previous,
 
     // The closing speed the model predicts for the previous run from the codes stored in it.
     // The sum is filled for the surface of the in-memory bands, but read by this item's bands.
-    const CategoryIndexArray indexes = LookUpItemCategoriesInMemory(*surfaceTables, p);
+    const CategoryIndexArray& indexes =
+        context ? context->InMemoryCategories(p) : LookUpItemCategoriesInMemory(*surfaceTables, p);
     const std::array<float, 3> sums = SumClosingWeightsInMemory(*surfaceTables, kTrackCode(p), indexes);
     const float pred = Between(*t, 0, 22) ? sums[0] : Between(*t, 23, 49) ? sums[1] : sums[2];
     const double floorPred = std::floor(static_cast<double>(pred));
@@ -229,7 +231,7 @@ ItemOutcome MapFactorItemOutcome21to30(int k, const ItemContext& context) {
         case 26: return {MapItemPreviousTimeDifference(previous)};
         case 27: return {MapItemMeetingDay(current)};
         case 28: return {MapItemFieldSize(current)};
-        case 29: return PreviousClosingDeviation(previous, context.surfaceTables);
+        case 29: return PreviousClosingDeviation(previous, context.surfaceTables, &context);
         case 30:
             return HorseStatistics(current, records.size(),
                                    lookUp(StatisticsFile::RaceHorsesThisWeek, kPedigreeNumber(current)));
