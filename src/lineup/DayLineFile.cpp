@@ -1,18 +1,22 @@
 #include "lineup/DayLineFile.h"
 
 #include "common/ItemText.h"
+#include "run/DayFile.h"
 
 #include <system_error>
 #include <utility>
 
 namespace gf {
 
-DayLineFile::DayLineFile(RunState& state, std::filesystem::path path) : path_(std::move(path)) {
+DayLineFile::DayLineFile(RunState& state, std::filesystem::path path) : path_(std::move(path)), batch_(state.DayFiles) {
     std::error_code ec;
     std::filesystem::create_directories(path_.parent_path(), ec);
     const std::string key = path_.generic_string();
     if (!state.keys.StartedDayFiles.contains(key)) {
-        WriteFileBytes(path_, "");
+        if (batch_)
+            batch_->Start(path_, "");
+        else
+            WriteFileBytes(path_, "");
         state.keys.StartedDayFiles.insert(key);
         started_ = true;
     }
@@ -21,7 +25,7 @@ DayLineFile::DayLineFile(RunState& state, std::filesystem::path path) : path_(st
 DayLineFile::~DayLineFile() {
     if (closed_) return;
     try {
-        AppendFileBytes(path_, lines_);
+        Put();
     } catch (...) {
         // Abandoned call: the failure that ended it is the one reported.
     }
@@ -29,7 +33,11 @@ DayLineFile::~DayLineFile() {
 
 void DayLineFile::Close() {
     closed_ = true;
-    AppendFileBytes(path_, lines_);
+    Put();
+}
+
+void DayLineFile::Put() {
+    if (!batch_ || !batch_->Append(path_, lines_)) AppendFileBytes(path_, lines_);
 }
 
 }  // namespace gf

@@ -3,7 +3,8 @@
 // (DayKeys::StartedDayFiles) it is created anew, empty, and Started() tells the writer to put the
 // day's header lines in front; afterwards it is appended to (an append creates a missing file).
 // The writer appends whole lines to Lines(); they reach the file at Close(), or, when the call is
-// abandoned by an exception, in the destructor, so the lines made before a failure stay.
+// abandoned by an exception, in the destructor, so the lines made before a failure stay. In a
+// run with a day-file batch (RunState::DayFiles) the file and its lines go to the batch.
 #include "run/RunState.h"
 
 #include <filesystem>
@@ -27,7 +28,10 @@ public:
     void Close();
 
 private:
+    void Put();
+
     std::filesystem::path path_;
+    DayFileBatch* batch_;  // the run's day-file batch, if any
     std::string lines_;
     bool started_ = false;
     bool closed_ = false;

@@ -11,18 +11,56 @@
 
 namespace gf {
 
+void DayFileBatch::Start(const std::filesystem::path& file, std::string_view content) {
+    File& f = files_[file.generic_string()];
+    f.path = file;
+    f.pending.assign(content);
+    f.written = false;
+    pending_ += content.size();
+}
+
+bool DayFileBatch::Append(const std::filesystem::path& file, std::string_view lines) {
+    const auto it = files_.find(file.generic_string());
+    if (it == files_.end()) return false;
+    it->second.pending += lines;
+    pending_ += lines.size();
+    return true;
+}
+
+std::vector<std::string> DayFileBatch::Flush() {
+    std::vector<std::string> failures;
+    for (auto& [key, f] : files_) {
+        if (f.written && f.pending.empty()) continue;
+        try {
+            if (f.written)
+                AppendFileBytes(f.path, f.pending);
+            else
+                WriteFileBytes(f.path, f.pending);
+        } catch (const std::exception& e) {
+            failures.push_back(e.what());
+        }
+        f.written = true;
+        std::string().swap(f.pending);
+    }
+    pending_ = 0;
+    return failures;
+}
+
 void WriteDayFile(RunState& state, const std::filesystem::path& file, std::string_view header,
                   std::string_view rows) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     const std::string key = file.generic_string();
     if (state.keys.StartedDayFiles.contains(key)) {
-        AppendFileBytes(file, rows);
+        if (!state.DayFiles || !state.DayFiles->Append(file, rows)) AppendFileBytes(file, rows);
         return;
     }
     std::string all(header);
     all += rows;
-    WriteFileBytes(file, all);
+    if (state.DayFiles)
+        state.DayFiles->Start(file, all);
+    else
+        WriteFileBytes(file, all);
     state.keys.StartedDayFiles.insert(key);
 }
 

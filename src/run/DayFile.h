@@ -1,13 +1,44 @@
 #pragma once
 // Helpers shared by the run's own CSV writers: day files that start once per run and then
 // grow, the predicted rank of a horse read as a number, and two-digit numbers.
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gf {
 
 struct RunState;
+
+// The day files of a run gathered in memory. While a state has one (RunPrediction gives it one
+// for the run), a day file started in the run takes its lines here, and Flush writes each file
+// whole, once, instead of one append per race: the file then holds what the appends would have
+// left. A file this batch has not started is left to the caller.
+class DayFileBatch {
+public:
+    // The file starts anew in this run with `content`.
+    void Start(const std::filesystem::path& file, std::string_view content);
+    // Adds to a file this batch started; false when it did not start it.
+    bool Append(const std::filesystem::path& file, std::string_view lines);
+    // Writes what was gathered: a file whole the first time, then what came after. Every file
+    // is tried; the failures come back, each naming its file.
+    std::vector<std::string> Flush();
+    std::size_t PendingBytes() const { return pending_; }
+
+private:
+    struct File {
+        std::filesystem::path path;
+        std::string pending;
+        bool written = false;  // started on disk: later lines are appended
+    };
+    std::map<std::string, File> files_;  // by generic path
+    std::size_t pending_ = 0;
+};
+
+// Day files may hold this much before the batch writes them out during the run.
+inline constexpr std::size_t kDayFileBatchLimit = std::size_t(32) << 20;
 
 // Writes `rows` to a day file. The first time the file is met in the run it is created anew
 // with `header` in front; afterwards the rows are appended. The folder is made when missing.

@@ -1,5 +1,7 @@
 #include "run/PredictionRun.h"
 
+#include "run/DayFile.h"
+
 #include <cstddef>
 
 namespace gf {
@@ -37,12 +39,31 @@ std::string PredictionRunReport::ProblemText() const {
     return text;
 }
 
+namespace {
+
+void Flush(DayFileBatch& dayFiles, RaceWritersReport& report) {
+    for (std::string& failure : dayFiles.Flush()) report.problems.Add(RaceWritersReport::kWriterFailure, "day file: " + failure);
+}
+
+}  // namespace
+
 PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterSet& writers) {
     PredictionRunReport report;
-    // The race list leaves the runner files to their build, which writes each whole, once.
+    // The race list leaves the runner files to their build, which writes each whole, once; the
+    // day files gather their lines and are written whole at the end, once each.
+    DayFileBatch dayFiles;
+    state.DayFiles = &dayFiles;
+    struct Detach {
+        RunState& s;
+        ~Detach() { s.DayFiles = nullptr; }
+    } detach{state};
     report.list = ListRaces(state, false);
     report.runners = BuildRaceRunnerFiles(state, true);
-    report.loop = RunRaceLoop(state, host, [&](RunState& s) { FinishRace(s, writers, report.writers); });
+    report.loop = RunRaceLoop(state, host, [&](RunState& s) {
+        FinishRace(s, writers, report.writers);
+        if (dayFiles.PendingBytes() > kDayFileBatchLimit) Flush(dayFiles, report.writers);
+    });
+    Flush(dayFiles, report.writers);
     return report;
 }
 

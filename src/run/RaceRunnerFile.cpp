@@ -405,19 +405,24 @@ void ApplyEntries(const RaceEntries& race, RaceFileImage& image) {
 }
 
 // The expanded records of a horse as record reads give them: count = length / 2603, halves to
-// even, a short last record padded with blanks. The file is read once.
-std::vector<std::string> ExpandedRecordsOf(const AppFolder& app, const PedigreeNumber& horse) {
-    std::vector<std::string> records;
-    const auto bytes = ReadFileBytes(ExpandedRecordFilePath(app, horse));
-    if (!bytes) return records;
-    const std::size_t count = RecordFile::CountFor(bytes->size(), kExpandedRecordLength);
-    records.resize(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        records[k].assign(Slice(*bytes, k * kExpandedRecordLength, kExpandedRecordLength));
-        records[k].resize(kExpandedRecordLength, ' ');
+// even, a short last record padded with blanks. The file is read once; the records are views
+// into its bytes, which the object keeps.
+class ExpandedRecords {
+public:
+    ExpandedRecords(const AppFolder& app, const PedigreeNumber& horse) {
+        bytes_ = ReadFileBytes(ExpandedRecordFilePath(app, horse)).value_or("");
+        count_ = RecordFile::CountFor(bytes_.size(), kExpandedRecordLength);
+        if (bytes_.size() < count_ * kExpandedRecordLength) bytes_.resize(count_ * kExpandedRecordLength, ' ');
     }
-    return records;
-}
+    std::size_t size() const { return count_; }
+    std::string_view operator[](std::size_t k) const {
+        return std::string_view(bytes_).substr(k * kExpandedRecordLength, kExpandedRecordLength);
+    }
+
+private:
+    std::string bytes_;
+    std::size_t count_ = 0;
+};
 
 // Pass 2 of one race row on its file's image.
 void CopyRunsIntoRace(RunState& state, std::size_t row, RaceFileImage& raceFile, RaceRunnerBuildReport& report) {
@@ -439,7 +444,7 @@ void CopyRunsIntoRace(RunState& state, std::size_t row, RaceFileImage& raceFile,
             continue;
         }
 
-        const std::vector<std::string> runs = ExpandedRecordsOf(state.Folder, *pedigree);
+        const ExpandedRecords runs(state.Folder, *pedigree);
         const std::size_t count = runs.size();
         state.race.ExpandedRecordCount = static_cast<int32_t>(count);
         for (std::size_t k = count; k >= 1; --k) {

@@ -23,6 +23,7 @@
 namespace gf {
 
 class PayoutIndex;
+class DayFileBatch;
 
 // ---------------------------------------------------------------------------------------
 // Record buffers: one record each, as bytes.
@@ -270,6 +271,10 @@ struct RunState {
     // payout record of each race and the win and place payouts come from it.
     const PayoutIndex& WeekPayouts() const;
     mutable std::shared_ptr<const PayoutIndex> WeekPayoutCache;
+
+    // While set, day files started in the run gather their lines here and are written whole at
+    // the run's end (WriteDayFile, DayLineFile); unset, every call writes its file at once.
+    DayFileBatch* DayFiles = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------
