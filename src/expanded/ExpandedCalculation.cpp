@@ -83,13 +83,15 @@ public:
             }
             host_.PumpEvents();
 
-            // Pass 2: category indexes of every record, whatever its date.
-            for (r = 1; r <= n; ++r) IndexRecord(horse, r, records[r - 1]);
+            // Pass 2: category indexes of every record, whatever its date; pass 3 takes them as
+            // numbers rather than reading their texts back.
+            indexes_.assign(n, std::nullopt);
+            for (r = 1; r <= n; ++r) indexes_[r - 1] = IndexRecord(horse, r, records[r - 1]);
             host_.PumpEvents();
 
             // Pass 3: predictions of every record.
             for (r = 1; r <= n; ++r) {
-                PredictRecord(horse, r, records[r - 1]);
+                PredictRecord(horse, r, records[r - 1], indexes_[r - 1]);
                 ++result_.records;
             }
         } catch (const std::exception& e) {
@@ -138,18 +140,21 @@ private:
         return true;
     }
 
-    void IndexRecord(const PedigreeNumber& horse, std::size_t r, std::string& record) {
+    // The indexes written, nullopt when the record has no table.
+    std::optional<CategoryIndexArray> IndexRecord(const PedigreeNumber& horse, std::size_t r, std::string& record) {
         const FactorTable* table = nullptr;
         if (auto surface = CalculationSurface(record)) table = WorkTable(*surface, horse, r);
         if (!table) {
             for (std::size_t k = 1; k <= kItemCount; ++k) SetCategoryIndexText(record, k, "    ");
-            return;
+            return std::nullopt;
         }
         const CategoryIndexArray indexes = LookUpItemCategories(*table, record);
         for (std::size_t k = 1; k <= kItemCount; ++k) SetCategoryIndex(record, k, indexes[k]);
+        return indexes;
     }
 
-    void PredictRecord(const PedigreeNumber& horse, std::size_t r, std::string& record) {
+    void PredictRecord(const PedigreeNumber& horse, std::size_t r, std::string& record,
+                       const std::optional<CategoryIndexArray>& indexes) {
         FactorTable* table = nullptr;
         if (auto surface = CalculationSurface(record)) table = WorkTable(*surface, horse, r);
         if (!table) {
@@ -158,7 +163,10 @@ private:
         }
         try {
             // Changes nothing in the record when it throws.
-            PredictSpeeds(*table, record);
+            if (indexes)
+                PredictSpeeds(*table, record, *indexes);
+            else
+                PredictSpeeds(*table, record);
         } catch (const std::overflow_error&) {
             Fail(horse, r, "予想速度");
         }
@@ -191,6 +199,7 @@ private:
     const std::array<FactorTable, 3>* workSource_;
     ItemStatistics statistics_;
     std::array<std::optional<FactorTable>, 3> work_;
+    std::vector<std::optional<CategoryIndexArray>> indexes_;  // pass 2's, by record
     std::array<std::optional<std::string>, 3> loadError_;
     CalculationResult result_;
 };

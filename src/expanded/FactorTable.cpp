@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <limits>
 #include <optional>
@@ -64,9 +65,16 @@ void FactorTable::BuildCodeIndex() {
 
 namespace {
 
+// Codes are short: their first sixteen bytes are mixed as two words, the rest byte by byte.
 std::uint32_t CodeHash(std::string_view code) {
-    std::uint64_t h = 14695981039346656037ULL;  // FNV-1a
-    for (unsigned char c : code) h = (h ^ c) * 1099511628211ULL;
+    std::uint64_t a = 0, b = 0;
+    const std::size_t n = code.size();
+    std::memcpy(&a, code.data(), std::min<std::size_t>(n, 8));
+    if (n > 8) std::memcpy(&b, code.data() + 8, std::min<std::size_t>(n - 8, 8));
+    std::uint64_t h = (a ^ 0x9E3779B97F4A7C15ULL) * 0xBF58476D1CE4E5B9ULL;
+    h ^= (b + n) * 0x94D049BB133111EBULL;
+    for (std::size_t i = 16; i < n; ++i) h = (h ^ static_cast<unsigned char>(code[i])) * 1099511628211ULL;
+    h ^= h >> 31;
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 

@@ -88,7 +88,27 @@ std::string ComputeActualClosingSpeed(const RunTimes& run) { return ComputeActua
 std::string ComputeActualPaceSpeed(const RunTimes& run) { return ComputeActualPaceSpeedOutcome(run).text; }
 std::string ComputeActualOverallSpeed(const RunTimes& run) { return ComputeActualOverallSpeedOutcome(run).text; }
 
+namespace {
+
+PredictionResult PredictAt(FactorTable& work, const std::array<int, 31>& index,
+                           const std::array<std::string_view, 3>& actualSpeedTexts);
+
+}  // namespace
+
 PredictionResult PredictSpeeds(FactorTable& work, const PredictionInput& input) {
+    std::array<int, 31> index{};
+    for (int k = 1; k <= FactorItemCount; ++k) {
+        auto i = ToWhole(input.CategoryIndexes[k]);
+        index[k] = (i && *i >= 0 && *i <= work.CategoryCount[k]) ? static_cast<int>(*i) : 0;
+    }
+    return PredictAt(work, index, input.ActualSpeedTexts);
+}
+
+namespace {
+
+// The model on category indexes already read (each 0..CategoryCount[k]).
+PredictionResult PredictAt(FactorTable& work, const std::array<int, 31>& index,
+                           const std::array<std::string_view, 3>& actualSpeedTexts) {
     // Item 1 is the level: a year not in the list, or one without runs, weighs like category 1.
     if (work.CategoryCount[1] >= 1) {
         const float c = work.CategoryClosingWeight[1][1];
@@ -101,12 +121,6 @@ PredictionResult PredictSpeeds(FactorTable& work, const PredictionInput& input) 
                 work.CategoryOverallWeight[1][j] = o;
             }
         }
-    }
-
-    std::array<int, 31> index{};
-    for (int k = 1; k <= FactorItemCount; ++k) {
-        auto i = ToWhole(input.CategoryIndexes[k]);
-        index[k] = (i && *i >= 0 && *i <= work.CategoryCount[k]) ? static_cast<int>(*i) : 0;
     }
 
     PredictionResult r;
@@ -134,7 +148,7 @@ PredictionResult PredictSpeeds(FactorTable& work, const PredictionInput& input) 
     r.PredictedSpeedTexts = {PredictedSpeedText(closing), PredictedSpeedText(pace), PredictedSpeedText(overall)};
 
     auto& m = r.ModelValues;
-    for (int n = 0; n < 3; ++n) m[93 + n] = SpeedTextValue(input.ActualSpeedTexts[n]);
+    for (int n = 0; n < 3; ++n) m[93 + n] = SpeedTextValue(actualSpeedTexts[n]);
     m[96] = closing;
     m[97] = pace;
     m[98] = overall;
@@ -155,20 +169,42 @@ PredictionResult PredictSpeeds(FactorTable& work, const PredictionInput& input) 
     return r;
 }
 
+}  // namespace
+
 RunTimes RunTimesOf(std::string_view record) {
     return {ExpandedField(record, "Last3FTime"), ExpandedField(record, "RunTime"), ExpandedField(record, "Distance"),
             ExpandedField(record, "TrackCode")};
 }
 
-void PredictSpeeds(FactorTable& work, std::string& record) {
-    PredictionInput input;
-    for (std::size_t k = 1; k <= kItemCount; ++k) input.CategoryIndexes[k] = GetCategoryIndexText(record, k);
-    for (std::size_t n = 0; n < 3; ++n) input.ActualSpeedTexts[n] = GetSpeedText(record, n);
-    const PredictionResult r = PredictSpeeds(work, input);
+namespace {
+
+void WritePrediction(const PredictionResult& r, std::string& record) {
     for (std::size_t n = 0; n < 3; ++n) SetSpeedText(record, PredictedClosingSpeedText + n, r.PredictedSpeedTexts[n]);
     for (std::size_t n = 0; n < 5; ++n) SetSpeedText(record, SampleCountsFirst + n, r.SampleCounts[n]);
     for (int j = 0; j < static_cast<int>(kModelValueCount); ++j)
         if (IsPredictedModelValue(j)) SetModelValue(record, static_cast<std::size_t>(j), r.ModelValues[j]);
+}
+
+std::array<std::string_view, 3> ActualSpeedTextsOf(std::string_view record) {
+    return {GetSpeedText(record, 0), GetSpeedText(record, 1), GetSpeedText(record, 2)};
+}
+
+}  // namespace
+
+void PredictSpeeds(FactorTable& work, std::string& record) {
+    PredictionInput input;
+    for (std::size_t k = 1; k <= kItemCount; ++k) input.CategoryIndexes[k] = GetCategoryIndexText(record, k);
+    input.ActualSpeedTexts = ActualSpeedTextsOf(record);
+    WritePrediction(PredictSpeeds(work, input), record);
+}
+
+void PredictSpeeds(FactorTable& work, std::string& record, const CategoryIndexArray& indexes) {
+    std::array<int, 31> index{};
+    for (int k = 1; k <= FactorItemCount; ++k) {
+        const int i = indexes[static_cast<std::size_t>(k)];
+        index[static_cast<std::size_t>(k)] = (i >= 0 && i <= work.CategoryCount[k]) ? i : 0;
+    }
+    WritePrediction(PredictAt(work, index, ActualSpeedTextsOf(record)), record);
 }
 
 }  // namespace gf

@@ -73,5 +73,8 @@ PredictionResult PredictSpeeds(FactorTable& work, const PredictionInput& input);
 // The same on an expanded run record: reads its CategoryIndexes and SpeedTexts[0..2], writes
 // SpeedTexts[3..10] and the ModelValues entries above; every other byte is kept.
 void PredictSpeeds(FactorTable& work, std::string& record);
+// The same with the category indexes as the numbers its CategoryIndexes texts hold (the index
+// pass's own, not read back from the texts).
+void PredictSpeeds(FactorTable& work, std::string& record, const CategoryIndexArray& indexes);
 
 }  // namespace gf
