@@ -136,8 +136,14 @@ public:
                 session_.emplace(folder_);
                 if (!session_->Load(host_)) std::fprintf(stderr, "the factor tables do not load\n");
                 break;
-            case DayBefore: session_->FixDayBefore(host_); break;
-            case Calculation: calculated_ = session_->Calculate(host_); break;
+            case DayBefore:
+                if (!session_) Run(WindowLoad);  // the window is open for ④ and ⑤
+                session_->FixDayBefore(host_);
+                break;
+            case Calculation:
+                if (!session_) Run(WindowLoad);
+                calculated_ = session_->Calculate(host_);
+                break;
             case Prediction:
                 lastRun_.emplace(folder_);
                 predicted_ = gf::RunPrediction(*lastRun_, host_, gf::AllRaceWriters());

@@ -76,11 +76,11 @@ WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder
     std::unordered_set<std::string> paidRaces;
     if (result.resultsWeek) {
         // The week's race keys in payout order, a race delivered twice listed twice.
-        RecordFile payouts(folder / kWeekPayouts.name, kWeekPayouts.recordLength);
+        const RecordFileSnapshot payouts(folder / kWeekPayouts.name, kWeekPayouts.recordLength);
         const std::size_t count = payouts.Count();
         std::string lines;
         for (std::size_t n = 1; n <= count; ++n) {
-            std::string key = RaceKeyText(payouts.Read(n));
+            std::string key = RaceKeyText(payouts.View(n));
             lines += ItemLine().Text(key).Line();
             paidRaces.insert(std::move(key));
         }
@@ -88,19 +88,23 @@ WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder
         result.payoutKeys = count;
     }
 
+    // Read whole, written back record by record where a race is fixed.
+    const RecordFileSnapshot read(folder / kRaceDetails.name, kRaceDetails.recordLength);
     RecordFile races(folder / kRaceDetails.name, kRaceDetails.recordLength);
-    const std::size_t m = races.Count();
+    const std::size_t m = read.Count();
     for (std::size_t i = 1; i <= m; ++i) {
-        std::string race = races.Read(i);
-        const bool fix = result.resultsWeek ? paidRaces.contains(RaceKeyText(race))
-                                            : ra.Get(race, "DataCategory") == "1";
+        const std::string_view record = read.View(i);
+        const bool fix = result.resultsWeek ? paidRaces.contains(RaceKeyText(record))
+                                            : ra.Get(record, "DataCategory") == "1";
         if (fix) {
+            std::string race(record);
             SetFineAndGood(race);
             races.Write(i, race);
             ++result.racesFixed;
         }
         host.SetProgress(kDayBeforeBar, Percent(i, m), 100);
     }
+    races.Finish();
     return result;
 }
 

@@ -129,7 +129,8 @@ std::size_t WriteWorkingCopy(const AppFolder& folder, StatisticsFile from, Stati
     std::unordered_map<std::string, std::size_t> listed;
     for (const auto& k : keys) ++listed[k];
 
-    RecordFile in(StatisticsFilePath(folder, from), source.recordLength);
+    // The source is read whole; the copies are consecutive records, written in large pieces.
+    const RecordFileSnapshot in(StatisticsFilePath(folder, from), source.recordLength);
     const std::size_t count = in.Count();
     if (count == 0) return 0;
     RecordFile out(StatisticsFilePath(folder, to), target.recordLength);
@@ -140,6 +141,7 @@ std::size_t WriteWorkingCopy(const AppFolder& folder, StatisticsFile from, Stati
         if (it == listed.end()) continue;
         for (std::size_t i = 0; i < it->second; ++i) out.Write(++written, record);
     }
+    out.Finish();
     return written;
 }
 
