@@ -5,8 +5,40 @@
 #include "fuzz/support/FuzzSupport.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <limits>
+
+namespace {
+
+// FormatSingle laid out from printf's "%.6e".
+std::string SingleByPrintf(float value) {
+    const double v = value;
+    if (!std::isfinite(v) || v == 0.0) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6e", v);
+    std::string s(buf);
+    const bool negative = s[0] == '-';
+    if (negative) s.erase(0, 1);
+    const std::size_t e = s.find('e');
+    const int exponent = std::atoi(s.c_str() + e + 1);
+    std::string m;
+    for (std::size_t i = 0; i < e; ++i)
+        if (s[i] != '.') m += s[i];
+    while (m.size() > 1 && m.back() == '0') m.pop_back();
+    std::string out;
+    if (exponent < 0)
+        out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + m;
+    else if (static_cast<std::size_t>(exponent) + 1 >= m.size())
+        out = m + std::string(static_cast<std::size_t>(exponent) + 1 - m.size(), '0');
+    else
+        out = m.substr(0, static_cast<std::size_t>(exponent) + 1) + "." + m.substr(static_cast<std::size_t>(exponent) + 1);
+    return negative ? "-" + out : out;
+}
+
+}  // namespace
 
 void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) {
     const std::string texts[] = {"12.5", " -3",          "0001", "+028", "1e5", std::string(40, '9'),
@@ -52,7 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 GF_FUZZ_CHECK(std::fabs(back - x) <= std::fabs(x) * (digits == 7 ? 1e-6 : 1e-14), written);
             }
         }
-        (void)FormatSingle(static_cast<float>(x));
+        // A single at seven digits is rounded in integers: the digits printf gives.
+        const float f = static_cast<float>(x);
+        const std::string single = FormatSingle(f);
+        GF_FUZZ_CHECK(single == SingleByPrintf(f), single + " " + SingleByPrintf(f));
     }
     return 0;
 }

@@ -1,0 +1,50 @@
+// Whole-file record readers on any bytes: a record file read whole (RecordFileSnapshot) gives the
+// records that record reads give, and the payout index finds for every race the record a scan of
+// the file in order ends on.
+#include "common/ItemText.h"
+#include "common/JvRecords.h"
+#include "common/RecordFile.h"
+#include "common/StoreFiles.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "run/PayoutIndex.h"
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) {
+    std::string payouts;
+    for (const auto& f : SeedFeed())
+        for (const std::string& r : RecordsOf(f.bytes))
+            if (r.rfind("HR", 0) == 0) payouts += r;
+    WriteSeed(dir, "payouts", payouts.substr(0, 8 * kWeekPayouts.recordLength));
+    WriteSeed(dir, "short", "abcdXY");
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace gf;
+    const std::string_view bytes = gf::fuzz::Bytes(data, size);
+    static const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("gf_fuzz_record_files_" + std::to_string(::getpid()));
+    WriteFileBytes(file, bytes);
+
+    const std::size_t length = size > 0 ? 1 + static_cast<unsigned char>(bytes[0]) % 13 : 4;
+    RecordFile records(file, length);
+    const RecordFileSnapshot snapshot(file, length);
+    GF_FUZZ_CHECK(snapshot.Count() == records.Count(), "count");
+    for (std::size_t n = 1; n <= snapshot.Count() + 1; ++n)
+        GF_FUZZ_CHECK(snapshot.Read(n) == records.Read(n), "record " + std::to_string(n));
+
+    const PayoutIndex index{std::string(bytes)};
+    RecordFile hr(file, kWeekPayouts.recordLength);
+    GF_FUZZ_CHECK(index.Count() == hr.Count(), "payout count");
+    for (std::size_t n = 1; n <= index.Count(); ++n) {
+        const std::string record = hr.Read(n);
+        GF_FUZZ_CHECK(index.Record(n) == record, "payout record");
+        // The last record of its race is at or after this one and has the same race key.
+        const std::string key = RaceKeyText(record);
+        GF_FUZZ_CHECK(RaceKeyText(index.LastOfRace(key)) == key, key);
+        if (n == index.Count()) GF_FUZZ_CHECK(index.LastOfRace(key) == record, "the last record wins");
+    }
+    return 0;
+}
