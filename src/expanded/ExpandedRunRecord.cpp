@@ -410,9 +410,18 @@ void Grow(std::string& record) {
 // Writes `value` into [offset, offset + width), left-aligned, cut or padded with blanks.
 void Put(std::string& record, std::size_t offset, std::size_t width, std::string_view value) {
     Grow(record);
-    std::size_t n = std::min(width, value.size());
-    if (n) std::memcpy(record.data() + offset, value.data(), n);
-    std::memset(record.data() + offset + n, ' ', width - n);
+    const std::size_t n = std::min(width, value.size());
+    char* at = record.data() + offset;
+    if (n) std::memcpy(at, value.data(), n);
+    if (n < width) std::memset(at + n, ' ', width - n);
+}
+
+// The same for the short fields written per item of a record (a dozen bytes at most), where a
+// loop costs less than the library calls.
+void PutShort(std::string& record, std::size_t offset, std::size_t width, std::string_view value) {
+    Grow(record);
+    char* at = record.data() + offset;
+    for (std::size_t i = 0; i < width; ++i) at[i] = i < value.size() ? value[i] : ' ';
 }
 
 }  // namespace
@@ -490,27 +499,35 @@ std::string_view GetSpeedText(std::string_view record, std::size_t i) {
 
 void SetSpeedText(std::string& record, std::size_t i, std::string_view text) {
     if (i >= kSpeedTextCount) OutOfRange("SpeedTexts", i);
-    Put(record, kSpeedTextsOffset + kSpeedTextWidth * i, kSpeedTextWidth, text);
+    PutShort(record, kSpeedTextsOffset + kSpeedTextWidth * i, kSpeedTextWidth, text);
 }
+
+namespace {
+
+std::array<const FieldSpec*, kItemCount> ItemCodeFields() {
+    std::array<const FieldSpec*, kItemCount> a{};
+    for (std::size_t i = 0; i < kItemCount; ++i) a[i] = &Layout().Find(kItemFieldNames[i]);
+    return a;
+}
+
+}  // namespace
 
 const FieldSpec& ItemCodeField(std::size_t k) {
     if (k < 1 || k > kItemCount) OutOfRange("ItemCodes", k);
-    static const std::array<const FieldSpec*, kItemCount> fields = [] {
-        std::array<const FieldSpec*, kItemCount> a{};
-        for (std::size_t i = 0; i < kItemCount; ++i) a[i] = &Layout().Find(kItemFieldNames[i]);
-        return a;
-    }();
+    static const std::array<const FieldSpec*, kItemCount> fields = ItemCodeFields();
     return *fields[k - 1];
 }
 
 std::string_view GetItemCode(std::string_view record, std::size_t k) {
-    const FieldSpec& f = ItemCodeField(k);
-    return Slice(record, f.offset, f.width);
+    if (k < 1 || k > kItemCount) OutOfRange("ItemCodes", k);
+    static const std::array<const FieldSpec*, kItemCount> fields = ItemCodeFields();
+    return Slice(record, fields[k - 1]->offset, fields[k - 1]->width);
 }
 
 void SetItemCode(std::string& record, std::size_t k, std::string_view code) {
-    const FieldSpec& f = ItemCodeField(k);
-    Put(record, f.offset, f.width, code);
+    if (k < 1 || k > kItemCount) OutOfRange("ItemCodes", k);
+    static const std::array<const FieldSpec*, kItemCount> fields = ItemCodeFields();
+    PutShort(record, fields[k - 1]->offset, fields[k - 1]->width, code);
 }
 
 std::string_view GetCategoryIndexText(std::string_view record, std::size_t k) {
@@ -520,16 +537,20 @@ std::string_view GetCategoryIndexText(std::string_view record, std::size_t k) {
 
 void SetCategoryIndexText(std::string& record, std::size_t k, std::string_view text) {
     if (k > kItemCount) OutOfRange("CategoryIndexes", k);
-    Put(record, kCategoryIndexesOffset + kCategoryIndexWidth * k, kCategoryIndexWidth, text);
+    PutShort(record, kCategoryIndexesOffset + kCategoryIndexWidth * k, kCategoryIndexWidth, text);
 }
 
 void SetCategoryIndex(std::string& record, std::size_t k, long index) {
+    if (k > kItemCount) OutOfRange("CategoryIndexes", k);
     char text[24];
     const auto end = std::to_chars(text, text + sizeof text, index).ptr;
-    const std::string_view digits(text, static_cast<std::size_t>(end - text));
-    if (digits.size() > kCategoryIndexWidth)
-        throw std::out_of_range("category index " + std::string(digits) + " does not fit its 4 places");
-    SetCategoryIndexText(record, k, digits);
+    const auto n = static_cast<std::size_t>(end - text);
+    if (n > kCategoryIndexWidth)
+        throw std::out_of_range("category index " + std::string(text, n) + " does not fit its 4 places");
+    // Left-aligned, blank-padded, written in place (one per item of every record).
+    Grow(record);
+    char* at = record.data() + kCategoryIndexesOffset + kCategoryIndexWidth * k;
+    for (std::size_t i = 0; i < kCategoryIndexWidth; ++i) at[i] = i < n ? text[i] : ' ';
 }
 
 static_assert(std::endian::native == std::endian::little, "model values are stored little-endian");
@@ -547,6 +568,13 @@ void SetModelValue(std::string& record, std::size_t j, float value) {
     if (j >= kModelValueCount) OutOfRange("ModelValues", j);
     Grow(record);
     std::memcpy(record.data() + kModelValuesOffset + 4 * j, &value, 4);
+}
+
+void SetModelValues(std::string& record, std::size_t first, std::span<const float> values) {
+    if (first > kModelValueCount || values.size() > kModelValueCount - first)
+        OutOfRange("ModelValues", first + values.size());
+    Grow(record);
+    if (!values.empty()) std::memcpy(record.data() + kModelValuesOffset + 4 * first, values.data(), 4 * values.size());
 }
 
 std::filesystem::path ExpandedRecordFilePath(const AppFolder& folder, const PedigreeNumber& horse) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,6 +134,8 @@ void SetCategoryIndexText(std::string& record, std::size_t k, std::string_view t
 // `ModelValues`[j], j = 0..112: IEEE 754 single precision, little-endian, at 2149 + 4j.
 float GetModelValue(std::string_view record, std::size_t j);
 void SetModelValue(std::string& record, std::size_t j, float value);
+// `ModelValues`[first .. first + values.size() - 1] in one go.
+void SetModelValues(std::string& record, std::size_t first, std::span<const float> values);
 
 // `ExpandedRecordFile`: UMAGOTOEXTHISWEEKN/<PedigreeNumber>EX.dat under the installation
 // folder, 2603-byte records numbered from 1, oldest run first. The validated key keeps the

@@ -45,7 +45,9 @@ public:
     explicit ExpandedFieldRef(std::string_view name);
     // The field's bytes (occurrence `index` of a repeated field); shorter or empty when the
     // record ends first.
-    std::string_view operator()(std::string_view record, std::size_t index = 0) const;
+    std::string_view operator()(std::string_view record, std::size_t index = 0) const {
+        return Slice(record, spec_->OffsetOf(index), spec_->width);
+    }
 
 private:
     const FieldSpec* spec_;
@@ -72,8 +74,9 @@ class ItemStatistics {
 public:
     explicit ItemStatistics(AppFolder folder);
     // The first record of `file` whose key equals `key` at full width. No lookup is made for a
-    // key of all "0" or all blanks; a missing file finds nothing.
-    std::optional<std::string> Find(StatisticsFile file, std::string_view key);
+    // key of all "0" or all blanks; a missing file finds nothing. The record is a view that
+    // stays valid while this object lives.
+    std::optional<std::string_view> Find(StatisticsFile file, std::string_view key);
 
 private:
     AppFolder folder_;
@@ -162,7 +165,7 @@ struct ItemContext {
 struct ItemInputs {
     explicit ItemInputs(const ItemContext& context);
     // The first match of `key` in a statistics file; nothing without statistics.
-    std::optional<std::string> LookUp(StatisticsFile file, std::string_view key) const;
+    std::optional<std::string_view> LookUp(StatisticsFile file, std::string_view key) const;
 
     const ItemContext& context;
     std::string_view current;
@@ -176,8 +179,11 @@ inline constexpr int kMappedItemCount = 20;
 // whether its mapper fell back to the default for want of a convertible input.
 // Throws std::invalid_argument for another k or an empty record list.
 ItemOutcome MapFactorItemOutcome1to20(int k, const ItemContext& context);
+// The same on inputs gathered once for all the items of a record.
+ItemOutcome MapFactorItemOutcome1to20(int k, const ItemInputs& inputs);
 // The same for k = 11..20 only.
 ItemOutcome MapFactorItemOutcome11to20(int k, const ItemContext& context);
+ItemOutcome MapFactorItemOutcome11to20(int k, const ItemInputs& inputs);
 // The code alone.
 std::string MapFactorItem(int k, const ItemContext& context);
 

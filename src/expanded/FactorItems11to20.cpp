@@ -75,7 +75,7 @@ ItemOutcome AgeAndSex(std::string_view current) {
     return code;
 }
 
-ItemOutcome SireRating(const std::optional<std::string>& sire) {
+ItemOutcome SireRating(std::optional<std::string_view> sire) {
     const std::string fallback = "00";
     if (!sire) return fallback;
     const double v = StatValue(*sire, 64, 9);
@@ -141,7 +141,7 @@ ItemOutcome PreviousOdds(std::optional<std::string_view> previous) {
     return DecimalText(*n);
 }
 
-ItemOutcome SireGoingRating(std::string_view current, const std::optional<std::string>& sire) {
+ItemOutcome SireGoingRating(std::string_view current, std::optional<std::string_view> sire) {
     const std::string fallback = "10";
     if (!sire) return fallback;
     auto t = TrackNumber(current);
@@ -226,7 +226,7 @@ ItemOutcome JockeyAge(std::string_view current) {
     return "0" + std::string(cls) + std::string(kApprenticeCategory(current));
 }
 
-ItemOutcome TrainerRating(std::string_view current, const std::optional<std::string>& trainer) {
+ItemOutcome TrainerRating(std::string_view current, std::optional<std::string_view> trainer) {
     const std::string fallback = "10";
     if (!trainer) return fallback;
     auto t = TrackNumber(current);
@@ -239,7 +239,7 @@ ItemOutcome TrainerRating(std::string_view current, const std::optional<std::str
     return code;
 }
 
-ItemOutcome SireSurfaceRating(std::string_view current, const std::optional<std::string>& sire) {
+ItemOutcome SireSurfaceRating(std::string_view current, std::optional<std::string_view> sire) {
     const std::string fallback = "0";
     if (!sire) return fallback;
     auto t = TrackNumber(current);
@@ -280,8 +280,12 @@ std::string MapItemSireSurfaceRating(std::string_view current, const std::option
 }
 
 ItemOutcome MapFactorItemOutcome11to20(int k, const ItemContext& context) {
+    return MapFactorItemOutcome11to20(k, ItemInputs(context));
+}
+
+ItemOutcome MapFactorItemOutcome11to20(int k, const ItemInputs& in) {
+    const ItemContext& context = in.context;
     const auto records = context.records;
-    const ItemInputs in(context);
     const std::string_view current = in.current;
     const std::optional<std::string_view> previous = in.previous;
     auto lookUp = [&in](StatisticsFile file, std::string_view key) { return in.LookUp(file, key); };

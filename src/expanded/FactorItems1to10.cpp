@@ -14,10 +14,6 @@ namespace gf {
 
 ExpandedFieldRef::ExpandedFieldRef(std::string_view name) : spec_(&ExpandedRunRecordLayout().Find(name)) {}
 
-std::string_view ExpandedFieldRef::operator()(std::string_view record, std::size_t index) const {
-    return Slice(record, spec_->OffsetOf(index), spec_->width);
-}
-
 namespace {
 
 const ExpandedFieldRef kVenueCode("VenueCode");
@@ -69,11 +65,11 @@ std::optional<long long> RaceDay(std::string_view record) {
 
 ItemStatistics::ItemStatistics(AppFolder folder) : folder_(std::move(folder)) {}
 
-std::optional<std::string> ItemStatistics::Find(StatisticsFile file, std::string_view key) {
+std::optional<std::string_view> ItemStatistics::Find(StatisticsFile file, std::string_view key) {
     if (AllOf(key, '0') || AllOf(key, ' ')) return std::nullopt;
     auto& table = tables_[static_cast<std::size_t>(file)];
     if (!table) table = StatisticsTable::Load(folder_, file);
-    return table->Find(key);
+    return table->FindView(key);
 }
 
 // ---- Items 1 to 10 ------------------------------------------------------------------------
@@ -136,7 +132,7 @@ ItemOutcome RaceSymbol(std::string_view current) {
     return code;
 }
 
-ItemOutcome JockeyRating(std::string_view current, const std::optional<std::string>& jockey) {
+ItemOutcome JockeyRating(std::string_view current, std::optional<std::string_view> jockey) {
     const std::string fallback = "11";
     if (!jockey) return fallback;
     auto t = TrackNumber(current);
@@ -148,7 +144,7 @@ ItemOutcome JockeyRating(std::string_view current, const std::optional<std::stri
     return (*n >= 0 && *n <= 19) ? code : "19";
 }
 
-ItemOutcome HorseRating(std::string_view current, const std::optional<std::string>& horse) {
+ItemOutcome HorseRating(std::string_view current, std::optional<std::string_view> horse) {
     const std::string fallback = "10";
     if (!horse) return fallback;
     auto t = TrackNumber(current);
@@ -230,7 +226,14 @@ std::string MapItemWeightRatio(std::string_view current) { return WeightRatio(cu
 
 const CategoryIndexArray& ItemContext::InMemoryCategories(std::string_view record) const {
     if (memoRecord_ != record.data() || !memoRecord_) {
-        memo_ = LookUpItemCategoriesInMemory(*surfaceTables, record);
+        // As LookUpItemCategoriesInMemory(*surfaceTables, record), with the fields found once.
+        static const ExpandedFieldRef damSire("DamSire.BreedingNumber");
+        static const ExpandedFieldRef blinker("BlinkerCategory");
+        ItemCodeArray codes = ItemCodesOf(record);
+        codes[20] = kSireBreedingNumber(record);
+        codes[21] = damSire(record);
+        codes[26] = blinker(record);
+        memo_ = LookUpItemCategoriesInMemory(*surfaceTables, kTrackCode(record), codes);
         memoRecord_ = record.data();
     }
     return memo_;
@@ -242,14 +245,17 @@ ItemInputs::ItemInputs(const ItemContext& c) : context(c) {
     if (std::size_t p = PreviousValidRunNumber(c.records)) previous = c.records[p - 1];
 }
 
-std::optional<std::string> ItemInputs::LookUp(StatisticsFile file, std::string_view key) const {
+std::optional<std::string_view> ItemInputs::LookUp(StatisticsFile file, std::string_view key) const {
     if (!context.statistics) return std::nullopt;
     return context.statistics->Find(file, key);
 }
 
 ItemOutcome MapFactorItemOutcome1to20(int k, const ItemContext& context) {
-    const auto records = context.records;
-    const ItemInputs in(context);
+    return MapFactorItemOutcome1to20(k, ItemInputs(context));
+}
+
+ItemOutcome MapFactorItemOutcome1to20(int k, const ItemInputs& in) {
+    const auto records = in.context.records;
     const std::string_view current = in.current;
     const std::optional<std::string_view> previous = in.previous;
     auto lookUp = [&in](StatisticsFile file, std::string_view key) { return in.LookUp(file, key); };
@@ -265,7 +271,7 @@ ItemOutcome MapFactorItemOutcome1to20(int k, const ItemContext& context) {
         case 8: return HorseRating(current, lookUp(StatisticsFile::RaceHorsesThisWeek, kPedigreeNumber(current)));
         case 9: return MapItemCareerRunNumber(records.size());
         case 10: return WeightRatio(current);
-        default: return MapFactorItemOutcome11to20(k, context);  // checks k
+        default: return MapFactorItemOutcome11to20(k, in);  // checks k
     }
 }
 

@@ -53,7 +53,7 @@ ItemOutcome DistanceClass(std::string_view current) {
     return "4000";
 }
 
-ItemOutcome SireDistanceRating(std::string_view current, const std::optional<std::string>& sire) {
+ItemOutcome SireDistanceRating(std::string_view current, std::optional<std::string_view> sire) {
     const std::string fallback = "10";
     std::string code = fallback;
     if (sire) {
@@ -175,7 +175,7 @@ ItemOutcome PreviousClosingDeviation(std::optional<std::string_view> previous,
     return {(code >= 0 && code <= 15) ? DecimalText(code) : fallback};
 }
 
-ItemOutcome HorseStatistics(std::string_view current, std::size_t k, const std::optional<std::string>& horse) {
+ItemOutcome HorseStatistics(std::string_view current, std::size_t k, std::optional<std::string_view> horse) {
     const std::string fallback = "10";
     auto t = TrackNumber(current);
     std::string code = fallback;
@@ -216,8 +216,12 @@ std::string MapItemHorseStatistics(std::string_view current, std::size_t k, cons
 }
 
 ItemOutcome MapFactorItemOutcome21to30(int k, const ItemContext& context) {
+    return MapFactorItemOutcome21to30(k, ItemInputs(context));
+}
+
+ItemOutcome MapFactorItemOutcome21to30(int k, const ItemInputs& in) {
+    const ItemContext& context = in.context;
     const auto records = context.records;
-    const ItemInputs in(context);
     const std::string_view current = in.current;
     const std::optional<std::string_view> previous = in.previous;
     auto lookUp = [&in](StatisticsFile file, std::string_view key) { return in.LookUp(file, key); };

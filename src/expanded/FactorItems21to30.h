@@ -44,6 +44,8 @@ std::string MapItemHorseStatistics(std::string_view current, std::size_t k, cons
 // The code of item k (21..30) for the last record of `context.records`, with its outcome.
 // Throws std::invalid_argument for another k or an empty record list.
 ItemOutcome MapFactorItemOutcome21to30(int k, const ItemContext& context);
+// The same on inputs gathered once for all the items of a record.
+ItemOutcome MapFactorItemOutcome21to30(int k, const ItemInputs& inputs);
 // The code alone.
 std::string MapFactorItems21to30(int k, const ItemContext& context);
 

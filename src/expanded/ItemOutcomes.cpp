@@ -6,9 +6,11 @@
 
 namespace gf {
 
-ItemOutcome MapFactorItemOutcome(int k, const ItemContext& context) {
-    if (k > kMappedItemCount) return MapFactorItemOutcome21to30(k, context);
-    return MapFactorItemOutcome1to20(k, context);
+ItemOutcome MapFactorItemOutcome(int k, const ItemContext& context) { return MapFactorItemOutcome(k, ItemInputs(context)); }
+
+ItemOutcome MapFactorItemOutcome(int k, const ItemInputs& inputs) {
+    if (k > kMappedItemCount) return MapFactorItemOutcome21to30(k, inputs);
+    return MapFactorItemOutcome1to20(k, inputs);
 }
 
 ActualSpeeds ComputeActualSpeeds(std::string_view record) {

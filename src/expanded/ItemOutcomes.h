@@ -15,6 +15,9 @@ namespace gf {
 // met an input it could not convert. Throws std::invalid_argument for another k or an empty
 // record list.
 ItemOutcome MapFactorItemOutcome(int k, const ItemContext& context);
+// The same on inputs gathered once for all the items of a record (the record in hand may take
+// each code as it comes: the inputs are views into the records).
+ItemOutcome MapFactorItemOutcome(int k, const ItemInputs& inputs);
 
 // The three actual speed texts of a run: closing, pace, whole race.
 struct ActualSpeeds {

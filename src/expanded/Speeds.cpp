@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -172,8 +173,12 @@ PredictionResult PredictAt(FactorTable& work, const std::array<int, 31>& index,
 }  // namespace
 
 RunTimes RunTimesOf(std::string_view record) {
-    return {ExpandedField(record, "Last3FTime"), ExpandedField(record, "RunTime"), ExpandedField(record, "Distance"),
-            ExpandedField(record, "TrackCode")};
+    static const FieldSpec& last3F = ExpandedRunRecordLayout().Find("Last3FTime");
+    static const FieldSpec& runTime = ExpandedRunRecordLayout().Find("RunTime");
+    static const FieldSpec& distance = ExpandedRunRecordLayout().Find("Distance");
+    static const FieldSpec& track = ExpandedRunRecordLayout().Find("TrackCode");
+    auto field = [record](const FieldSpec& f) { return Slice(record, f.offset, f.width); };
+    return {field(last3F), field(runTime), field(distance), field(track)};
 }
 
 namespace {
@@ -181,8 +186,14 @@ namespace {
 void WritePrediction(const PredictionResult& r, std::string& record) {
     for (std::size_t n = 0; n < 3; ++n) SetSpeedText(record, PredictedClosingSpeedText + n, r.PredictedSpeedTexts[n]);
     for (std::size_t n = 0; n < 5; ++n) SetSpeedText(record, SampleCountsFirst + n, r.SampleCounts[n]);
-    for (int j = 0; j < static_cast<int>(kModelValueCount); ++j)
-        if (IsPredictedModelValue(j)) SetModelValue(record, static_cast<std::size_t>(j), r.ModelValues[j]);
+    // The written entries in their three runs: 1..30, 32..61 and 63..105.
+    static_assert(IsPredictedModelValue(1) && IsPredictedModelValue(30) && !IsPredictedModelValue(31) &&
+                  IsPredictedModelValue(32) && IsPredictedModelValue(61) && !IsPredictedModelValue(62) &&
+                  IsPredictedModelValue(63) && IsPredictedModelValue(105) && !IsPredictedModelValue(106));
+    const std::span<const float> m(r.ModelValues);
+    SetModelValues(record, 1, m.subspan(1, 30));
+    SetModelValues(record, 32, m.subspan(32, 30));
+    SetModelValues(record, 63, m.subspan(63, 43));
 }
 
 std::array<std::string_view, 3> ActualSpeedTextsOf(std::string_view record) {

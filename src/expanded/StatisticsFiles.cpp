@@ -95,20 +95,21 @@ StatisticsTable::StatisticsTable(std::string bytes, std::size_t recordLength, st
     if (recordLength_ == 0 || keyWidth_ > recordLength_)
         throw std::invalid_argument("statistics table with record length " + std::to_string(recordLength_));
     count_ = RecordFile::CountFor(bytes_.size(), recordLength_);
+    if (bytes_.size() < count_ * recordLength_) bytes_.resize(count_ * recordLength_, ' ');
     first_.reserve(count_);
-    for (std::size_t n = 1; n <= count_; ++n) first_.try_emplace(Record(n).substr(0, keyWidth_), n);
+    for (std::size_t n = 1; n <= count_; ++n) first_.try_emplace(std::string(View(n).substr(0, keyWidth_)), n);
 }
 
-std::string StatisticsTable::Record(std::size_t n) const {
+std::string_view StatisticsTable::View(std::size_t n) const {
     if (n == 0 || n > count_) throw std::out_of_range("statistics record " + std::to_string(n));
-    std::string record(Slice(bytes_, (n - 1) * recordLength_, recordLength_));
-    record.resize(recordLength_, ' ');
-    return record;
+    return std::string_view(bytes_).substr((n - 1) * recordLength_, recordLength_);
 }
+
+std::string StatisticsTable::Record(std::size_t n) const { return std::string(View(n)); }
 
 std::optional<std::size_t> StatisticsTable::FindNumber(std::string_view key) const {
     if (key.size() != keyWidth_) return std::nullopt;
-    auto it = first_.find(std::string(key));
+    auto it = first_.find(key);
     if (it == first_.end()) return std::nullopt;
     return it->second;
 }
@@ -117,6 +118,12 @@ std::optional<std::string> StatisticsTable::Find(std::string_view key) const {
     auto n = FindNumber(key);
     if (!n) return std::nullopt;
     return Record(*n);
+}
+
+std::optional<std::string_view> StatisticsTable::FindView(std::string_view key) const {
+    auto n = FindNumber(key);
+    if (!n) return std::nullopt;
+    return View(*n);
 }
 
 std::size_t WriteWorkingCopy(const AppFolder& folder, StatisticsFile from, StatisticsFile to,

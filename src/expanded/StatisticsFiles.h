@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,15 +80,24 @@ public:
     std::string Record(std::size_t n) const;
     // The first record in file order whose key equals `key`.
     std::optional<std::string> Find(std::string_view key) const;
+    // The same as a view into the table (valid while the table lives).
+    std::optional<std::string_view> FindView(std::string_view key) const;
     // Its record number (from 1).
     std::optional<std::size_t> FindNumber(std::string_view key) const;
 
 private:
-    std::string bytes_;
+    // Keys are looked up as views, without a string made per lookup.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::string_view View(std::size_t n) const;
+
+    std::string bytes_;  // whole records: a trailing part is padded with blanks
     std::size_t recordLength_ = 1;
     std::size_t keyWidth_ = 0;
     std::size_t count_ = 0;
-    std::unordered_map<std::string, std::size_t> first_;  // key -> first record number
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> first_;  // key -> first record number
 };
 
 // The week's working copy: for every record of `from` in file order, one copy at the next
