@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <unordered_map>
@@ -48,13 +49,18 @@ private:
 class LastMatchTable {
 public:
     void Add(std::string_view record, std::string key) { index_[std::move(key)] = record; }
-    const std::string_view* Find(const std::string& key) const {
+    const std::string_view* Find(std::string_view key) const {
         auto it = index_.find(key);
         return it == index_.end() ? nullptr : &it->second;
     }
 
 private:
-    std::unordered_map<std::string, std::string_view> index_;
+    // Looked up by views, without a string made per lookup.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, std::string_view, KeyHash, std::equal_to<>> index_;
 };
 
 struct HorseMasterRow {
@@ -125,7 +131,7 @@ public:
             const HorseMasterRow* master = nullptr;
             if (auto it = masterIndex_.find(horse.str()); it != masterIndex_.end()) master = &masters_[it->second];
 
-            const RecordLayout& se = HorseRunRecordLayout();
+            static const FieldSpec& jockeyCode = HorseRunRecordLayout().Find("JockeyCode");
             std::vector<std::string> records;
             records.reserve(n);
             std::string run;
@@ -134,7 +140,8 @@ public:
                 run.resize(kHorseRunFileRecordLength, ' ');
                 const std::string_view* race = races_.Find(RaceKeyText(run));
                 // The jockey is looked up only for a run whose race was found.
-                const std::string_view* jockey = race ? jockeys_.Find(std::string(se.Get(run, "JockeyCode"))) : nullptr;
+                const std::string_view* jockey =
+                    race ? jockeys_.Find(Slice(run, jockeyCode.offset, jockeyCode.width)) : nullptr;
                 std::string record = ZeroExpandedRecord();
                 FillExpandedRecord(record, {run, race ? *race : std::string_view(),
                                             master ? master->record : std::string_view(),
@@ -162,8 +169,12 @@ private:
     void RemoveLateLastRecord(const PedigreeNumber& horse, std::vector<std::string>& records) {
         const std::size_t m = records.size();
         if (m < 2) return;
-        const auto last = DateKey::From(ExpandedField(records[m - 1], "CreationDate"));
-        const auto before = DateKey::From(ExpandedField(records[m - 2], "CreationDate"));
+        static const FieldSpec& creationDate = ExpandedRunRecordLayout().Find("CreationDate");
+        const auto created = [](std::string_view record) {
+            return DateKey::From(Slice(record, creationDate.offset, creationDate.width));
+        };
+        const auto last = created(records[m - 1]);
+        const auto before = created(records[m - 2]);
         if (!last || !before) {
             Fail(horse, "作成日が数字でないため最終レコードを比較できません");
             return;

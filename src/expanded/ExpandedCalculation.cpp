@@ -149,7 +149,8 @@ private:
         }
 
         // Mapper k sees the record with codes 1..k-1 and the speeds already in it.
-        const ItemContext context{std::span<const std::string>(records.data(), r), &statistics_, &surfaceTables_};
+        ItemContext context{std::span<const std::string>(records.data(), r), &statistics_, &surfaceTables_};
+        context.blankCodeCategories = &blankCodeCategories_;
         const ItemInputs inputs(context);
         for (int k = 1; k <= FactorItemCount; ++k) {
             const ItemOutcome outcome = MapFactorItemOutcome(k, inputs);
@@ -259,6 +260,7 @@ private:
         bool overflow = false;        // pass 3 failed (and left the blocks as pass 2 did)
     };
     std::array<BlankRecordResult, 3> blankResults_;  // by surface
+    std::array<std::optional<CategoryIndexArray>, 3> blankCodeCategories_;  // pass 1's, see ItemContext
     std::array<std::optional<std::string>, 3> loadError_;
     CalculationResult result_;
 };

@@ -224,6 +224,15 @@ std::string MapItemWeightRatio(std::string_view current) { return WeightRatio(cu
 
 // ---- Mapping by item number ---------------------------------------------------------------
 
+namespace {
+
+bool ItemCodesBlank(std::string_view record) {
+    const std::string_view codes = Slice(record, kItemCodesOffset, kItemCodesWidth);
+    return codes.size() == kItemCodesWidth && std::all_of(codes.begin(), codes.end(), [](char c) { return c == '\0'; });
+}
+
+}  // namespace
+
 const CategoryIndexArray& ItemContext::InMemoryCategories(std::string_view record) const {
     if (memoRecord_ != record.data() || !memoRecord_) {
         // As LookUpItemCategoriesInMemory(*surfaceTables, record), with the fields found once.
@@ -233,7 +242,18 @@ const CategoryIndexArray& ItemContext::InMemoryCategories(std::string_view recor
         codes[20] = kSireBreedingNumber(record);
         codes[21] = damSire(record);
         codes[26] = blinker(record);
-        memo_ = LookUpItemCategoriesInMemory(*surfaceTables, kTrackCode(record), codes);
+        const std::string_view track = kTrackCode(record);
+        if (blankCodeCategories && ItemCodesBlank(record)) {
+            // Each item's category depends on its code and the surface's table alone.
+            const Surface surface = InMemorySurface(track);
+            auto& blank = (*blankCodeCategories)[static_cast<std::size_t>(surface)];
+            if (!blank) blank = LookUpItemCategoriesInMemory(*surfaceTables, track, codes);
+            memo_ = *blank;
+            const FactorTable& table = (*surfaceTables)[static_cast<std::size_t>(surface)];
+            for (int k : {20, 21, 26}) memo_[k] = FindCategoryIndexInMemory(table, k, codes[k]);
+        } else {
+            memo_ = LookUpItemCategoriesInMemory(*surfaceTables, track, codes);
+        }
         memoRecord_ = record.data();
     }
     return memo_;

@@ -80,10 +80,12 @@ std::optional<long long> CalendarDay(std::string_view yyyymmdd) {
 }
 
 long long FourDigitDays(long long days) {
-    std::string text = std::to_string(days + 10000);
-    if (text.size() > 4) text.erase(0, text.size() - 4);
-    // The last four characters of a decimal text are digits, or "-" and digits.
-    return std::stoll(text);
+    // The decimal text of v = days + 10000 has at most four characters from -999 to 9999 (v
+    // itself); otherwise its last four are digits, never the sign.
+    const long long v = days + 10000;
+    if (v >= -999 && v <= 9999) return v;
+    const long long last = v % 10000;
+    return last < 0 ? -last : last;
 }
 
 std::string SpeedText(float v) {

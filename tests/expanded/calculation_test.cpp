@@ -230,6 +230,67 @@ TEST(ExpandedCalculation, PassOneCodesOnlyTheLastFourRecords) {
     }
 }
 
+// Records still blank before the index pass (all but a horse's last four) end alike on the same
+// table whichever horse they belong to: each horse's file comes out of a week of horses as it
+// does when that horse is calculated alone, on either surface; and a prediction too large to
+// write fails on every record, blank or not.
+TEST(ExpandedCalculation, BlankRecordsCompleteAsEachHorseAloneAndFailAlike) {
+    TempDir dir;
+    const AppFolder folder(dir.folder());
+    WriteFactorSet(dir, Surface::Turf, TurfSet());
+    CatSet dirt = TurfSet();
+    dirt[1] = {{"2023", 40.0f, 45.0f, 47.0f, 10}, {"2024", 41.0f, 46.0f, 48.5f, 3}};
+    WriteFactorSet(dir, Surface::Dirt, dirt);
+    const std::array<FactorTable, 3> none{};
+
+    auto runs = [](std::initializer_list<const char*> tracks) {
+        std::vector<std::string> records;
+        for (const char* track : tracks) records.push_back(Rec({{"TrackCode", track}}));
+        return records;
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> week = {
+        {"2021101234", runs({"10", "10", "10", "10", "10", "10", "10"})},
+        {"2021105678", runs({"24", "10", "24", "10", "24", "10"})},
+        {"2021109999", runs({"23", "23", "23", "23", "23", "23", "23", "23"})},
+    };
+    std::vector<std::vector<std::string>> alone;
+    for (const auto& [horse, records] : week) {
+        WriteHorse(dir, horse, records);
+        RecordingHost host;
+        const std::vector<PedigreeNumber> one = {Horse(horse)};
+        EXPECT_EQ(CalculateExpandedRecords(host, folder, one, none).failures, 0u);
+        alone.push_back(ReadRecords(dir, horse));
+    }
+    std::vector<PedigreeNumber> horses;
+    for (const auto& [horse, records] : week) {
+        WriteHorse(dir, horse, records);
+        horses.push_back(Horse(horse));
+    }
+    RecordingHost host;
+    EXPECT_EQ(CalculateExpandedRecords(host, folder, horses, none).failures, 0u);
+    for (std::size_t h = 0; h < week.size(); ++h) {
+        const auto together = ReadRecords(dir, week[h].first);
+        ASSERT_EQ(together.size(), alone[h].size());
+        for (std::size_t r = 0; r < together.size(); ++r) EXPECT_TRUE(together[r] == alone[h][r]) << h << "/" << r;
+    }
+    // The second horse's blank records follow their own surface: as the turf-only and dirt-only horses'.
+    auto computed = [](const std::string& record) { return record.substr(kSpeedTextsOffset, kLineEndOffset - kSpeedTextsOffset); };
+    EXPECT_TRUE(computed(alone[1][0]) == computed(alone[2][0]));
+    EXPECT_TRUE(computed(alone[1][1]) == computed(alone[0][0]));
+    EXPECT_NE(GetModelValue(alone[0][0], CompositePredictedSpeed), GetModelValue(alone[2][0], CompositePredictedSpeed));
+
+    CatSet huge = TurfSet();
+    huge[1] = {{"2023", 5e13f, 5e13f, 5e13f, 10}};
+    WriteFactorSet(dir, Surface::Turf, huge);
+    for (const auto& [horse, records] : week) WriteHorse(dir, horse, records);
+    RecordingHost failing;
+    const CalculationResult result = CalculateExpandedRecords(failing, folder, horses, none);
+    EXPECT_EQ(result.failures, 10u);  // every turf record, blank or not
+    const auto first = ReadRecords(dir, week[0].first);
+    EXPECT_EQ(GetSpeedText(first[0], PredictedOverallSpeedText), std::string(7, '\0'));  // left as pass 2 did
+    EXPECT_EQ(Indexes(first[0]), Indexes(first[1]));
+}
+
 TEST(ExpandedCalculation, NoHorsesDoNothingAndAMissingFactorSetIsReported) {
     TempDir dir;
     const AppFolder folder(dir.folder());

@@ -1,6 +1,7 @@
 #include "common/AppFolder.h"
 #include "common/Numbers.h"
 #include "expanded/ExpandedRunRecord.h"
+#include "expanded/FactorItems.h"
 #include "expanded/FactorTable.h"
 #include "support/TempDir.h"
 #include "synthweek/FactorSet.h"
@@ -11,6 +12,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace gf {
 namespace {
@@ -316,6 +320,44 @@ TEST(FactorTable, InMemorySumsFillOnlyTheSurfaceOfTheirOwnBands) {
     for (int k = 1; k <= 30; ++k) expect = expect + (k == 12 ? 0.0f : tables[0].CategoryClosingWeight[k][idx[k]]);
     EXPECT_EQ(ts[0], expect);
     EXPECT_GT(ts[0], 62.0f);
+}
+
+// Items 17 and 29 share the categories of the previous run; across contexts, those of a run whose
+// codes are still zero bytes are kept per surface, with the sire, dam sire and blinker looked up
+// for each run. Every way must give what the lookup on the record gives.
+TEST(FactorTable, InMemoryCategoriesOfBlankRunsKeptPerSurfaceGiveTheLookupsAnswer) {
+    TempDir dir;
+    CatSet turf = SmallSet();
+    turf[30] = {{std::string(4, '\0'), 1.0f, 1.0f, 1.0f, 1, true}};  // a code of zero bytes
+    turf[20] = {{"9", 0, 0, 0, 1}, {"1234567890", 0, 0, 0, 1}};
+    WriteSet(dir.path(), Surface::Turf, turf, true);
+    WriteSet(dir.path(), Surface::Dirt, SmallSet(), true);
+    WriteSet(dir.path(), Surface::Jumps, SmallSet(), true);
+    const auto tables = LoadSurfaceFactorTables(AppFolder(dir.folder()));
+
+    auto blank = [](std::string_view track, std::string_view sire) {
+        std::string r = ZeroExpandedRecord();
+        r.replace(1145, 2, track);
+        r.replace(334, 10, sire);
+        return r;
+    };
+    const std::vector<std::string> runs = {blank("10", "1234567890"), blank("54", "1234567890"),
+                                           blank("10", "1         "), RecordWithCodes("10"),
+                                           blank("23", "1         "), blank("10", "1234567890")};
+    ASSERT_EQ(LookUpItemCategoriesInMemory(tables, runs[0])[30], 1);  // the zero-byte code is found on turf
+    ASSERT_EQ(LookUpItemCategoriesInMemory(tables, runs[0])[20], 2);
+    ASSERT_EQ(LookUpItemCategoriesInMemory(tables, runs[1])[30], 0);
+
+    std::array<std::optional<CategoryIndexArray>, 3> kept;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        ItemContext withKept{std::span<const std::string>(runs.data(), i + 1), nullptr, &tables};
+        withKept.blankCodeCategories = &kept;
+        const ItemContext alone{std::span<const std::string>(runs.data(), i + 1), nullptr, &tables};
+        const CategoryIndexArray want = LookUpItemCategoriesInMemory(tables, runs[i]);
+        EXPECT_EQ(withKept.InMemoryCategories(runs[i]), want) << i;
+        EXPECT_EQ(alone.InMemoryCategories(runs[i]), want) << i;
+    }
+    EXPECT_TRUE(kept[0] && kept[1] && kept[2]);
 }
 
 // The generated set: loadable on all three surfaces, byte-identical for the same week, laid

@@ -188,6 +188,15 @@ TEST(ItemForms, DatesAreRealCalendarDates) {
         {0, 0}, {1148, 1148}, {9999, 9999}, {10000, 0}, {10005, 5}, {-5, 9995}, {-10005, -5}, {-20000, 0},
     };
     for (const auto& c : wraps) EXPECT_EQ(FourDigitDays(c.days), c.want) << c.days;
+    // Against its definition, the last four characters of the text, around every edge.
+    auto byText = [](long long days) {
+        std::string text = std::to_string(days + 10000);
+        if (text.size() > 4) text.erase(0, text.size() - 4);
+        return std::stoll(text);
+    };
+    for (long long days = -40000; days <= 40000; ++days) ASSERT_EQ(FourDigitDays(days), byText(days)) << days;
+    for (long long days : {1234567890123LL, -1234567890123LL, 9223372036854000000LL, -9223372036854000000LL})
+        EXPECT_EQ(FourDigitDays(days), byText(days)) << days;
 }
 
 }  // namespace
