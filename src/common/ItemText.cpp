@@ -10,8 +10,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace gf {
@@ -238,6 +240,40 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
     if (ok) ok = ::fstat(fd, &st) == 0;
     if (ok && static_cast<std::uintmax_t>(st.st_size) > bytes.size())
         ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) throw std::runtime_error("cannot write " + path.string());
+}
+
+void WriteFileParts(const std::filesystem::path& path, std::span<const std::string_view> parts) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) throw std::runtime_error("cannot open " + path.string() + " for writing");
+    std::vector<iovec> pieces;
+    std::size_t total = 0;
+    for (std::string_view part : parts) {
+        if (part.empty()) continue;
+        pieces.push_back({const_cast<char*>(part.data()), part.size()});
+        total += part.size();
+    }
+    bool ok = true;
+    for (std::size_t next = 0; ok && next < pieces.size();) {
+        const int count = static_cast<int>(std::min<std::size_t>(pieces.size() - next, IOV_MAX));
+        const ssize_t n = ::writev(fd, pieces.data() + next, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        // Past the pieces written whole; a piece written in part goes on from where it stopped.
+        auto left = static_cast<std::size_t>(n);
+        while (next < pieces.size() && left >= pieces[next].iov_len) left -= pieces[next++].iov_len;
+        if (left > 0) {
+            pieces[next].iov_base = static_cast<char*>(pieces[next].iov_base) + left;
+            pieces[next].iov_len -= left;
+        }
+    }
+    struct stat st;
+    if (ok) ok = ::fstat(fd, &st) == 0;
+    if (ok && static_cast<std::uintmax_t>(st.st_size) > total) ok = ::ftruncate(fd, static_cast<off_t>(total)) == 0;
     if (::close(fd) != 0) ok = false;
     if (!ok) throw std::runtime_error("cannot write " + path.string());
 }

@@ -3,6 +3,7 @@
 // CR LF line ends, CP932.
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,5 +77,7 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 // WriteFileBytes leaves the file holding exactly `bytes`, written over the old ones in place.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 void AppendFileBytes(const std::filesystem::path& path, std::string_view bytes);
+// WriteFileBytes of the parts one after another, without joining them first.
+void WriteFileParts(const std::filesystem::path& path, std::span<const std::string_view> parts);
 
 }  // namespace gf

@@ -224,6 +224,12 @@ void ExpandedRecordBuilder::Finish() { impl_->Finish(); }
 BuildResult& ExpandedRecordBuilder::Result() { return impl_->Result(); }
 
 void WriteExpandedRecords(const std::filesystem::path& path, const std::vector<std::string>& records) {
+    // Whole records (as the build and the calculation leave them) are written from where they are.
+    if (std::all_of(records.begin(), records.end(), [](const std::string& r) { return r.size() == kExpandedRecordLength; })) {
+        const std::vector<std::string_view> parts(records.begin(), records.end());
+        WriteFileParts(path, parts);
+        return;
+    }
     std::string bytes;
     bytes.reserve(records.size() * kExpandedRecordLength);
     for (const std::string& r : records) {

@@ -543,11 +543,18 @@ void SetCategoryIndexText(std::string& record, std::size_t k, std::string_view t
 void SetCategoryIndex(std::string& record, std::size_t k, long index) {
     if (k > kItemCount) OutOfRange("CategoryIndexes", k);
     char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, index).ptr;
-    const auto n = static_cast<std::size_t>(end - text);
+    std::size_t n = 0;
+    if (index >= 0 && index <= 9999) {
+        // The usual case, one per item of a record: the decimal digits written directly.
+        const int digits = index >= 1000 ? 4 : index >= 100 ? 3 : index >= 10 ? 2 : 1;
+        for (long v = index, i = digits - 1; i >= 0; --i, v /= 10) text[i] = static_cast<char>('0' + v % 10);
+        n = static_cast<std::size_t>(digits);
+    } else {
+        n = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, index).ptr - text);
+    }
     if (n > kCategoryIndexWidth)
         throw std::out_of_range("category index " + std::string(text, n) + " does not fit its 4 places");
-    // Left-aligned, blank-padded, written in place (one per item of every record).
+    // Left-aligned, blank-padded, written in place.
     Grow(record);
     char* at = record.data() + kCategoryIndexesOffset + kCategoryIndexWidth * k;
     for (std::size_t i = 0; i < kCategoryIndexWidth; ++i) at[i] = i < n ? text[i] : ' ';

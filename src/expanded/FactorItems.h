@@ -79,8 +79,14 @@ public:
     std::optional<std::string_view> Find(StatisticsFile file, std::string_view key);
 
 private:
+    struct LastLookUp {
+        bool made = false;
+        std::string key;
+        std::optional<std::string_view> found;
+    };
     AppFolder folder_;
     std::array<std::optional<StatisticsTable>, 8> tables_;
+    std::array<LastLookUp, 8> last_;
 };
 
 // ---- Items 1 to 10 ------------------------------------------------------------------------

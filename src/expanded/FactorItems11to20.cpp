@@ -47,7 +47,7 @@ int IntervalClass(long long weeks) {
 ItemOutcome BodyWeight(std::string_view current) {
     const std::string_view body = kBodyWeight(current);
     long long b = 44;
-    if (Val(body) != 0.0) {
+    if (FieldValue(body) != 0.0) {
         auto weight = ToWhole(body);
         if (!weight) return ItemFailure(Blank());
         b = Int(static_cast<double>(*weight) / 8.0);
@@ -136,7 +136,7 @@ ItemOutcome PreviousOdds(std::optional<std::string_view> previous) {
     if (!previous) return fallback;
     const std::string_view odds = kWinOdds(*previous);
     if (odds == "0000" || odds == "    ") return fallback;
-    auto n = LogScale(Val(odds));
+    auto n = LogScale(FieldValue(odds));
     if (!n) return ItemFailure(fallback);  // odds that read as 0 in another form
     return DecimalText(*n);
 }

@@ -52,7 +52,11 @@ std::size_t PreviousValidRunNumber(std::span<const std::string> records) {
 }
 
 std::optional<int> TrackNumber(std::string_view record) {
-    auto t = ToWhole16(kTrackCode(record));
+    const std::string_view code = kTrackCode(record);
+    // Two digits, as nearly every track code is, read directly (many items read it per record).
+    if (code.size() == 2 && code[0] >= '0' && code[0] <= '9' && code[1] >= '0' && code[1] <= '9')
+        return (code[0] - '0') * 10 + (code[1] - '0');
+    auto t = ToWhole16(code);
     if (!t) return std::nullopt;
     return *t;
 }
@@ -67,9 +71,15 @@ ItemStatistics::ItemStatistics(AppFolder folder) : folder_(std::move(folder)) {}
 
 std::optional<std::string_view> ItemStatistics::Find(StatisticsFile file, std::string_view key) {
     if (AllOf(key, '0') || AllOf(key, ' ')) return std::nullopt;
+    // Several items of a record look up the same sire or horse: the last answer per file is kept.
+    LastLookUp& last = last_[static_cast<std::size_t>(file)];
+    if (last.made && last.key == key) return last.found;
     auto& table = tables_[static_cast<std::size_t>(file)];
     if (!table) table = StatisticsTable::Load(folder_, file);
-    return table->FindView(key);
+    last.found = table->FindView(key);
+    last.key.assign(key);
+    last.made = true;
+    return last.found;
 }
 
 // ---- Items 1 to 10 ------------------------------------------------------------------------
@@ -157,7 +167,7 @@ ItemOutcome WeightRatio(std::string_view current) {
     const std::string_view carried = kWeightCarried(current);
     const std::string_view body = kBodyWeight(current);
     long long b = 100;
-    if (Val(carried) > 0.0 && Val(body) > 0.0) {
+    if (FieldValue(carried) > 0.0 && FieldValue(body) > 0.0) {
         // The weights are used as numbers from here on: text after the leading number fails.
         auto wc = ToWhole(carried);
         auto bw = ToWhole(body);
@@ -181,7 +191,7 @@ std::string MapItemCourseAndDraw(std::string_view current) { return CourseAndDra
 
 std::string MapItemDistanceChange(std::string_view current, std::optional<std::string_view> previous) {
     if (!previous) {
-        const std::string_view d = Val(kDistance(current)) <= 5000.0 ? "1" : "2";
+        const std::string_view d = FieldValue(kDistance(current)) <= 5000.0 ? "1" : "2";
         return std::string(kRaceAgeConditions(current, 4)) + "0" + std::string(d);
     }
     const std::string_view p = *previous;
@@ -194,7 +204,7 @@ std::string MapItemDistanceChange(std::string_view current, std::optional<std::s
     std::string c = "1";
     if (distance == kDistance(p))
         c = "D";
-    else if (Val(distance) > Val(kDistance(p)))
+    else if (FieldValue(distance) > FieldValue(kDistance(p)))
         c = "2";
     return std::string(kRaceGrade(p)) + s + c;
 }

@@ -123,11 +123,11 @@ std::string MapItemPreviousTimeDifference(std::optional<std::string_view> previo
     if (t >= "-010" && t <= "-998") return "0006";
     if (t == "+000") return kArrivalOrder(p) == "02" ? "+" + std::string(kMarginCode(p)) : "0007";
     if (t >= "+001" && t <= "+028") {
-        const long long n = Int(Val(t.substr(1)));
+        const long long n = Int(FieldValue(t.substr(1)));
         return "00" + RightCut(std::to_string(100 + n + 7), 0, 2);
     }
     if (t == "+029") return "0036";
-    if (t >= "+030" && t <= "+050") return "00" + DecimalText(Int(Val(t.substr(2))) + 7);
+    if (t >= "+030" && t <= "+050") return "00" + DecimalText(Int(FieldValue(t.substr(2))) + 7);
     return none;
 }
 

@@ -103,6 +103,19 @@ std::string SampleCountText(long long c) {
     return text.size() > 1 ? text.substr(1, 7) : std::string();
 }
 
-float SpeedTextValue(std::string_view text) { return static_cast<float>(Val(text) / 100000.0); }
+float SpeedTextValue(std::string_view text) { return static_cast<float>(FieldValue(text) / 100000.0); }
+
+double FieldValue(std::string_view field) {
+    std::size_t i = 0;
+    while (i < field.size() && (field[i] == ' ' || field[i] == '\t')) ++i;
+    const std::size_t digits = field.size() - i;
+    if (digits == 0 || digits > 15) return Val(field);
+    long long v = 0;
+    for (; i < field.size(); ++i) {
+        if (field[i] < '0' || field[i] > '9') return Val(field);
+        v = v * 10 + (field[i] - '0');
+    }
+    return static_cast<double>(v);
+}
 
 }  // namespace gf

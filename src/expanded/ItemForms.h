@@ -53,4 +53,8 @@ std::string SampleCountText(long long c);
 // precision once. Blanks, an empty text and zero bytes give 0.
 float SpeedTextValue(std::string_view text);
 
+// Val(field), with the usual field of blanks then digits read directly (the same value: a whole
+// number of at most 15 digits is exact in double).
+double FieldValue(std::string_view field);
+
 }  // namespace gf

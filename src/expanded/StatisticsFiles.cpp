@@ -3,6 +3,7 @@
 #include "common/ItemText.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "expanded/ItemForms.h"
 
 #include <stdexcept>
 
@@ -69,7 +70,7 @@ std::filesystem::path StatisticsFilePath(const AppFolder& folder, StatisticsFile
 }
 
 double StatValue(std::string_view record, std::size_t offset, std::size_t width) {
-    return Val(Slice(record, offset, width));
+    return FieldValue(Slice(record, offset, width));
 }
 
 std::optional<std::string> LookUpStatistics(const AppFolder& folder, StatisticsFile file, std::string_view key) {

@@ -115,6 +115,23 @@ TEST(WholeFile, WriteLeavesExactlyTheBytesOverALongerOrShorterFile) {
     EXPECT_FALSE(ReadFileBytes(dir.path()));  // a folder is no file
 }
 
+TEST(WholeFile, PartsAreWrittenAsTheirJoinedBytesWould) {
+    TempDir dir;
+    const auto path = dir / "p.dat";
+    WriteFileBytes(path, std::string(5000, 'x'));
+    // More parts than one system call takes, empty ones among them, over a longer file.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 2600; ++i) texts.push_back(i % 5 == 0 ? std::string() : std::to_string(i) + "\r\n");
+    const std::vector<std::string_view> parts(texts.begin(), texts.end());
+    std::string joined;
+    for (const std::string& t : texts) joined += t;
+    WriteFileParts(path, parts);
+    EXPECT_TRUE(ReadFileBytes(path) == joined);
+    WriteFileParts(path, {});
+    EXPECT_EQ(ReadFileBytes(path), "");
+    EXPECT_THROW(WriteFileParts(dir / "no/such/folder.txt", parts), std::runtime_error);
+}
+
 TEST(RecordFile, SnapshotGivesTheRecordsThatRecordReadsGive) {
     TempDir dir;
     for (const std::string& bytes : {std::string(), std::string("ab"), std::string("abcdXY"), std::string("abcdX"),

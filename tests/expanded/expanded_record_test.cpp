@@ -162,6 +162,17 @@ TEST(ExpandedRunRecordAccessors, ComputedBlocksInTheirStoredForm) {
     EXPECT_EQ(GetCategoryIndexText(rec, 30), "12  ");
     EXPECT_EQ(GetCategoryIndexText(rec, 2), std::string(4, '\0'));
     EXPECT_THROW(SetCategoryIndex(rec, 3, 12345), std::out_of_range);
+    // Every index as its decimal text, left-aligned in four places, or refused when longer.
+    for (long index = -1200; index <= 12000; ++index) {
+        std::string want = std::to_string(index);
+        if (want.size() > 4) {
+            EXPECT_THROW(SetCategoryIndex(rec, 5, index), std::out_of_range) << index;
+            continue;
+        }
+        want.resize(4, ' ');
+        SetCategoryIndex(rec, 5, index);
+        ASSERT_EQ(GetCategoryIndexText(rec, 5), want) << index;
+    }
 
     SetSpeedText(rec, ActualPaceSpeedText, kMissingSpeedText);
     SetSpeedText(rec, 10, "0000123");

@@ -1,10 +1,12 @@
 #include "common/AppFolder.h"
+#include "common/Numbers.h"
 #include "expanded/ItemForms.h"
 #include "expanded/StatisticsFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -171,6 +173,34 @@ TEST(ItemForms, RatingDecimalTextAndWholeNumbers) {
     EXPECT_FALSE(ToWhole32("        "));
     EXPECT_FALSE(ToWhole32("12 4"));
     EXPECT_FALSE(ToWhole32(std::string("12\0", 3)));
+}
+
+// Fields of blanks and digits are read without Val; every field must still read as Val reads it.
+TEST(ItemForms, FieldValueIsValOfTheField) {
+    const std::string alphabet = std::string(" \t0159-+.eA") + '\0';
+    std::vector<std::string> fields = {"", "      ", "  4000", "012345", "999999999999999", "9999999999999999",
+                                       "  123456789012345", "1234567890123456789012", " 12 ", "12.5", "-000"};
+    // Every field of up to four characters over the alphabet.
+    std::vector<std::string> level = {""};
+    for (int length = 1; length <= 4; ++length) {
+        std::vector<std::string> next;
+        for (const std::string& f : level)
+            for (char c : alphabet) next.push_back(f + c);
+        fields.insert(fields.end(), next.begin(), next.end());
+        level = std::move(next);
+    }
+    // Blanks then up to 20 digits, from a fixed sequence.
+    unsigned long long x = 88172645463325252ULL;
+    for (int n = 0; n < 20000; ++n) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        std::string f(x % 4, ' ');
+        for (unsigned long long d = x >> 8, len = 1 + (x >> 2) % 20; len > 0; --len, d /= 7) f += char('0' + d % 10);
+        fields.push_back(f);
+    }
+    for (const std::string& f : fields) {
+        const double want = Val(f), got = FieldValue(f);
+        ASSERT_TRUE(got == want && std::signbit(got) == std::signbit(want)) << "[" << f << "]";
+    }
 }
 
 TEST(ItemForms, DatesAreRealCalendarDates) {
