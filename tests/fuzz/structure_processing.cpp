@@ -24,6 +24,15 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kEnd = "@@@@";
 
+// The installation folder of the job, removed at the end.
+struct Folder {
+    fs::path path = fs::temp_directory_path() / ("gf-fuzz-structure-" + std::to_string(::getpid()));
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
 class NullHost : public gf::Host {
 public:
     gf::MessageAnswer Message(std::string_view, gf::MessageButtons) override { return gf::MessageAnswer::Ok; }
@@ -162,7 +171,8 @@ void RunAndCheck(const fs::path& dir) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gf;
-    static const fs::path dir = fs::temp_directory_path() / ("gf-fuzz-structure-" + std::to_string(::getpid()));
+    static const Folder folder;
+    const fs::path& dir = folder.path;
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
