@@ -46,21 +46,45 @@ private:
 };
 
 // Records by key: a later record with the same key replaces an earlier one (last match wins).
+// One flat array of slots, each holding its key (short keys stay inside the string): a lookup,
+// made for every run, touches one slot rather than a bucket and a node.
 class LastMatchTable {
 public:
-    void Add(std::string_view record, std::string key) { index_[std::move(key)] = record; }
+    void Add(std::string_view record, std::string key) {
+        if (2 * (used_ + 1) > slots_.size()) Grow();
+        Slot& slot = slots_[IndexOf(key)];
+        if (!slot.used) {
+            slot.key = std::move(key);
+            slot.used = true;
+            ++used_;
+        }
+        slot.record = record;
+    }
     const std::string_view* Find(std::string_view key) const {
-        auto it = index_.find(key);
-        return it == index_.end() ? nullptr : &it->second;
+        if (slots_.empty()) return nullptr;
+        const Slot& slot = slots_[IndexOf(key)];
+        return slot.used ? &slot.record : nullptr;
     }
 
 private:
-    // Looked up by views, without a string made per lookup.
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    struct Slot {
+        std::string key;
+        std::string_view record;
+        bool used = false;
     };
-    std::unordered_map<std::string, std::string_view, KeyHash, std::equal_to<>> index_;
+    // The slot holding `key`, or the empty slot where it would go.
+    std::size_t IndexOf(std::string_view key) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = std::hash<std::string_view>{}(key) & mask;; i = (i + 1) & mask)
+            if (!slots_[i].used || slots_[i].key == key) return i;
+    }
+    void Grow() {
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(16, 2 * slots_.size())));
+        for (Slot& s : old)
+            if (s.used) slots_[IndexOf(s.key)] = std::move(s);
+    }
+    std::vector<Slot> slots_;  // a power of two in size, at most half full
+    std::size_t used_ = 0;
 };
 
 struct HorseMasterRow {
@@ -134,10 +158,14 @@ public:
             static const FieldSpec& jockeyCode = HorseRunRecordLayout().Find("JockeyCode");
             std::vector<std::string> records;
             records.reserve(n);
-            std::string run;
+            std::string padded;  // a short last record, with its blanks
             for (std::size_t r = 1; r <= n; ++r) {
-                run.assign(Slice(bytes, (r - 1) * kHorseRunFileRecordLength, kHorseRunFileRecordLength));
-                run.resize(kHorseRunFileRecordLength, ' ');
+                std::string_view run = Slice(bytes, (r - 1) * kHorseRunFileRecordLength, kHorseRunFileRecordLength);
+                if (run.size() < kHorseRunFileRecordLength) {
+                    padded.assign(run);
+                    padded.resize(kHorseRunFileRecordLength, ' ');
+                    run = padded;
+                }
                 const std::string_view* race = races_.Find(RaceKeyText(run));
                 // The jockey is looked up only for a run whose race was found.
                 const std::string_view* jockey =
