@@ -176,7 +176,7 @@ private:
             return same.indexes;
         }
         const CategoryIndexArray indexes = LookUpItemCategories(*table, record);
-        for (std::size_t k = 1; k <= kItemCount; ++k) SetCategoryIndex(record, k, indexes[k]);
+        SetCategoryIndexes(record, indexes);
         if (blank) {
             same.indexes = indexes;
             same.afterIndexes = ComputedBlocks(record);

@@ -540,12 +540,14 @@ void SetCategoryIndexText(std::string& record, std::size_t k, std::string_view t
     PutShort(record, kCategoryIndexesOffset + kCategoryIndexWidth * k, kCategoryIndexWidth, text);
 }
 
-void SetCategoryIndex(std::string& record, std::size_t k, long index) {
-    if (k > kItemCount) OutOfRange("CategoryIndexes", k);
+namespace {
+
+// The decimal text of `index` left-aligned in the four places at `at` (a record grown whole).
+void PutCategoryIndex(char* at, long index) {
     char text[24];
     std::size_t n = 0;
     if (index >= 0 && index <= 9999) {
-        // The usual case, one per item of a record: the decimal digits written directly.
+        // The usual case, one per item of a record: the digits written directly.
         const int digits = index >= 1000 ? 4 : index >= 100 ? 3 : index >= 10 ? 2 : 1;
         for (long v = index, i = digits - 1; i >= 0; --i, v /= 10) text[i] = static_cast<char>('0' + v % 10);
         n = static_cast<std::size_t>(digits);
@@ -554,10 +556,22 @@ void SetCategoryIndex(std::string& record, std::size_t k, long index) {
     }
     if (n > kCategoryIndexWidth)
         throw std::out_of_range("category index " + std::string(text, n) + " does not fit its 4 places");
-    // Left-aligned, blank-padded, written in place.
-    Grow(record);
-    char* at = record.data() + kCategoryIndexesOffset + kCategoryIndexWidth * k;
     for (std::size_t i = 0; i < kCategoryIndexWidth; ++i) at[i] = i < n ? text[i] : ' ';
+}
+
+}  // namespace
+
+void SetCategoryIndex(std::string& record, std::size_t k, long index) {
+    if (k > kItemCount) OutOfRange("CategoryIndexes", k);
+    Grow(record);
+    PutCategoryIndex(record.data() + kCategoryIndexesOffset + kCategoryIndexWidth * k, index);
+}
+
+void SetCategoryIndexes(std::string& record, std::span<const std::int16_t, kItemCount + 1> indexes) {
+    Grow(record);
+    // Items 1..30 in order: a failing one leaves the items before it written, as one by one.
+    for (std::size_t k = 1; k <= kItemCount; ++k)
+        PutCategoryIndex(record.data() + kCategoryIndexesOffset + kCategoryIndexWidth * k, indexes[k]);
 }
 
 static_assert(std::endian::native == std::endian::little, "model values are stored little-endian");

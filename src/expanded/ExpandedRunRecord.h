@@ -9,6 +9,7 @@
 #include "common/RecordFile.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -129,6 +130,8 @@ void SetItemCode(std::string& record, std::size_t k, std::string_view code);    
 
 std::string_view GetCategoryIndexText(std::string_view record, std::size_t k);     // k = 0..30, 4 bytes as stored
 void SetCategoryIndex(std::string& record, std::size_t k, long index);             // decimal text, left-aligned: "12  "
+// SetCategoryIndex of items 1..30 from indexes[1..30] ([0] is not written).
+void SetCategoryIndexes(std::string& record, std::span<const std::int16_t, kItemCount + 1> indexes);
 void SetCategoryIndexText(std::string& record, std::size_t k, std::string_view text);
 
 // `ModelValues`[j], j = 0..112: IEEE 754 single precision, little-endian, at 2149 + 4j.

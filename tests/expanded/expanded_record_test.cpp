@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 
@@ -173,6 +175,15 @@ TEST(ExpandedRunRecordAccessors, ComputedBlocksInTheirStoredForm) {
         SetCategoryIndex(rec, 5, index);
         ASSERT_EQ(GetCategoryIndexText(rec, 5), want) << index;
     }
+    // All thirty at once, as one by one; [0] stays as it was.
+    std::array<std::int16_t, 31> all{};
+    std::string oneByOne = rec, atOnce = rec;
+    for (std::size_t k = 0; k <= 30; ++k) all[k] = static_cast<std::int16_t>(k * 331);
+    for (std::size_t k = 1; k <= 30; ++k) SetCategoryIndex(oneByOne, k, all[k]);
+    SetCategoryIndexes(atOnce, all);
+    EXPECT_EQ(atOnce, oneByOne);
+    all[7] = 10000;
+    EXPECT_THROW(SetCategoryIndexes(atOnce, all), std::out_of_range);
 
     SetSpeedText(rec, ActualPaceSpeedText, kMissingSpeedText);
     SetSpeedText(rec, 10, "0000123");
