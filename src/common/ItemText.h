@@ -3,6 +3,8 @@
 // CR LF line ends, CP932.
 #include "common/Numbers.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -83,34 +85,32 @@ public:
     // with an optional "." (at most 19 digits, whose value ExactDecimal gives), with its usual
     // end. The item and the value are those Next and DecimalValue give. False for any other
     // item, and nothing is read then.
-    bool NextPlainDecimal(std::string_view& item, double& value) {
-        const std::size_t n = s_.size();
-        std::size_t i = i_;
-        if (emptyNext_ || i >= n) return false;
-        const std::size_t b = i;
-        const bool negative = s_[i] == '-';
-        if (negative) ++i;
+    [[gnu::always_inline]] bool NextPlainDecimal(std::string_view& item, double& value) {
+        if (emptyNext_) return false;
+        const char* const begin = s_.data() + i_;
+        const char* const end = s_.data() + s_.size();
+        const char* p = begin;
+        const bool negative = p != end && *p == '-';
+        if (negative) ++p;
         // The digits as one whole number (it wraps beyond 19 digits: then it is not used).
         std::uint64_t mantissa = 0;
-        std::size_t digits = 0, fractionDigits = 0;
-        bool point = false;
-        for (; i < n; ++i) {
-            const unsigned d = static_cast<unsigned char>(s_[i]) - unsigned{'0'};
-            if (d <= 9) {
+        const char* const first = p;
+        const char* point = nullptr;
+        for (; p != end; ++p) {
+            const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (d <= 9)
                 mantissa = mantissa * 10 + d;
-                ++digits;
-                fractionDigits += point;
-            } else if (s_[i] == '.' && !point) {
-                point = true;
-            } else {
+            else if (*p == '.' && !point)
+                point = p;
+            else
                 break;
-            }
         }
-        const std::size_t e = i;
-        if (digits == 0 || digits > 19 || !PassUsualEnd(i) ||
-            !ExactDecimal(mantissa, -static_cast<int>(fractionDigits), negative, value))
+        const auto digits = static_cast<std::size_t>(p - first) - (point ? 1 : 0);
+        const int fractionDigits = point ? static_cast<int>(std::min<std::ptrdiff_t>(p - point - 1, 100)) : 0;
+        std::size_t i = static_cast<std::size_t>(p - s_.data());
+        if (digits == 0 || digits > 19 || !PassUsualEnd(i) || !ExactDecimal(mantissa, -fractionDigits, negative, value))
             return false;
-        item = s_.substr(b, e - b);
+        item = std::string_view(begin, static_cast<std::size_t>(p - begin));
         i_ = i;
         return true;
     }
