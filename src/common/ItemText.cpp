@@ -85,55 +85,62 @@ ItemReader::ItemReader(std::string_view content, bool skipBlankLines)
 }
 
 bool ItemReader::Next(std::string& item) {
+    std::string_view view;
+    if (!Next(view)) return false;
+    item.assign(view);
+    return true;
+}
+
+bool ItemReader::NextItem(std::string_view& item) {
     if (emptyNext_) {
         emptyNext_ = false;
-        item.clear();
+        item = {};
         return true;
     }
-    const std::string_view s = s_;
-    const std::size_t n = s.size();
-    std::size_t& i = i_;
-    auto isEol = [&](std::size_t k) { return s[k] == '\r' || s[k] == '\n'; };
+    // Worked on a local copy of the position, stored back on every return.
+    const char* const s = s_.data();
+    const std::size_t n = s_.size();
+    std::size_t i = i_;
     auto skipEol = [&] {
         if (i < n && s[i] == '\r') ++i;
         if (i < n && s[i] == '\n') ++i;
     };
     while (i < n) {
-        while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+        while (i < n && IsBlank(s[i])) ++i;
         if (i >= n) break;
-        if (isEol(i)) {
+        if (IsLineEnd(s[i])) {
             // An empty line: an empty item, unless only line ends follow.
             if (i >= tail_) {
                 i = n;
                 break;
             }
             if (skipBlankLines_) {
-                while (isEol(i) || s[i] == ' ' || s[i] == '\t') ++i;  // stops before `tail_`
+                while (IsLineEnd(s[i]) || IsBlank(s[i])) ++i;  // stops before `tail_`
                 continue;
             }
             skipEol();
-            item.clear();
+            item = {};
+            i_ = i;
             return true;
         }
         if (s[i] == '"') {
-            std::size_t close = s.find('"', i + 1);
-            if (close == std::string_view::npos) close = n;
-            item.assign(s.substr(i + 1, close - i - 1));
+            const std::size_t close = std::min(s_.find('"', i + 1), n);
+            item = s_.substr(i + 1, close - i - 1);
             i = close < n ? close + 1 : n;
-            while (i < n && s[i] != ',' && !isEol(i)) ++i;  // text after the closing quote is ignored
+            while (i < n && !EndsItem(s[i])) ++i;  // text after the closing quote is ignored
         } else {
-            std::size_t b = i;
-            while (i < n && s[i] != ',' && !isEol(i)) ++i;
+            const std::size_t b = i;
+            while (i < n && !EndsItem(s[i])) ++i;
             std::size_t e = i;
-            while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-            item.assign(s.substr(b, e - b));
+            while (e > b && IsBlank(s[e - 1])) --e;
+            item = s_.substr(b, e - b);
         }
         if (i < n && s[i] == ',') {
             ++i;
             // A comma at the end of a line leaves an empty last item on that line.
             std::size_t k = i;
-            while (k < n && (s[k] == ' ' || s[k] == '\t')) ++k;
-            if (k >= n || isEol(k)) {
+            while (k < n && IsBlank(s[k])) ++k;
+            if (k >= n || IsLineEnd(s[k])) {
                 emptyNext_ = true;
                 i = k;
                 skipEol();
@@ -141,8 +148,10 @@ bool ItemReader::Next(std::string& item) {
         } else {
             skipEol();
         }
+        i_ = i;
         return true;
     }
+    i_ = i;
     return false;
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 // Item text files: lines of items separated by ",", texts in double quotes, numbers bare,
 // CR LF line ends, CP932.
+#include "common/Numbers.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -50,8 +55,91 @@ public:
     explicit ItemReader(std::string_view content, bool skipBlankLines = false);
     // The next item into `item`; false when there is none.
     bool Next(std::string& item);
+    // The same item as a view into the content (no copy), valid while the content is.
+    bool Next(std::string_view& item) {
+        // The usual item is taken here: a quoted text with its end right after the closing
+        // quote, or an unquoted one that starts with no blank and has none before its end.
+        // Every other case, read the same way, is left to NextItem.
+        const std::size_t n = s_.size();
+        std::size_t i = i_;
+        if (emptyNext_ || i >= n) return NextItem(item);
+        std::string_view found;
+        if (s_[i] == '"') {
+            const std::size_t close = s_.find('"', i + 1);
+            if (close == std::string_view::npos) return NextItem(item);
+            found = s_.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            if (IsBlank(s_[i]) || EndsItem(s_[i])) return NextItem(item);
+            const std::size_t b = i;
+            while (i < n && !EndsItem(s_[i])) ++i;
+            if (IsBlank(s_[i - 1])) return NextItem(item);
+            found = s_.substr(b, i - b);
+        }
+        if (!PassUsualEnd(i)) return NextItem(item);
+        item = found;
+        i_ = i;
+        return true;
+    }
+
+    // The next item and its value, when it is a plain decimal number: an optional "-", digits
+    // with an optional "." (at most 19 digits, whose value ExactDecimal gives), with its usual
+    // end. The item and the value are those Next and DecimalValue give. False for any other
+    // item, and nothing is read then.
+    [[gnu::always_inline]] bool NextPlainDecimal(std::string_view& item, double& value) {
+        if (emptyNext_) return false;
+        const char* const begin = s_.data() + i_;
+        const char* const end = s_.data() + s_.size();
+        const char* p = begin;
+        const bool negative = p != end && *p == '-';
+        if (negative) ++p;
+        // The digits as one whole number (it wraps beyond 19 digits: then it is not used).
+        std::uint64_t mantissa = 0;
+        const char* const first = p;
+        const char* point = nullptr;
+        for (; p != end; ++p) {
+            const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (d <= 9)
+                mantissa = mantissa * 10 + d;
+            else if (*p == '.' && !point)
+                point = p;
+            else
+                break;
+        }
+        const auto digits = static_cast<std::size_t>(p - first) - (point ? 1 : 0);
+        const int fractionDigits = point ? static_cast<int>(std::min<std::ptrdiff_t>(p - point - 1, 100)) : 0;
+        std::size_t i = static_cast<std::size_t>(p - s_.data());
+        if (digits == 0 || digits > 19 || !PassUsualEnd(i) || !ExactDecimal(mantissa, -fractionDigits, negative, value))
+            return false;
+        item = std::string_view(begin, static_cast<std::size_t>(p - begin));
+        i_ = i;
+        return true;
+    }
 
 private:
+    static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+    static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+    static bool EndsItem(char c) { return c == ',' || IsLineEnd(c); }
+
+    // Moves `i` past the usual end of an item: a line end (CR LF, CR or LF), or a comma that
+    // more of its line follows. False for anything else, `i` untouched.
+    bool PassUsualEnd(std::size_t& i) const {
+        const std::size_t n = s_.size();
+        if (i >= n) return false;
+        if (s_[i] == ',') {
+            if (i + 1 >= n || IsBlank(s_[i + 1]) || IsLineEnd(s_[i + 1])) return false;
+            ++i;
+            return true;
+        }
+        if (!IsLineEnd(s_[i])) return false;
+        if (s_[i] == '\r') ++i;
+        if (i < n && s_[i] == '\n') ++i;
+        return true;
+    }
+
+    // Every case of an item.
+    bool NextItem(std::string_view& item);
+
     std::string_view s_;
     std::size_t i_ = 0;
     bool skipBlankLines_;

@@ -6,13 +6,9 @@
 #include "expanded/ExpandedRunRecord.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <system_error>
 #include <limits>
-#include <optional>
 
 namespace gf {
 
@@ -65,26 +61,39 @@ void FactorTable::BuildCodeIndex() {
 
 namespace {
 
-// Codes are short: their first sixteen bytes are mixed as two words, the rest byte by byte.
+// Codes are short: their first and last eight bytes (four below eight bytes, overlapping when
+// short) are mixed as words, the bytes between them one at a time; the length is mixed in.
 std::uint32_t CodeHash(std::string_view code) {
-    std::uint64_t a = 0, b = 0;
+    const char* p = code.data();
     const std::size_t n = code.size();
-    std::memcpy(&a, code.data(), std::min<std::size_t>(n, 8));
-    if (n > 8) std::memcpy(&b, code.data() + 8, std::min<std::size_t>(n - 8, 8));
+    std::uint64_t a = 0, b = 0;
+    if (n >= 8) {
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + n - 8, 8);
+    } else if (n >= 4) {
+        std::uint32_t head = 0, tail = 0;
+        std::memcpy(&head, p, 4);
+        std::memcpy(&tail, p + n - 4, 4);
+        a = (static_cast<std::uint64_t>(tail) << 32) | head;
+    } else {
+        for (std::size_t i = 0; i < n; ++i) a = (a << 8) | static_cast<unsigned char>(p[i]);
+    }
     std::uint64_t h = (a ^ 0x9E3779B97F4A7C15ULL) * 0xBF58476D1CE4E5B9ULL;
     h ^= (b + n) * 0x94D049BB133111EBULL;
-    for (std::size_t i = 16; i < n; ++i) h = (h ^ static_cast<unsigned char>(code[i])) * 1099511628211ULL;
+    for (std::size_t i = 8; i + 8 < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ULL;
     h ^= h >> 31;
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 }  // namespace
 
-void FactorCodeIndex::Codes::Reserve(std::size_t count) {
+void FactorCodeIndex::Codes::Reserve(std::size_t count, std::size_t bytes) {
     std::size_t size = 16;
     while (size < 2 * count) size *= 2;
     slots_.assign(size, Slot{});
     used_ = 0;
+    text_.clear();
+    text_.reserve(bytes);
 }
 
 bool FactorCodeIndex::Codes::Add(std::string_view code, int16_t category) {
@@ -92,8 +101,7 @@ bool FactorCodeIndex::Codes::Add(std::string_view code, int16_t category) {
         // Grown by adding the present codes again, in their order.
         std::vector<Slot> old = std::move(slots_);
         std::string text = std::move(text_);
-        Reserve(std::max<std::size_t>(used_ + 1, 2 * used_));
-        text_.reserve(text.size());
+        Reserve(std::max<std::size_t>(used_ + 1, 2 * used_), text.size());
         for (const Slot& s : old)
             if (s.category != 0) Add(std::string_view(text).substr(s.offset, s.length), s.category);
     }
@@ -125,14 +133,19 @@ int16_t FactorCodeIndex::Codes::Find(std::string_view code) const {
 }
 
 FactorCodeIndex::FactorCodeIndex(const FactorTable& table) {
+    auto codeBytes = [&](int k) {
+        std::size_t bytes = 0;
+        for (int j = 1; j <= table.CategoryCount[k]; ++j) bytes += table.CategoryCode[k][j].size();
+        return bytes;
+    };
     for (int k = 1; k <= FactorItemCount; ++k) {
         Codes& codes = exact_[static_cast<std::size_t>(k)];
-        codes.Reserve(static_cast<std::size_t>(table.CategoryCount[k]));
+        codes.Reserve(static_cast<std::size_t>(table.CategoryCount[k]), codeBytes(k));
         // The first category wins: a later one with the same code is never found by the scan.
         for (int j = 1; j <= table.CategoryCount[k]; ++j)
             complete_ = codes.Add(table.CategoryCode[k][j], static_cast<int16_t>(j)) && complete_;
     }
-    itemTwoHeads_.Reserve(static_cast<std::size_t>(table.CategoryCount[2]));
+    itemTwoHeads_.Reserve(static_cast<std::size_t>(table.CategoryCount[2]), codeBytes(2));
     for (int c = 1; c <= table.CategoryCount[2]; ++c)
         complete_ = itemTwoHeads_.Add(Cp932Left(table.CategoryCode[2][c], 5), static_cast<int16_t>(c)) && complete_;
 }
@@ -166,21 +179,18 @@ FactorFileError::FactorFileError(std::filesystem::path file, FactorLoadFailure r
 
 namespace {
 
-// The items of one factor file, read in order; every failure names the file.
+// The items of one factor file, read in order as views into its bytes; every failure names
+// the file.
 class FactorFileReader {
 public:
-    explicit FactorFileReader(std::filesystem::path path) : path_(std::move(path)) {
-        auto bytes = ReadFileBytes(path_);
-        if (!bytes) throw FactorFileError(path_, FactorLoadFailure::Missing, "");
-        bytes_ = std::move(*bytes);
-        reader_.emplace(bytes_, true);
-    }
+    explicit FactorFileReader(std::filesystem::path path)
+        : path_(std::move(path)), bytes_(ReadWhole(path_)), reader_(bytes_, true) {}
+    FactorFileReader(const FactorFileReader&) = delete;
+    FactorFileReader& operator=(const FactorFileReader&) = delete;
 
-    // The next item (valid until the next call).
-    const std::string& NextText() {
-        if (!reader_->Next(item_))
-            throw FactorFileError(path_, FactorLoadFailure::TooFewValues,
-                                  std::to_string(next_) + " values, value " + std::to_string(next_ + 1) + " needed");
+    // The next item (valid as long as the reader).
+    std::string_view NextText() {
+        if (!reader_.Next(item_)) FailTooFewValues();
         ++next_;
         return item_;
     }
@@ -188,71 +198,55 @@ public:
     // A decimal number: optional sign, digits with an optional "." and digits, an optional
     // exponent; anything else (blank, "abc", "inf", hexadecimal) is not a number.
     double NextNumber() {
-        const std::string& t = NextText();
         double v = 0;
-        if (!IsDecimal(t) || !std::isfinite(v = Decimal(t)))
-            throw FactorFileError(path_, FactorLoadFailure::NotANumber,
-                                  "value " + std::to_string(next_) + " \"" + Cp932ToUtf8Lossy(t) + "\"");
+        if (reader_.NextPlainDecimal(item_, v)) {
+            ++next_;
+            return v;
+        }
+        if (!DecimalValue(NextText(), v) || !std::isfinite(v)) FailNotANumber();
         return v;
     }
 
     float NextSingle() {
-        double v = NextNumber();
-        float f = static_cast<float>(v);
-        if (!std::isfinite(f))
-            throw FactorFileError(path_, FactorLoadFailure::NotANumber,
-                                  "value " + std::to_string(next_) + " out of single-precision range");
+        const float f = static_cast<float>(NextNumber());
+        if (!std::isfinite(f)) FailSingleRange();
         return f;
     }
 
     // A whole number, rounded half to even as the system's integer reads do.
     long long NextWhole(long long low, long long high, FactorLoadFailure outOfRange) {
-        double v = NextNumber();
-        if (!(v >= static_cast<double>(low) - 0.5 && v <= static_cast<double>(high) + 0.5) ||
-            RoundHalfEven(v) < low || RoundHalfEven(v) > high)
-            throw FactorFileError(path_, outOfRange, "value " + std::to_string(next_) + " is " + item_);
-        return RoundHalfEven(v);
+        const double v = NextNumber();
+        if (v >= static_cast<double>(low) - 0.5 && v <= static_cast<double>(high) + 0.5) {
+            const long long whole = RoundHalfEven(v);
+            if (whole >= low && whole <= high) return whole;
+        }
+        throw FactorFileError(path_, outOfRange, "value " + std::to_string(next_) + " is " + std::string(item_));
     }
-
-    const std::filesystem::path& Path() const { return path_; }
 
 private:
-    // The value of a decimal text, rounded to nearest as strtod rounds it; a value outside the
-    // range of double is left to strtod (infinity, or a denormal or zero).
-    static double Decimal(const std::string& t) {
-        const char* b = t.data();
-        const char* e = b + t.size();
-        if (b != e && *b == '+') ++b;
-        double v = 0;
-        const auto [end, ec] = std::from_chars(b, e, v);
-        if (ec == std::errc() && end == e) return v;
-        return std::strtod(t.c_str(), nullptr);
+    static std::string ReadWhole(const std::filesystem::path& path) {
+        auto bytes = ReadFileBytes(path);
+        if (!bytes) throw FactorFileError(path, FactorLoadFailure::Missing, "");
+        return std::move(*bytes);
     }
 
-    static bool IsDecimal(std::string_view t) {
-        std::size_t i = 0, n = t.size();
-        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-        std::size_t digits = 0;
-        while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-        if (i < n && t[i] == '.') {
-            ++i;
-            while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-        }
-        if (digits == 0) return false;
-        if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-            ++i;
-            if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-            std::size_t exp = 0;
-            while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++exp;
-            if (exp == 0) return false;
-        }
-        return i == n;
+    [[noreturn, gnu::cold, gnu::noinline]] void FailTooFewValues() const {
+        throw FactorFileError(path_, FactorLoadFailure::TooFewValues,
+                              std::to_string(next_) + " values, value " + std::to_string(next_ + 1) + " needed");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailNotANumber() const {
+        throw FactorFileError(path_, FactorLoadFailure::NotANumber,
+                              "value " + std::to_string(next_) + " \"" + Cp932ToUtf8Lossy(item_) + "\"");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailSingleRange() const {
+        throw FactorFileError(path_, FactorLoadFailure::NotANumber,
+                              "value " + std::to_string(next_) + " out of single-precision range");
     }
 
     std::filesystem::path path_;
     std::string bytes_;
-    std::optional<ItemReader> reader_;
-    std::string item_;
+    ItemReader reader_;
+    std::string_view item_;
     std::size_t next_ = 0;  // items read
 };
 
@@ -269,14 +263,28 @@ FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole) {
     }
     {
         FactorFileReader codes(folder / names.Category);
-        for (int k = 1; k <= FactorItemCount; ++k)
-            for (int j = 1; j <= table.CategoryCount[k]; ++j) table.CategoryCode[k][j] = codes.NextText();
+        for (int k = 1; k <= FactorItemCount; ++k) {
+            // Made in place after the empty entry 0.
+            std::vector<std::string>& list = table.CategoryCode[k];
+            list.resize(1);
+            for (int j = 1; j <= table.CategoryCount[k]; ++j) list.emplace_back(codes.NextText());
+        }
     }
     table.BuildCodeIndex();
     if (!whole) return table;
 
-    {
-        // Each weight file is read from its start, also when jumps read one file three times.
+    if (names.PaceWeight == names.ClosingWeight && names.OverallWeight == names.ClosingWeight) {
+        // One file serves all three weights (jumps): read once, it gives the values and the
+        // failures that reading it three times in step would.
+        FactorFileReader weights(folder / names.ClosingWeight);
+        for (int k = 1; k <= FactorItemCount; ++k)
+            for (int j = 1; j <= table.CategoryCount[k]; ++j) {
+                const float w = weights.NextSingle();
+                table.CategoryClosingWeight[k][j] = w;
+                table.CategoryPaceWeight[k][j] = w;
+                table.CategoryOverallWeight[k][j] = w;
+            }
+    } else {
         FactorFileReader closing(folder / names.ClosingWeight);
         FactorFileReader pace(folder / names.PaceWeight);
         FactorFileReader overall(folder / names.OverallWeight);

@@ -79,7 +79,8 @@ private:
     // Codes to categories by open addressing; the first category added for a code stays.
     class Codes {
     public:
-        void Reserve(std::size_t count);
+        // Room for `count` codes of `bytes` in all; drops the codes held.
+        void Reserve(std::size_t count, std::size_t bytes);
         // False when the code cannot be held.
         bool Add(std::string_view code, int16_t category);
         int16_t Find(std::string_view code) const;

@@ -1,6 +1,7 @@
 #include "common/Cp932.h"
 #include "common/ItemText.h"
 #include "common/Numbers.h"
+#include "support/ItemRules.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,54 @@ TEST(Numbers, ValReadsTheLeadingNumberAsStrtodDoes) {
     }
 }
 
+// The decimal form DecimalValue takes, and strtod's value of it.
+bool DecimalByStrtod(const std::string& text, double& value) {
+    static const std::regex form(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
+    if (!std::regex_match(text, form)) return false;
+    value = std::strtod(text.c_str(), nullptr);
+    return true;
+}
+
+TEST(Numbers, DecimalValueIsStrtodsValueOfTheDecimalForm) {
+    // The ends of the exact path (2^53, 19 digits, 10^22) and just past them, halves, zeros,
+    // the ends of the range of double, and texts outside the form.
+    std::vector<std::string> texts = {
+        "0", "-0", "+0", "-0.0", "0.1", "-0.014", "62.103", "5.", ".5", "-.75", "+.5", "007", "1e5", "1E-5", "2.5e+3",
+        "9007199254740992", "9007199254740993", "-9007199254740992", "900719925474099.3", "0.9007199254740993",
+        "1234567890123456789", "12345678901234567890", "0.1234567890123456789", "1e22", "1e23", "1e-22", "1e-23",
+        "4.5e21", "123.456e-20", "0.30000000000000004441", "2.2250738585072014e-308", "4.9e-324", "2e-324",
+        "1.7976931348623157e308", "1.8e308", "1e400", "-1e400", "1e-400", "0e999999999999", "1e-99999999999999",
+        "0." + std::string(30, '0') + "1", std::string(30, '9'), std::string(400, '9'), "1" + std::string(22, '0'),
+        "", "+", "-", ".", "-.", "e5", "1e", "1e+", "1.e", "inf", "-inf", "nan", "infinity", "0x10", " 1", "1 ",
+        "1.2.3", "1,2", "1e5.5", "--1", "+-1", "1_000", "\"1\"", std::string("1\0", 2)};
+    // Random texts: mostly the form (signs, leading zeros, up to 25 digits on either side of the
+    // point, exponents), some with a byte changed.
+    std::uint64_t x = 0x2545F4914F6CDD1DULL;
+    auto next = [&] { return x ^= x << 13, x ^= x >> 7, x ^= x << 17; };
+    auto digits = [&](std::size_t count) {
+        std::string d;
+        for (std::size_t i = 0; i < count; ++i) d += static_cast<char>('0' + next() % 10);
+        return d;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::string t = std::string(next() % 4 == 0 ? "-" : next() % 8 == 0 ? "+" : "");
+        const std::size_t whole = next() % 4 == 0 ? next() % 26 : next() % 4;
+        t += digits(whole);
+        if (next() % 4 != 0) t += "." + digits(next() % 4 == 0 ? next() % 26 : next() % 5);
+        if (next() % 8 == 0) t += std::string(next() % 2 ? "e" : "E") + (next() % 2 ? "-" : "") + digits(1 + next() % 3);
+        if (next() % 16 == 0 && !t.empty()) t[next() % t.size()] = "x .e+-,0"[next() % 8];
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        double want = 0, got = 0;
+        const bool form = DecimalByStrtod(t, want);
+        ASSERT_EQ(DecimalValue(t, got), form) << t.substr(0, 60);
+        if (form) {
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t.substr(0, 60) << " " << got << " " << want;
+        }
+    }
+}
+
 TEST(Numbers, IntFloorsAndWholeConversionRoundsHalvesToEven) {
     EXPECT_EQ(Int(2.7), 2);
     EXPECT_EQ(Int(-2.1), -3);
@@ -216,6 +266,51 @@ TEST(ItemText, ReadsItemsAcrossLinesLikeTheWriterWrote) {
     // CP932 texts pass through untouched, trail bytes included.
     std::string sj = Utf8ToCp932("ソ能表");
     EXPECT_EQ(ReadItems("\"" + sj + "\"\r\n"), std::vector<std::string>{sj});
+}
+
+TEST(ItemText, ViewsAndPlainDecimalsAreReadAsTheRulesSay) {
+    // Random texts of digits, signs, points, blanks, quotes, commas and line ends, and lines of
+    // numbers as the factor files hold them: the items read as views, the items read with their
+    // values where they are plain decimals, and ReadItems all give the items of the rules, and
+    // each value is DecimalValue's.
+    std::uint64_t x = 0x9E3779B97F4A7C15ULL;
+    auto next = [&] { return x ^= x << 13, x ^= x >> 7, x ^= x << 17; };
+    std::vector<std::string> texts;
+    const std::string alphabet = "0123456789-.,, \t\r\n\r\n\"ae";
+    for (int i = 0; i < 30000; ++i) {
+        std::string t;
+        for (std::size_t n = next() % 40; n > 0; --n) t += alphabet[next() % alphabet.size()];
+        texts.push_back(t);
+    }
+    for (int i = 0; i < 300; ++i) {
+        std::string t;
+        for (std::size_t n = next() % 60; n > 0; --n)
+            t += (next() % 2 ? "-" : "") + std::to_string(next() % 100) + "." + std::to_string(next() % 1000) +
+                 (next() % 8 == 0 ? "\r\n" : ",");
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts)
+        for (bool skip : {false, true}) {
+            const std::vector<std::string> want = test::ItemsByRules(t, skip);
+            ASSERT_EQ(ReadItems(t, skip), want) << t;
+            std::vector<std::string> views, withValues;
+            ItemReader a(t, skip), b(t, skip);
+            std::string_view item;
+            while (a.Next(item)) views.emplace_back(item);
+            for (;;) {
+                double value = 0;
+                if (b.NextPlainDecimal(item, value)) {
+                    double expected = 0;
+                    ASSERT_TRUE(DecimalValue(item, expected)) << item;
+                    ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << item;
+                } else if (!b.Next(item)) {
+                    break;
+                }
+                withValues.emplace_back(item);
+            }
+            ASSERT_EQ(views, want) << t;
+            ASSERT_EQ(withValues, want) << t;
+        }
 }
 
 TEST(ItemText, AMillionEmptyLinesAreReadInLinearTime) {

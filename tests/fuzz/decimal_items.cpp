@@ -1,0 +1,80 @@
+// Decimal texts and the item reader's quick paths on any bytes: DecimalValue takes exactly the
+// decimal form and gives strtod's value of it; items read as views, and read with their values
+// where they are plain decimals, are the items of the plain rules, each value DecimalValue's.
+#include "common/ItemText.h"
+#include "common/Numbers.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "support/ItemRules.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The decimal form: an optional sign, digits with an optional point (a digit on one side at
+// least), an optional exponent, nothing else.
+bool IsDecimalForm(std::string_view t) {
+    std::size_t i = 0, n = t.size(), digits = 0;
+    auto digit = [&] { return i < n && t[i] >= '0' && t[i] <= '9'; };
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    for (; digit(); ++i) ++digits;
+    if (i < n && t[i] == '.')
+        for (++i; digit(); ++i) ++digits;
+    if (digits == 0) return false;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+        if (!digit()) return false;
+        while (digit()) ++i;
+    }
+    return i == n;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) {
+    WriteSeed(dir, "weights", "62,62.103,-0.014,0.17\r\n0.038,-0.062,1e-3,\r\n");
+    WriteSeed(dir, "edges", "9007199254740993,0.30000000000000004441,1e23,-0,5.,.5,+1\r\n");
+    WriteSeed(dir, "blanks", " 1 ,\t2\r\n\r\n\"3\" ,4,\r\n-,.,e5\r\n");
+    WriteSeed(dir, "long", std::string(30, '9') + "." + std::string(30, '1') + ",1e-400\r\n");
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace gf;
+    const std::string_view content = fuzz::Bytes(data, size);
+
+    // The whole input as one decimal text.
+    double value = 0;
+    const bool form = IsDecimalForm(content);
+    GF_FUZZ_CHECK(DecimalValue(content, value) == form, std::string(content));
+    if (form) {
+        const double want = std::strtod(std::string(content).c_str(), nullptr);
+        GF_FUZZ_CHECK(SameBits(value, want), std::string(content));
+    }
+
+    // The input as item text.
+    for (bool skip : {false, true}) {
+        const std::vector<std::string> want = test::ItemsByRules(content, skip);
+        std::vector<std::string> views, withValues;
+        ItemReader a(content, skip), b(content, skip);
+        std::string_view item;
+        while (a.Next(item)) views.emplace_back(item);
+        for (;;) {
+            double v = 0;
+            if (b.NextPlainDecimal(item, v)) {
+                double expected = 0;
+                GF_FUZZ_CHECK(DecimalValue(item, expected) && SameBits(v, expected), std::string(item));
+            } else if (!b.Next(item)) {
+                break;
+            }
+            withValues.emplace_back(item);
+        }
+        GF_FUZZ_CHECK(views == want, "views are the items of the rules");
+        GF_FUZZ_CHECK(withValues == want, "items read with their values are the items of the rules");
+    }
+    return 0;
+}
