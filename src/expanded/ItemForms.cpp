@@ -2,6 +2,7 @@
 
 #include "common/Numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -10,14 +11,26 @@ namespace gf {
 
 namespace {
 
-// Int(x * scale) + offset as decimal text, the product in double precision.
-std::string ScaledText(double x, double scale, long long offset) {
+// The decimal text of a whole number, as std::to_string writes it, held in place: the texts
+// below are cut from it without a string made for the whole.
+struct Decimal {
+    explicit Decimal(long long v) : length(static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits)) {}
+    std::string_view Text() const { return {digits, length}; }
+    char digits[24];
+    std::size_t length;
+};
+
+// Int(x * scale) + offset, the product in double precision.
+long long Scaled(double x, double scale, long long offset) {
     double product = x * scale;
     // Int() converts through a 64-bit integer: a value that does not fit is an overflow.
     if (!std::isfinite(product) || std::fabs(product) >= 9.0e18)
         throw std::overflow_error("speed " + FormatDouble(x) + " cannot be written as a speed text");
-    return std::to_string(Int(product) + offset);
+    return Int(product) + offset;
 }
+
+// Characters 2 to 8 of a decimal text; empty for a text of one character.
+std::string SecondToEighth(std::string_view text) { return text.size() > 1 ? std::string(text.substr(1, 7)) : std::string(); }
 
 bool AllDigits(std::string_view s) {
     if (s.empty()) return false;
@@ -51,7 +64,7 @@ std::optional<std::int32_t> ToWhole32(std::string_view text) {
     return static_cast<std::int32_t>(*v);
 }
 
-std::string DecimalText(long long n) { return std::to_string(n); }
+std::string DecimalText(long long n) { return std::string(Decimal(n).Text()); }
 
 std::optional<long long> LogScale(double x) {
     if (!(x > 0.0) || !std::isfinite(x)) return std::nullopt;
@@ -89,19 +102,16 @@ long long FourDigitDays(long long days) {
 }
 
 std::string SpeedText(float v) {
-    std::string text = ScaledText(static_cast<double>(v), 100000.0, 10000000LL);
-    return text.size() > 7 ? text.substr(text.size() - 7) : text;
+    const Decimal d(Scaled(static_cast<double>(v), 100000.0, 10000000LL));
+    const std::string_view text = d.Text();
+    return std::string(text.size() > 7 ? text.substr(text.size() - 7) : text);
 }
 
 std::string PredictedSpeedText(float x) {
-    std::string text = ScaledText(static_cast<double>(x), 1000000.0, 100000000LL);
-    return text.size() > 1 ? text.substr(1, 7) : std::string();
+    return SecondToEighth(Decimal(Scaled(static_cast<double>(x), 1000000.0, 100000000LL)).Text());
 }
 
-std::string SampleCountText(long long c) {
-    std::string text = std::to_string(c + 10000000LL);
-    return text.size() > 1 ? text.substr(1, 7) : std::string();
-}
+std::string SampleCountText(long long c) { return SecondToEighth(Decimal(c + 10000000LL).Text()); }
 
 float SpeedTextValue(std::string_view text) { return static_cast<float>(FieldValue(text) / 100000.0); }
 

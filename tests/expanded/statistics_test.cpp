@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,42 @@ TEST(ItemForms, FieldValueIsValOfTheField) {
         const double want = Val(f), got = FieldValue(f);
         ASSERT_TRUE(got == want && std::signbit(got) == std::signbit(want)) << "[" << f << "]";
     }
+}
+
+// The number texts against their definitions by std::to_string, around every edge.
+TEST(ItemForms, NumberTextsAreCutFromTheDecimalText) {
+    auto speedText = [](float v) {
+        const std::string t = std::to_string(Int(static_cast<double>(v) * 100000.0) + 10000000LL);
+        return t.size() > 7 ? t.substr(t.size() - 7) : t;
+    };
+    auto predictedText = [](float x) {
+        const std::string t = std::to_string(Int(static_cast<double>(x) * 1000000.0) + 100000000LL);
+        return t.size() > 1 ? t.substr(1, 7) : std::string();
+    };
+    auto sampleText = [](long long c) {
+        const std::string t = std::to_string(c + 10000000LL);
+        return t.size() > 1 ? t.substr(1, 7) : std::string();
+    };
+    std::vector<float> speeds = {0.0f, -0.0f, 0.5f, -0.5f, 62.608696f, 99.99999f, 100.0f, 100.5f, -100.0f, -1000.5f,
+                                 1e6f, -1e6f, 8.9e12f, -8.9e12f, 9.9999e-6f, 1e-7f};
+    std::vector<long long> counts = {0, 1, -1, 9, 10, 9999999, 10000000, -9999999, -10000000, -10000001,
+                                     2147483647LL, -2147483648LL, 99999999999LL};
+    unsigned long long x = 0x2545F4914F6CDD1DULL;
+    for (int n = 0; n < 20000; ++n) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        speeds.push_back(static_cast<float>(static_cast<double>(x % 4000000) / 1000.0 - 2000.0));
+        counts.push_back(static_cast<long long>(x % 40000000) - 20000000);
+    }
+    for (float v : speeds) {
+        ASSERT_EQ(SpeedText(v), speedText(v)) << v;
+        ASSERT_EQ(PredictedSpeedText(v), predictedText(v)) << v;
+    }
+    for (long long c : counts) {
+        ASSERT_EQ(SampleCountText(c), sampleText(c)) << c;
+        ASSERT_EQ(DecimalText(c), std::to_string(c)) << c;
+    }
+    EXPECT_THROW(SpeedText(1e14f), std::overflow_error);
+    EXPECT_THROW(PredictedSpeedText(-1e13f), std::overflow_error);
 }
 
 TEST(ItemForms, DatesAreRealCalendarDates) {
