@@ -51,7 +51,7 @@ ItemLine& ItemLine::Integer(long long v) {
 
 ItemLine& ItemLine::Single(float v) {
     Separate();
-    line_ += FormatSingle(v);
+    AppendSingle(line_, v);
     return *this;
 }
 
@@ -190,18 +190,18 @@ void PutBytes(const std::filesystem::path& path, std::string_view bytes, const c
 }
 }  // namespace
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
+std::optional<std::string_view> ReadFileInto(const std::filesystem::path& path, std::string& buffer) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     // Sized by the file, read in as few calls as it takes; a file that grows meanwhile is read on.
-    std::string out;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.resize(static_cast<std::size_t>(st.st_size) + 1);
-    if (out.empty()) out.resize(65536);
+    std::size_t want = 65536;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) want = static_cast<std::size_t>(st.st_size) + 1;
+    if (buffer.size() < want) buffer.resize(want);
     std::size_t got = 0;
     for (;;) {
-        if (got == out.size()) out.resize(out.size() * 2);
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (got == buffer.size()) buffer.resize(buffer.size() * 2);
+        const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
         } else if (n == 0) {
@@ -212,7 +212,14 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
         }
     }
     ::close(fd);
-    out.resize(got);
+    return std::string_view(buffer.data(), got);
+}
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
+    std::string out;
+    const auto bytes = ReadFileInto(path, out);
+    if (!bytes) return std::nullopt;
+    out.resize(bytes->size());
     return out;
 }
 

@@ -72,6 +72,9 @@ std::vector<std::string_view> SplitLines(std::string_view content);
 
 // Whole-file helpers. ReadFileBytes gives nullopt for a missing or unreadable file.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+// The same bytes read into `buffer`, which only grows: a buffer kept for many files is neither
+// allocated nor zero-filled again for each. The view is of `buffer`'s first bytes.
+std::optional<std::string_view> ReadFileInto(const std::filesystem::path& path, std::string& buffer);
 // Writes (replace) or appends bytes; throws std::runtime_error naming the file on failure.
 // WriteFileBytes leaves the file holding exactly `bytes`, written over the old ones in place.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);

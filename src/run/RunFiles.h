@@ -34,6 +34,10 @@ std::filesystem::path KaimeFilePath(const AppFolder& app, const RaceKey& key, st
 std::string BetScoreRunnerLine(std::string_view raceKey, int h, const HorseMembers& horses);
 std::string BetScorePairLine(std::string_view raceKey, const TicketLists& tickets, int k);
 std::string BetScoreTrioLine(std::string_view raceKey, const TicketLists& tickets, int k);
+// The score-file lines of pairs (trios) 1..PairTicketCount (TrioTicketCount) added to `out`, as
+// BetScorePairLine (BetScoreTrioLine) writes them.
+void AppendBetScorePairLines(std::string& out, std::string_view raceKey, const TicketLists& tickets);
+void AppendBetScoreTrioLines(std::string& out, std::string_view raceKey, const TicketLists& tickets);
 
 // Last four characters of " " & Int(score x 16.666): the speed in metres per minute
 // (60 km/h gives " 999", 0 gives " 0").

@@ -134,6 +134,39 @@ TEST(Numbers, SignificantDigitsAreThoseOfPrintf) {
             for (int digits : {7, 15}) ASSERT_EQ(FormatSignificant(w, digits), SignificantByPrintf(w, digits)) << w;
 }
 
+TEST(Numbers, AppendedSinglesAreTheWrittenForm) {
+    // The 64-bit way for the common range against the general one: every single around each
+    // power of ten and each end of that range, halves of the seventh digit, and random bits.
+    std::vector<float> values = {0.0f, -0.0f, 1e-5f, 1e7f, 9999999.5f, 0.5f, 61.234567f, 9.9999999f,
+                                 std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (int p = -8; p <= 9; ++p) {
+        float up = static_cast<float>(std::pow(10.0, p)), down = up;
+        for (int i = 0; i < 3000; ++i, up = std::nextafter(up, INFINITY), down = std::nextafter(down, 0.0f)) {
+            values.push_back(up);
+            values.push_back(down);
+        }
+    }
+    for (float start : {4194304.0f, 1234.5f, 0.0009999f, 2.5e-5f}) {
+        float f = start;
+        for (int i = 0; i < 20000; ++i, f = std::nextafter(f, 2 * f)) values.push_back(f);
+    }
+    std::uint32_t x = 2463534242u;
+    for (int i = 0; i < 200000; ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        float f;
+        std::memcpy(&f, &x, 4);
+        values.push_back(f);
+        values.push_back(static_cast<float>(x % 100000000) / 1000.0f);
+    }
+    for (const float v : values)
+        for (const float w : {v, -v}) {
+            std::string out = "ab";
+            AppendSingle(out, w);
+            ASSERT_EQ(out, "ab" + FormatSingle(w)) << w;
+        }
+}
+
 TEST(Numbers, ValReadsTheLeadingNumberAsStrtodDoes) {
     // The number's characters handed to strtod, for texts whose rounding is delicate.
     const struct { std::string text, number; } cases[] = {
