@@ -40,6 +40,22 @@ TEST(Cp932, FailureNamesWhatFailed) {
     EXPECT_EQ(Cp932ToUtf8Lossy("a\xA0" "b"), "a\xEF\xBF\xBD" "b");
 }
 
+TEST(Cp932, AsciiIsTheSameBytesAloneAndAmongOtherCharacters) {
+    // A text of ASCII alone is taken as it is; within other characters it goes through the
+    // converter: both must give the same bytes, for every ASCII byte.
+    const std::string kanjiUtf8 = "馬", kanjiCp932 = "\x94\x6E";
+    for (int c = 0; c < 0x80; ++c) {
+        const std::string ascii(1, static_cast<char>(c));
+        EXPECT_EQ(Utf8ToCp932(ascii + kanjiUtf8), Utf8ToCp932(ascii) + kanjiCp932) << c;
+        EXPECT_EQ(Cp932ToUtf8(ascii + kanjiCp932), Cp932ToUtf8(ascii) + kanjiUtf8) << c;
+        EXPECT_EQ(Cp932ToUtf8Lossy(kanjiCp932 + ascii), kanjiUtf8 + Cp932ToUtf8Lossy(ascii)) << c;
+        EXPECT_EQ(Cp932ToUtf8Lossy(ascii), ascii) << c;
+    }
+    // A fixed word converted again gives the same bytes.
+    EXPECT_EQ(Cp("本線"), Utf8ToCp932("本線"));
+    EXPECT_EQ(Cp("本線"), Utf8ToCp932("本線"));
+}
+
 TEST(Cp932, CountsAndCutsCharactersOnTheBytes) {
     std::string name = Utf8ToCp932("ｷﾀｻﾝ髙橋ABC");  // 4 half-width, 2 full-width, 3 ASCII
     EXPECT_EQ(Cp932CharCount(name), 9u);
