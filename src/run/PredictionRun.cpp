@@ -1,7 +1,6 @@
 #include "run/PredictionRun.h"
 
 #include "run/DayFile.h"
-#include "run/RaceRunnerFile.h"
 
 #include <cstddef>
 
@@ -58,17 +57,12 @@ PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterS
         RunState& s;
         ~Detach() { s.DayFiles = nullptr; }
     } detach{state};
-    // The race files the build writes are kept for the loop, which so reads none back.
-    RaceFileKeep raceFiles(kRaceFileKeepLimit);
     report.list = ListRaces(state, false);
-    report.runners = BuildRaceRunnerFiles(state, true, &raceFiles);
-    report.loop = RunRaceLoop(
-        state, host,
-        [&](RunState& s) {
-            FinishRace(s, writers, report.writers);
-            if (dayFiles.PendingBytes() > kDayFileBatchLimit) Flush(dayFiles, report.writers);
-        },
-        &raceFiles);
+    report.runners = BuildRaceRunnerFiles(state, true);
+    report.loop = RunRaceLoop(state, host, [&](RunState& s) {
+        FinishRace(s, writers, report.writers);
+        if (dayFiles.PendingBytes() > kDayFileBatchLimit) Flush(dayFiles, report.writers);
+    });
     Flush(dayFiles, report.writers);
     return report;
 }

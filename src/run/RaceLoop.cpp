@@ -390,9 +390,9 @@ void MakeFolders(const AppFolder& app) {
 
 namespace {
 
-// `raceFileBuffer` holds the bytes of the race file, kept from race to race, unless `kept` has them.
+// `raceFileBuffer` holds the bytes of the race file, kept from race to race.
 bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::string>* startedScores,
-             std::string& raceFileBuffer, const RaceFileKeep* kept) {
+             std::string& raceFileBuffer) {
     const std::string& keyText = state.CurrentRaceKey();
     const auto key = RaceKey::From(keyText);
     if (!key) {
@@ -401,10 +401,8 @@ bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::
         return false;
     }
     // The race file is read once: its record count and then its runners.
-    const std::string* keptFile = kept ? kept->Find(*key) : nullptr;
     const std::string_view raceFile =
-        keptFile ? std::string_view(*keptFile)
-                 : ReadFileInto(RaceRunnerFilePath(state.Folder, *key), raceFileBuffer).value_or(std::string_view());
+        ReadFileInto(RaceRunnerFilePath(state.Folder, *key), raceFileBuffer).value_or(std::string_view());
     const std::size_t records = RecordFile::CountFor(raceFile.size(), RaceRunnerRecordLength);
     if (records > static_cast<std::size_t>(kMostRunners)) {
         report.problems.Add(RaceLoopReport::kSkippedRace, "race " + key->str() + ": " + std::to_string(records) + " runner records, more than " +
@@ -421,10 +419,10 @@ bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::
 
 bool RankRace(RunState& state, Host& host, RaceLoopReport& report) {
     std::string raceFileBuffer;
-    return RankRow(state, host, report, nullptr, raceFileBuffer, nullptr);
+    return RankRow(state, host, report, nullptr, raceFileBuffer);
 }
 
-RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& raceDone, const RaceFileKeep* kept) {
+RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& raceDone) {
     RaceLoopReport report;
     MakeFolders(state.Folder);
     const int raceCount = state.race.RaceCount;
@@ -438,7 +436,7 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
         state.race.CurrentRaceRow = row;
         bool ranked = false;
         try {
-            ranked = RankRow(state, host, report, &startedScores, raceFileBuffer, kept);
+            ranked = RankRow(state, host, report, &startedScores, raceFileBuffer);
         } catch (const std::exception& e) {
             report.problems.Add(RaceLoopReport::kSkippedRace, "race row " + std::to_string(row) + ": " + e.what());
         }

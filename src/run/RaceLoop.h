@@ -8,7 +8,6 @@
 // hook (where RunState's CallRaceWriters and the day rates go).
 #include "common/Host.h"
 #include "common/Problems.h"
-#include "run/RaceRunnerFile.h"
 #include "run/RunState.h"
 
 #include <cstddef>
@@ -43,10 +42,8 @@ struct RaceLoopReport {
 using RaceDoneHook = std::function<void(RunState&)>;
 
 // The whole loop over rows 1..RaceCount. Before it, the score file of every listed race is
-// emptied (each race then appends its lines, so two rows of one race share the file). `kept`:
-// race files the build kept, taken in place of reading them.
-RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& raceDone = {},
-                           const RaceFileKeep* kept = nullptr);
+// emptied (each race then appends its lines, so two rows of one race share the file).
+RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& raceDone = {});
 
 // One race: row state.race.CurrentRaceRow, steps up to its last file. Returns false when the
 // race was skipped (the report says why); the hook is the caller's.

@@ -333,8 +333,6 @@ public:
     }
     bool Changed() const { return changed_; }
     void Save() const { WriteFileBytes(path_, bytes_); }
-    // The bytes, given up (the image is done with).
-    std::string Release() { return std::move(bytes_); }
 
 private:
     std::filesystem::path path_;
@@ -529,40 +527,17 @@ void CopyRunsIntoRace(RunState& state, std::size_t row, RaceFileImage& raceFile,
 }
 
 // A file that cannot be written is reported with the first horse-run record it was to take
-// (0: a pass-2 write, reported as it stands). A written file goes to `keep` when there is one.
-void Save(RaceFileImage& image, RaceRunnerBuildReport& report, std::size_t firstRecord,
-          RaceFileKeep* keep = nullptr, const RaceKey* key = nullptr) {
+// (0: a pass-2 write, reported as it stands).
+void Save(const RaceFileImage& image, RaceRunnerBuildReport& report, std::size_t firstRecord) {
     if (!image.Changed()) return;
     try {
         image.Save();
     } catch (const std::exception& e) {
         report.Skipped(firstRecord > 0 ? HorseRunFileProblem(firstRecord, e.what()) : std::string(e.what()));
-        if (keep && key) keep->Failed(*key);
-        return;
     }
-    if (keep && key) keep->Written(*key, image.Release());
 }
 
 }  // namespace
-
-const std::string* RaceFileKeep::Find(const RaceKey& key) const {
-    const auto it = files_.find(key.str());
-    return it == files_.end() ? nullptr : &it->second;
-}
-
-void RaceFileKeep::Written(const RaceKey& key, std::string bytes) {
-    Failed(key);
-    if (bytes_ + bytes.size() > limit_) return;
-    bytes_ += bytes.size();
-    files_.emplace(key.str(), std::move(bytes));
-}
-
-void RaceFileKeep::Failed(const RaceKey& key) {
-    const auto it = files_.find(key.str());
-    if (it == files_.end()) return;
-    bytes_ -= it->second.size();
-    files_.erase(it);
-}
 
 void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report) {
     for (const RaceEntries& race : CollectEntries(state, report)) {
@@ -587,7 +562,7 @@ void CopyRunsIntoRaceRunnerFiles(RunState& state, RaceRunnerBuildReport& report)
     }
 }
 
-RaceRunnerBuildReport BuildRaceRunnerFiles(RunState& state, bool anew, RaceFileKeep* keep) {
+RaceRunnerBuildReport BuildRaceRunnerFiles(RunState& state, bool anew) {
     // Both passes with each race file read once and written once: its entries and runs are put
     // together in memory. A race named by two rows is read again for the second, as it was
     // written for the first.
@@ -610,7 +585,7 @@ RaceRunnerBuildReport BuildRaceRunnerFiles(RunState& state, bool anew, RaceFileK
             done[found->second] = true;
         }
         CopyRunsIntoRace(state, row, image, report, expandedBuffer);
-        Save(image, report, race.firstRecord, keep, &race.key);
+        Save(image, report, race.firstRecord);
     }
     return report;
 }

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace gf {
@@ -81,32 +80,10 @@ void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report);
 // last runner that has an expanded record. RunnerBuffer ends holding the last runner read.
 void CopyRunsIntoRaceRunnerFiles(RunState& state, RaceRunnerBuildReport& report);
 
-// Race files as a build wrote them, kept in memory for the race loop that follows, so that the
-// loop does not read back what was just written. Only a file whose write succeeded is kept, and
-// only up to a total size: the loop reads any other from its file.
-class RaceFileKeep {
-public:
-    explicit RaceFileKeep(std::size_t limitBytes) : limit_(limitBytes) {}
-    // The bytes of the race's file as written last; nullptr when they are not kept.
-    const std::string* Find(const RaceKey& key) const;
-    // The race's file now holds `bytes`.
-    void Written(const RaceKey& key, std::string bytes);
-    // A write of the race's file failed: what the file holds is not known here.
-    void Failed(const RaceKey& key);
-
-private:
-    std::unordered_map<std::string, std::string> files_;
-    std::size_t bytes_ = 0;
-    std::size_t limit_;
-};
-
-// What a prediction run keeps: the race files of a week, and a limit for larger weeks.
-inline constexpr std::size_t kRaceFileKeepLimit = std::size_t(64) << 20;
-
 // Both passes, each race file read once and written once. `anew`: every listed race's file
 // starts empty, as the race list makes it, and is written even when nothing goes into it (the
-// race list was told to leave the files to the build). `keep`: where the written files are kept.
-RaceRunnerBuildReport BuildRaceRunnerFiles(RunState& state, bool anew = false, RaceFileKeep* keep = nullptr);
+// race list was told to leave the files to the build).
+RaceRunnerBuildReport BuildRaceRunnerFiles(RunState& state, bool anew = false);
 
 // Copies one expanded record into run slot `slot` (0..64) of a runner record: the slot fields and
 // the closing, pace and speed values; for slot 0, the newest run, also the horse fields.
