@@ -31,7 +31,8 @@ ItemLine& ItemLine::Text(std::string_view t) {
     const char* const end = run + t.size();
     for (const char* p = run; p != end; ++p) {
         const char c = *p;
-        if (c != '"' && c != '\r' && c != '\n') continue;
+        // All three lie below '#': one test passes over every other byte.
+        if (static_cast<unsigned char>(c) > '"' || (c != '"' && c != '\r' && c != '\n')) continue;
         line_.append(run, static_cast<std::size_t>(p - run));
         if (c == '"') line_ += fullWidthQuote;
         run = p + 1;

@@ -238,9 +238,27 @@ void AppendSingle(std::string& out, float value) {
     }
     char mantissa[7];
     for (int i = 6; i >= 0; --i, seven /= 10) mantissa[i] = static_cast<char>('0' + seven % 10);
-    std::size_t m = 7;
+    int m = 7;
     while (m > 1 && mantissa[m - 1] == '0') --m;
-    AppendPlainDecimal(out, value < 0, mantissa, m, exponent);
+    // AppendPlainDecimal's layout, made in place: the exponent lies in -5..6, so the text has
+    // at most 14 characters.
+    char text[16];
+    char* p = text;
+    if (value < 0) *p++ = '-';
+    if (exponent < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = 0; i < -exponent - 1; ++i) *p++ = '0';
+        for (int i = 0; i < m; ++i) *p++ = mantissa[i];
+    } else if (exponent + 1 >= m) {
+        for (int i = 0; i < m; ++i) *p++ = mantissa[i];
+        for (int i = m; i < exponent + 1; ++i) *p++ = '0';
+    } else {
+        for (int i = 0; i <= exponent; ++i) *p++ = mantissa[i];
+        *p++ = '.';
+        for (int i = exponent + 1; i < m; ++i) *p++ = mantissa[i];
+    }
+    out.append(text, static_cast<std::size_t>(p - text));
 }
 
 std::string FormatSignificant(double value, int digits) {

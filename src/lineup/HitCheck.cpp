@@ -131,7 +131,7 @@ void ForEachTicketMatch(const TicketLists& t, std::string_view payout,
         const std::vector<PayoutEntry> entries = EntriesOf(payout, block);
         for (int32_t k = 1; k <= t.PairTicketCount; ++k) {
             const std::string& ticket = at(t.PairTicketListAscending, k);
-            for (const PayoutEntry e : entries)
+            for (const PayoutEntry& e : entries)
                 if (SameTicket(e.Combination, ticket)) match(pass, k, 0, e);
         }
     }
@@ -139,7 +139,7 @@ void ForEachTicketMatch(const TicketLists& t, std::string_view payout,
         const std::vector<PayoutEntry> entries = EntriesOf(payout, "ExactaPayouts");
         for (int32_t k = 1; k <= t.PairTicketCount; ++k) {
             const std::string& ticket = at(t.PairTicketList, k);
-            for (const PayoutEntry e : entries) {
+            for (const PayoutEntry& e : entries) {
                 if (SameTicket(e.Combination, ticket)) match(HitPass::ExactaForward, k, 0, e);
                 if (IsSwappedPair(e.Combination, ticket)) match(HitPass::ExactaReverse, k, 0, e);
             }
@@ -149,7 +149,7 @@ void ForEachTicketMatch(const TicketLists& t, std::string_view payout,
         const std::vector<PayoutEntry> entries = EntriesOf(payout, "TrioPayouts");
         for (int32_t k = 1; k <= t.TrioTicketCount; ++k) {
             const std::string& ticket = at(t.TrioTicketListAscending, k);
-            for (const PayoutEntry e : entries)
+            for (const PayoutEntry& e : entries)
                 if (SameTicket(e.Combination, ticket)) match(HitPass::Trio, k, 0, e);
         }
     }

@@ -124,6 +124,7 @@ private:
     std::string_view raceFile_;  // the bytes of RACE/<RaceKey>.dat
     std::set<std::string>* startedScores_;
     std::string scoreLines_;  // the race's lines of the score file
+    SortedScoreTexts trioScores_;  // the sorted trio scores of both trio sorted files
 };
 
 void RaceRanker::Write(const std::filesystem::path& path, std::string_view content, bool append) {
@@ -315,7 +316,7 @@ void RaceRanker::ReorderTrios() {
     TicketLists& t = s_.tickets;
     for (int k = 1; k <= t.TrioTicketCount; ++k)
         OrderTrioByScoreInPlace(t.TrioTicketList[static_cast<std::size_t>(k)], s_.horses.RunnerScore);
-    Write(Kaime("SANRENTANSORT"), SortedTrioContent(key_.str(), SanrentanTag, t));
+    Write(Kaime("SANRENTANSORT"), SortedTrioContent(key_.str(), SanrentanTag, t, trioScores_));
 }
 
 // The race in the main window's status box, after one pass of the event pump.
@@ -373,7 +374,8 @@ void RaceRanker::Run(int runnerCount) {
     } else {
         Write(Kaime(), scoreLines_, true);
     }
-    Write(Kaime("SANRENSORT"), SortedTrioContent(key_.str(), SanrenpukeTag, s_.tickets));
+    trioScores_ = TrioScoreTexts(s_.tickets);
+    Write(Kaime("SANRENSORT"), SortedTrioContent(key_.str(), SanrenpukeTag, s_.tickets, trioScores_));
     Csv(BetCsvKind::Trio);
     ReorderTrios();
     Csv(BetCsvKind::Trifecta);

@@ -176,4 +176,29 @@ std::string SortedTrioContent(std::string_view raceKey, std::string_view tag, co
     return SortedContent(raceKey, tag, t.TrioTicketList, t.TrioScore, t.TrioTicketCount);
 }
 
+SortedScoreTexts TrioScoreTexts(const TicketLists& t) {
+    SortedScoreTexts scores;
+    for (int k = 1; k <= t.TrioTicketCount; ++k) {
+        AppendSingle(scores.text, t.TrioScore.at(static_cast<std::size_t>(k)));
+        scores.ends.push_back(scores.text.size());
+    }
+    return scores;
+}
+
+std::string SortedTrioContent(std::string_view raceKey, std::string_view tag, const TicketLists& t,
+                              const SortedScoreTexts& scores) {
+    const int count = t.TrioTicketCount;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(std::max(count, 0)) * (raceKey.size() + tag.size() + 30));
+    const std::string lead = LeadItems(raceKey, tag);
+    const std::string_view text = scores.text;
+    ItemLine line;
+    for (int k = 1; k <= count; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const std::size_t from = i == 1 ? 0 : scores.ends.at(i - 2);
+        line.Bare(lead).Text(t.TrioTicketList.at(i)).Bare(text.substr(from, scores.ends.at(i - 1) - from)).MoveLineTo(out);
+    }
+    return out;
+}
+
 }  // namespace gf

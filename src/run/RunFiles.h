@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gf {
 
@@ -58,5 +59,16 @@ std::string RunnerLineupContent(const RunState& state);
 // pair (or trio) score of that position.
 std::string SortedPairContent(std::string_view raceKey, std::string_view tag, const TicketLists& tickets);
 std::string SortedTrioContent(std::string_view raceKey, std::string_view tag, const TicketLists& tickets);
+
+// The score items of positions 1..count of a sorted list, side by side, with where each ends.
+// Both trio sorted files write the trio scores in the same order: they are written once.
+struct SortedScoreTexts {
+    std::string text;
+    std::vector<std::size_t> ends;
+};
+SortedScoreTexts TrioScoreTexts(const TicketLists& tickets);
+// SortedTrioContent with the scores as `scores` holds them.
+std::string SortedTrioContent(std::string_view raceKey, std::string_view tag, const TicketLists& tickets,
+                              const SortedScoreTexts& scores);
 
 }  // namespace gf
