@@ -20,6 +20,7 @@
 #include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace gf {
 
@@ -76,6 +77,24 @@ void PutTwoDigits(char* at, int n) {
     at[1] = static_cast<char>('0' + n % 10);
 }
 
+// SortKeysWithIndexDescending on a ticket list's keys 1..count, with every exchange made on the
+// positions and each text then moved once to where its position went: the same order, without
+// exchanging texts.
+void SortTicketsDescending(std::vector<float>& keys, std::vector<std::string>& list, int count,
+                           std::vector<std::string>& scratch) {
+    if (count < 1 || static_cast<std::size_t>(count) >= list.size()) {
+        SortKeysWithIndexDescending(keys, list, 1, count);  // nothing to sort, or its range error
+        return;
+    }
+    const auto n = static_cast<std::size_t>(count);
+    std::vector<std::size_t> from(n + 1);
+    for (std::size_t k = 0; k <= n; ++k) from[k] = k;
+    SortKeysWithIndexDescending(keys, from, 1, count);
+    scratch.resize(n + 1);
+    for (std::size_t k = 1; k <= n; ++k) scratch[k] = std::move(list[from[k]]);
+    for (std::size_t k = 1; k <= n; ++k) list[k] = std::move(scratch[k]);
+}
+
 // A text field of the runner record; zero bytes (fields never written) read as blanks.
 std::string TextField(std::string_view record, std::string_view field, std::size_t index = 0) {
     std::string s(RaceRunnerRecordLayout().Get(record, field, index));
@@ -125,6 +144,7 @@ private:
     std::set<std::string>* startedScores_;
     std::string scoreLines_;  // the race's lines of the score file
     SortedScoreTexts trioScores_;  // the sorted trio scores of both trio sorted files
+    std::vector<std::string> sortScratch_;
 };
 
 void RaceRanker::Write(const std::filesystem::path& path, std::string_view content, bool append) {
@@ -254,7 +274,7 @@ void RaceRanker::BuildPairs() {
             t.PairScore[k] = score;
         }
     AppendBetScorePairLines(scoreLines_, key_.str(), t);
-    SortKeysWithIndexDescending(t.PairScore, t.PairTicketList, 1, t.PairTicketCount);
+    SortTicketsDescending(t.PairScore, t.PairTicketList, t.PairTicketCount, sortScratch_);
     for (int k = 1; k <= t.PairTicketCount; ++k)
         t.PairTicketListAscending[static_cast<std::size_t>(k)] = t.PairTicketList[static_cast<std::size_t>(k)];
     Write(Kaime("UMARENSORT"), SortedPairContent(key_.str(), UmarenTag, t));
@@ -305,7 +325,7 @@ void RaceRanker::BuildTrios() {
                 t.TrioScore[k] = speed + adjustment;
             }
     AppendBetScoreTrioLines(scoreLines_, key_.str(), t);
-    SortKeysWithIndexDescending(t.TrioScore, t.TrioTicketList, 1, t.TrioTicketCount);
+    SortTicketsDescending(t.TrioScore, t.TrioTicketList, t.TrioTicketCount, sortScratch_);
     for (int k = 1; k <= t.TrioTicketCount; ++k)
         t.TrioTicketListAscending[static_cast<std::size_t>(k)] = t.TrioTicketList[static_cast<std::size_t>(k)];
 }
