@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -21,18 +22,39 @@ void ItemLine::Separate() {
     first_ = false;
 }
 
+namespace {
+
+// '"', CR and LF: the bytes a quoted text cannot hold as they are. All three lie below '#', so
+// one test passes over every other byte; they are below 0x40 and so never trail bytes of a
+// CP932 character.
+bool Unquotable(char c) { return static_cast<unsigned char>(c) <= '"' && (c == '"' || c == '\r' || c == '\n'); }
+
+}  // namespace
+
 ItemLine& ItemLine::Text(std::string_view t) {
     static const std::string fullWidthQuote = Utf8ToCp932("＂");
+    const char* const end = t.data() + t.size();
+    const char* p = t.data();
+    while (p != end && !Unquotable(*p)) ++p;
+    if (p == end) {
+        // The common case: the text as it is between the quotes, added in one step.
+        const std::size_t at = line_.size(), comma = first_ ? 0 : 1;
+        line_.resize(at + comma + t.size() + 2);
+        char* to = line_.data() + at;
+        if (comma) *to++ = ',';
+        *to++ = '"';
+        if (!t.empty()) std::memcpy(to, t.data(), t.size());
+        to[t.size()] = '"';
+        first_ = false;
+        return *this;
+    }
     Separate();
     line_ += '"';
-    // '"', CR and LF are below 0x40 and so never trail bytes of a CP932 character. The bytes
-    // between them are copied as runs.
+    // The bytes between the unquotable ones are copied as runs.
     const char* run = t.data();
-    const char* const end = run + t.size();
-    for (const char* p = run; p != end; ++p) {
+    for (; p != end; ++p) {
         const char c = *p;
-        // All three lie below '#': one test passes over every other byte.
-        if (static_cast<unsigned char>(c) > '"' || (c != '"' && c != '\r' && c != '\n')) continue;
+        if (!Unquotable(c)) continue;
         line_.append(run, static_cast<std::size_t>(p - run));
         if (c == '"') line_ += fullWidthQuote;
         run = p + 1;

@@ -236,8 +236,17 @@ void AppendSingle(std::string& out, float value) {
         out += FormatSingle(value);
         return;
     }
+    // The seven digits two at a time.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char mantissa[7];
-    for (int i = 6; i >= 0; --i, seven /= 10) mantissa[i] = static_cast<char>('0' + seven % 10);
+    const std::uint32_t high = seven / 100000, middle = seven / 1000 % 100, low = seven % 1000;
+    std::memcpy(mantissa, kPairs + 2 * high, 2);
+    std::memcpy(mantissa + 2, kPairs + 2 * middle, 2);
+    std::memcpy(mantissa + 4, kPairs + 2 * (low / 10), 2);
+    mantissa[6] = static_cast<char>('0' + low % 10);
     int m = 7;
     while (m > 1 && mantissa[m - 1] == '0') --m;
     // AppendPlainDecimal's layout, made in place: the exponent lies in -5..6, so the text has
