@@ -10,18 +10,22 @@
 #include "intake/StartUp.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace gf {
@@ -101,6 +105,12 @@ public:
     void AppendTo(std::string& out, std::string_view record) const {
         for (auto [offset, width] : parts_) out += Slice(record, offset, width);
     }
+    // Whether two records have the same key.
+    bool Same(std::string_view a, std::string_view b) const {
+        for (auto [offset, width] : parts_)
+            if (Slice(a, offset, width) != Slice(b, offset, width)) return false;
+        return true;
+    }
 
 private:
     std::vector<std::pair<std::size_t, std::size_t>> parts_;
@@ -119,10 +129,6 @@ const KeyMaker& RunnerSortKey() {
 const KeyMaker& HorseRunKey() {
     static const KeyMaker k(HorseRunRecordLayout(),
                             {"CreationDate", "RaceYear", "RaceMonthDay", "RaceNumber", "HorseNumber", "PedigreeNumber"});
-    return k;
-}
-const KeyMaker& RunPedigree() {
-    static const KeyMaker k(HorseRunRecordLayout(), {"PedigreeNumber"});
     return k;
 }
 const KeyMaker& RunCategory() {
@@ -144,6 +150,36 @@ void RemoveFile(const fs::path& path) {
     if (ec) throw std::runtime_error("cannot delete " + path.string() + ": " + ec.message());
 }
 
+// Reads a whole file into `bytes` without first filling it: one size check and reads to the end
+// (a file that grows meanwhile is read on). False when it cannot be opened or read.
+bool ReadWhole(const fs::path& path, std::unique_ptr<char[]>& bytes, std::size_t& size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    std::size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
+    bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    size = 0;
+    for (;;) {
+        if (size == capacity) {
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            std::copy(bytes.get(), bytes.get() + size, larger.get());
+            bytes = std::move(larger);
+            capacity *= 2;
+        }
+        const ssize_t n = ::read(fd, bytes.get() + size, capacity - size);
+        if (n > 0) {
+            size += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
 // Every record of a file, numbered from 1 (position 0 empty), read in one go. A missing file is
 // created empty, as opening it for record access does; a last partial record is padded with blanks.
 // The records are views into the file's bytes, which the object keeps.
@@ -151,53 +187,127 @@ class FileRecords {
 public:
     FileRecords(const fs::path& path, std::size_t length) {
         if (!fs::exists(path)) AppendFileBytes(path, "");
-        auto bytes = ReadFileBytes(path);
-        if (!bytes) throw std::runtime_error("cannot read " + path.string());
-        bytes_ = std::move(*bytes);
-        const std::size_t n = RecordFile::CountFor(bytes_.size(), length);
-        if (bytes_.size() < n * length) bytes_.resize(n * length, ' ');
+        std::size_t size = 0;
+        if (!ReadWhole(path, bytes_, size)) throw std::runtime_error("cannot read " + path.string());
+        const std::size_t n = RecordFile::CountFor(size, length);
+        if (size < n * length) {
+            auto padded = std::make_unique_for_overwrite<char[]>(n * length);
+            std::copy(bytes_.get(), bytes_.get() + size, padded.get());
+            std::fill(padded.get() + size, padded.get() + n * length, ' ');
+            bytes_ = std::move(padded);
+        }
         records_.resize(n + 1);
-        for (std::size_t p = 1; p <= n; ++p) records_[p] = std::string_view(bytes_).substr((p - 1) * length, length);
+        for (std::size_t p = 1; p <= n; ++p) records_[p] = std::string_view(bytes_.get() + (p - 1) * length, length);
     }
     FileRecords(const FileRecords&) = delete;
     FileRecords& operator=(const FileRecords&) = delete;
 
     std::size_t size() const { return records_.size(); }
     std::string_view operator[](std::size_t p) const { return records_[p]; }
+    const std::vector<std::string_view>& Views() const { return records_; }
 
 private:
-    std::string bytes_;
+    std::unique_ptr<char[]> bytes_;
     std::vector<std::string_view> records_;
 };
+
+// The bytes of a file as pieces lying in memory, adjacent pieces joined: records are written
+// from where they were read, without first copying them into one buffer.
+class Pieces {
+public:
+    void Add(std::string_view bytes) {
+        if (bytes.empty()) return;
+        size_ += bytes.size();
+        if (!pieces_.empty()) {
+            iovec& last = pieces_.back();
+            if (static_cast<const char*>(last.iov_base) + last.iov_len == bytes.data()) {
+                last.iov_len += bytes.size();
+                return;
+            }
+        }
+        pieces_.push_back({const_cast<char*>(bytes.data()), bytes.size()});
+    }
+    void Clear() {
+        pieces_.clear();
+        size_ = 0;
+    }
+    std::size_t size() const { return size_; }
+
+    // Writes every piece at the file's position; false on a failure.
+    bool WriteTo(int fd) const {
+        std::size_t i = 0, done = 0;  // piece i, `done` of its bytes written
+        std::array<iovec, kBatch> batch;
+        while (i < pieces_.size()) {
+            std::size_t count = 0;
+            for (std::size_t k = i; k < pieces_.size() && count < kBatch; ++k) batch[count++] = pieces_[k];
+            batch[0].iov_base = static_cast<char*>(batch[0].iov_base) + done;
+            batch[0].iov_len -= done;
+            const ssize_t n = ::writev(fd, batch.data(), static_cast<int>(count));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            for (std::size_t left = static_cast<std::size_t>(n); left > 0;) {
+                const std::size_t rest = pieces_[i].iov_len - done;
+                if (left < rest) {
+                    done += left;
+                    break;
+                }
+                left -= rest;
+                ++i;
+                done = 0;
+            }
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kBatch = 1024;  // pieces per system call (IOV_MAX)
+    std::vector<iovec> pieces_;
+    std::size_t size_ = 0;
+};
+
+// Opens an existing regular file for writing in place, its status in `st`; -1 when there is no
+// such file or the name is of another kind (a link is not followed, nor a pipe waited on).
+// `name` is relative to the folder open as `dir`, or a path when `dir` is AT_FDCWD.
+int OpenRegularForWriting(int dir, const char* name, struct stat& st) {
+    const int fd = ::openat(dir, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EEXIST;
+        return -1;
+    }
+    return fd;
+}
 
 // Writes bytes over the start of a file (made when missing) and, when `cut`, ends the file there.
 // Unlike deleting and creating the file anew this frees no disk blocks when the length stays
 // the same, which keeps a repeated run from paying for the release of every old run file; a
-// file already no longer than the bytes is not cut.
-void WriteOver(const fs::path& path, std::string_view bytes, bool cut) {
-    std::error_code ec;
-    const auto status = fs::symlink_status(path, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status)) RemoveFile(path);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0 && fs::exists(status)) {
-        RemoveFile(path);  // say a read-only file: replaced, as before
+// file already no longer than the bytes is not cut. Anything else of that name (a link, a
+// folder, a read-only file) is deleted and a new file made. `name`, when given, is the file's
+// name in the folder open as `dir`, which spares the walk along the whole path.
+void WriteOver(const fs::path& path, const Pieces& bytes, bool cut, int dir = AT_FDCWD, const char* name = nullptr) {
+    struct stat st;
+    const char* at = name ? name : path.c_str();
+    int fd = OpenRegularForWriting(dir, at, st);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::openat(dir, at, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        st.st_size = 0;
     }
-    if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw std::runtime_error("cannot open " + path.string() + " for writing");
-    bool ok = true;
-    for (std::size_t put = 0; ok && put < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
-        if (n > 0)
-            put += static_cast<std::size_t>(n);
-        else if (!(n < 0 && errno == EINTR))
-            ok = false;
+    if (fd < 0) {
+        std::error_code ec;
+        const auto status = fs::symlink_status(path, ec);
+        if (fs::exists(status) && !fs::is_regular_file(status)) RemoveFile(path);
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0 && fs::exists(status)) {
+            RemoveFile(path);  // say a read-only file: replaced, as before
+        }
+        if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) throw std::runtime_error("cannot open " + path.string() + " for writing");
+        if (::fstat(fd, &st) != 0) st.st_size = 0;
     }
-    if (ok && cut) {
-        struct stat st;
-        ok = ::fstat(fd, &st) == 0;
-        if (ok && static_cast<std::uintmax_t>(st.st_size) > bytes.size())
-            ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
-    }
+    bool ok = bytes.WriteTo(fd);
+    if (ok && cut && static_cast<std::uintmax_t>(st.st_size) > bytes.size())
+        ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
     if (::close(fd) != 0) ok = false;
     if (!ok) throw std::runtime_error("cannot write " + path.string());
 }
@@ -205,7 +315,7 @@ void WriteOver(const fs::path& path, std::string_view bytes, bool cut) {
 // Keys 1..N of the records (position 0 empty), as views into one buffer the object keeps.
 class Keys {
 public:
-    Keys(const FileRecords& records, const KeyMaker& key) {
+    Keys(const std::vector<std::string_view>& records, const KeyMaker& key) {
         std::vector<std::size_t> ends(records.size(), 0);
         for (std::size_t p = 1; p < records.size(); ++p) {
             key.AppendTo(bytes_, records[p]);
@@ -227,13 +337,13 @@ private:
     std::vector<std::string_view> keys_;
 };
 
-// Makes each file hold exactly the kept records, numbered from 1.
-std::size_t WriteKept(const FileRecords& records, const std::vector<long>& kept,
-                      std::initializer_list<fs::path> outputs) {
-    std::string bytes;
-    bytes.reserve(kept.size() * (records.size() > 1 ? records[1].size() : 0));
-    for (long r : kept) bytes += records[static_cast<std::size_t>(r)];
-    for (const fs::path& out : outputs) WriteOver(out, bytes, true);
+// Makes each file hold exactly the kept records, numbered from 1 (`pieces` is the buffer of
+// the write, reused).
+std::size_t WriteKept(const std::vector<std::string_view>& records, const std::vector<long>& kept,
+                      std::initializer_list<fs::path> outputs, Pieces& pieces) {
+    pieces.Clear();
+    for (long r : kept) pieces.Add(records[static_cast<std::size_t>(r)]);
+    for (const fs::path& out : outputs) WriteOver(out, pieces, true);
     return kept.size();
 }
 
@@ -241,6 +351,22 @@ std::string ListLine(std::string_view key) { return ItemLine().Text(key).Line();
 
 // The number a version date stands for (its leading digits; blanks give 0).
 long long VersionDate(std::string_view key) { return static_cast<long long>(Val(Slice(key, 0, 8))); }
+
+// A folder kept open while files are made in it; -1 when it cannot be opened.
+struct OpenFolder {
+    explicit OpenFolder(const fs::path& path) : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~OpenFolder() {
+        if (fd >= 0) ::close(fd);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    int fd;
+};
+
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
 
 class Job {
 public:
@@ -294,58 +420,72 @@ private:
     // The sorted race files: every race record, whatever its data category, one per key.
     void Races() {
         const FileRecords records(At(kWeekRaceDetails.name), kWeekRaceDetails.recordLength);
-        Keys keys(records, RaceSortKey());
-        result_.raceRecords =
-            WriteKept(records, keys.SortAndKeepLast(), {At(kRaceDetails.name), At(kRaceDetailsAll.name)});
+        Keys keys(records.Views(), RaceSortKey());
+        result_.raceRecords = WriteKept(records.Views(), keys.SortAndKeepLast(),
+                                        {At(kRaceDetails.name), At(kRaceDetailsAll.name)}, pieces_);
     }
 
-    // Entries out: the entry-list runs (data category "1") leave SETHISWEEKN.dat, through
-    // TEMPORARY.
+    // Entries out: the entry-list runs (data category "1") leave SETHISWEEKN.dat. The remaining
+    // runs are first copied to TEMPORARY, so that they survive the rewrite of the weekly file
+    // should it fail half way; TEMPORARY goes once the weekly file holds them. The runs stay in
+    // memory for the sorted run files.
     void StripEntries() {
         const fs::path weekly = At(kWeekHorseRuns.name);
         const fs::path temporary = At("TEMPORARY");
-        std::string kept;
-        {
-            const FileRecords records(weekly, kWeekHorseRuns.recordLength);
-            for (std::size_t p = 1; p < records.size(); ++p)
-                if (RunCategory()(records[p]) != "1") kept += records[p];
+        auto records = std::make_unique<FileRecords>(weekly, kWeekHorseRuns.recordLength);
+        std::vector<std::string_view> runs{std::string_view()};
+        runs.reserve(records->size());
+        pieces_.Clear();
+        for (std::size_t p = 1; p < records->size(); ++p) {
+            if (RunCategory()((*records)[p]) == "1") continue;
+            runs.push_back((*records)[p]);
+            pieces_.Add((*records)[p]);
         }
-        std::string bytes;
         try {
-            // TEMPORARY is not emptied first: only its first K records are written and read back.
-            WriteOver(temporary, kept, false);
-            const std::size_t size = kept.size();
-            std::string().swap(kept);  // only one copy of the week's runs is held at a time
-            bytes = ReadFileBytes(temporary).value_or("");
-            if (bytes.size() < size) throw std::runtime_error("cannot read " + temporary.string());
-            bytes.resize(size);
+            // TEMPORARY is not emptied first: the runs go over its start.
+            WriteOver(temporary, pieces_, false);
         } catch (...) {
             // The weekly file stays as it is when its copy could not be made whole.
             std::error_code ec;
             fs::remove(temporary, ec);
             throw;
         }
-        RemoveFile(weekly);
-        WriteFileBytes(weekly, bytes);
+        WriteOver(weekly, pieces_, true);
+        weeklyRecords_ = std::move(records);
+        weeklyRuns_ = std::move(runs);
         RemoveFile(temporary);
     }
 
-    // The sorted run files: the remaining runs, one per key.
+    // The sorted run files: the remaining runs, one per key. They are those the entries step
+    // left in memory, or when it failed those of the weekly file.
     void Runs() {
-        const FileRecords records(At(kWeekHorseRuns.name), kWeekHorseRuns.recordLength);
+        std::unique_ptr<FileRecords> read;
+        if (!weeklyRecords_) read = std::make_unique<FileRecords>(At(kWeekHorseRuns.name), kWeekHorseRuns.recordLength);
+        const std::vector<std::string_view>& records = read ? read->Views() : std::as_const(weeklyRuns_);
         Keys keys(records, RunnerSortKey());
-        result_.runRecords =
-            WriteKept(records, keys.SortAndKeepLast(), {At(kHorseRuns.name), At(kHorseRunsAll.name)});
+        const std::vector<long> kept = keys.SortAndKeepLast();
+        pieces_.Clear();
+        for (long r : kept) pieces_.Add(records[static_cast<std::size_t>(r)]);
+        WriteOver(At(kHorseRuns.name), pieces_, true);
+        // SETHISWEEKNNEW.dat now holds these runs: the run files take them from memory.
+        if (read) weeklyRecords_ = std::move(read);
+        sortedRuns_.assign(1, std::string_view());
+        for (long r : kept) sortedRuns_.push_back(records[static_cast<std::size_t>(r)]);
+        haveSortedRuns_ = true;
+        WriteOver(At(kHorseRunsAll.name), pieces_, true);
+        result_.runRecords = kept.size();
     }
 
     // The horse masters: one master per horse with the horse list, and the dam list.
     void Masters() {
         const FileRecords records(At(kWeekHorseMasters.name), kWeekHorseMasters.recordLength);
-        Keys horseKeys(records, MasterPedigree());
-        Keys damKeys(records, DamBreedingNumber());
+        Keys horseKeys(records.Views(), MasterPedigree());
+        Keys damKeys(records.Views(), DamBreedingNumber());
 
         auto kept = horseKeys.SortAndKeepLast();
-        Step(kHorseMasters.name, [&] { result_.horseRecords = WriteKept(records, kept, {At(kHorseMasters.name)}); });
+        Step(kHorseMasters.name, [&] {
+            result_.horseRecords = WriteKept(records.Views(), kept, {At(kHorseMasters.name)}, pieces_);
+        });
         Step(kHorseList.name, [&] {
             std::string list;
             for (long r : kept) list += ListLine(MasterPedigree()(records[static_cast<std::size_t>(r)]));
@@ -366,33 +506,31 @@ private:
     // The per-horse run files: each listed horse's file made anew from SETHISWEEKNNEW.dat. The
     // runs of every horse are placed in memory and each file is written once, at the end.
     void HorseRunFiles() {
-        // The runs of a horse with the identity and version date of each, worked out once:
-        // PlaceHorseRun's placement without making the stored runs' keys again.
+        // A run's version date, and its identity (race date, race number, horse number, pedigree
+        // number): the run key's first field and the rest.
+        static const KeyMaker versionDate(HorseRunRecordLayout(), {"CreationDate"});
+        static const KeyMaker identity(HorseRunRecordLayout(),
+                                       {"RaceYear", "RaceMonthDay", "RaceNumber", "HorseNumber", "PedigreeNumber"});
+        // The runs of a horse with the version date of each, worked out once: PlaceHorseRun's
+        // placement without making the stored runs' keys again.
         struct Horse {
-            fs::path path;
-            std::vector<std::string_view> runs;
-            std::vector<std::string> identities;
-            std::vector<long long> dates;
+            std::string number;
+            std::vector<std::pair<std::string_view, long long>> runs;  // run, version date
 
             void Place(std::string_view run) {
-                const std::string key = HorseRunKey()(run);
-                std::string identity(Slice(key, 8, key.size()));
-                const long long date = VersionDate(key);
+                const long long date = VersionDate(versionDate(run));
                 const std::size_t window = std::min(runs.size(), kWindow);
                 for (std::size_t k = 0; k < window; ++k) {
-                    if (identities[k] == identity && dates[k] <= date) {
-                        runs[k] = run;
-                        dates[k] = date;
+                    if (runs[k].second <= date && identity.Same(runs[k].first, run)) {
+                        runs[k] = {run, date};
                         return;
                     }
                 }
-                runs.push_back(run);
-                identities.push_back(std::move(identity));
-                dates.push_back(date);
+                runs.emplace_back(run, date);
             }
         };
         std::vector<Horse> horses;
-        std::unordered_map<std::string, std::size_t> byNumber;  // pedigree number -> horse
+        std::unordered_map<std::string, std::size_t, StringHash, std::equal_to<>> byNumber;  // -> horse
         constexpr std::size_t kNone = SIZE_MAX;
 
         std::error_code ec;
@@ -409,23 +547,31 @@ private:
                 continue;
             }
             byNumber.emplace(number, horses.size());
-            horses.push_back({At(HorseRunFileName(number)), {}, {}, {}});
+            horses.push_back({std::move(number), {}});
         }
 
-        const FileRecords runs(At(kHorseRuns.name), kHorseRuns.recordLength);
+        std::unique_ptr<FileRecords> read;
+        if (!haveSortedRuns_) read = std::make_unique<FileRecords>(At(kHorseRuns.name), kHorseRuns.recordLength);
+        const std::vector<std::string_view>& runs = read ? read->Views() : std::as_const(sortedRuns_);
+        const FieldSpec& pedigree = HorseRunRecordLayout().Find("PedigreeNumber");
         for (std::size_t r = 1; r < runs.size(); ++r) {
             host_.PumpEvents();
-            auto found = byNumber.find(RunPedigree()(runs[r]));
+            auto found = byNumber.find(Slice(runs[r], pedigree.OffsetOf(0), pedigree.width));
             if (found == byNumber.end() || found->second == kNone) continue;
             horses[found->second].Place(runs[r]);
         }
 
+        const OpenFolder folder(At(kHorseRunFolder));
+        std::string name;
         for (const Horse& horse : horses) {
-            std::string bytes;
-            bytes.reserve(horse.runs.size() * kHorseRunFileRecordLength);
-            for (const std::string_view run : horse.runs) bytes += run;
+            pieces_.Clear();
+            for (const auto& run : horse.runs) pieces_.Add(run.first);
+            name = horse.number + ".dat";
             try {
-                WriteOver(horse.path, bytes, true);
+                if (folder.fd >= 0)
+                    WriteOver(At(HorseRunFileName(horse.number)), pieces_, true, folder.fd, name.c_str());
+                else
+                    WriteOver(At(HorseRunFileName(horse.number)), pieces_, true);
                 ++result_.horseRunFiles;
             } catch (const std::exception& e) {
                 Fail(e.what());
@@ -450,6 +596,13 @@ private:
     const AppFolder& folder_;
     const StructureOptions& options_;
     StructureResult result_;
+    Pieces pieces_;  // the pieces of the file being written
+    // The weekly runs read by the entries step (or, when it failed, by the run step), the runs
+    // it kept (records 1..N) and the sorted runs of SETHISWEEKNNEW.dat, all views into them.
+    std::unique_ptr<FileRecords> weeklyRecords_;
+    std::vector<std::string_view> weeklyRuns_;
+    std::vector<std::string_view> sortedRuns_;
+    bool haveSortedRuns_ = false;
 };
 
 }  // namespace

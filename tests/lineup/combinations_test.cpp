@@ -103,7 +103,9 @@ TEST(Combinations, TrifectaOrderMatchAnswersAsTheOrderTicketText) {
                     << "\"" << ticket << "\" " << order << " \"" << combination << "\"";
                 any = any || same;
             }
-            if (any) EXPECT_TRUE(MayBeTrifectaOrderOf(ticket, combination)) << ticket << " " << combination;
+            if (any) {
+                EXPECT_TRUE(MayBeTrifectaOrderOf(ticket, combination)) << ticket << " " << combination;
+            }
         }
     EXPECT_FALSE(MayBeTrifectaOrderOf("070312", "070313"));
     EXPECT_TRUE(MayBeTrifectaOrderOf("070312", "120703"));

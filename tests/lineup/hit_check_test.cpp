@@ -120,8 +120,9 @@ TEST(HitCheck, HitPositionTable) {
         EXPECT_EQ(got.PayoutSum, expected.PayoutSum);
         // Nothing else counted.
         for (std::size_t g = 0; g < BetGroupCount; ++g)
-            if (static_cast<BetGroup>(g) != c.group)
+            if (static_cast<BetGroup>(g) != c.group) {
                 EXPECT_EQ(s.day.DayCounters[static_cast<BetGroup>(g)].ResultCount, 0) << g;
+            }
     }
 }
 

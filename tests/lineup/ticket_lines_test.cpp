@@ -166,7 +166,9 @@ TEST(TicketLines, TicketTextsByLineAndRaceNumber) {
         EXPECT_EQ(byTag["MSF1"][2], c.msf1);
         EXPECT_EQ(byTag["PSH1"].size(), c.psItems);
         EXPECT_EQ(byTag["PSH1"][2], "16-17-18");
-        if (c.psItems == 9) EXPECT_EQ(byTag["PSH1"][3], Sj("18→17→16"));
+        if (c.psItems == 9) {
+            EXPECT_EQ(byTag["PSH1"][3], Sj("18→17→16"));
+        }
     }
 }
 
