@@ -58,6 +58,12 @@ private:
     iconv_t cd_;
 };
 
+// Texts looked up by views of them.
+struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
 // ASCII is the same bytes in CP932 and UTF-8, in either direction.
 bool IsAscii(std::string_view s) {
     for (const char c : s)
@@ -76,10 +82,6 @@ std::string Utf8ToCp932(std::string_view utf8) {
 std::string Cp(const char* utf8) {
     // The texts are mostly the program's own fixed words, met again for every race: each is
     // converted once (up to a bound, for texts made at run time).
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
     thread_local std::unordered_map<std::string, std::string, Hash, std::equal_to<>> converted;
     const std::string_view text(utf8);
     if (const auto it = converted.find(text); it != converted.end()) return it->second;
@@ -98,8 +100,15 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 
 std::string Cp932ToUtf8Lossy(std::string_view cp932) {
     if (IsAscii(cp932)) return std::string(cp932);
+    // The texts shown are mostly names, each met again on every page made of its race: a
+    // text is converted once (the memory is given back when it holds many).
+    thread_local std::unordered_map<std::string, std::string, Hash, std::equal_to<>> converted;
+    if (const auto it = converted.find(cp932); it != converted.end()) return it->second;
     thread_local Iconv cv("UTF-8", "CP932");
-    return cv.Convert(cp932, "CP932 to UTF-8", "\xEF\xBF\xBD");
+    std::string utf8 = cv.Convert(cp932, "CP932 to UTF-8", "\xEF\xBF\xBD");
+    if (converted.size() >= 4096) converted.clear();
+    converted.emplace(cp932, utf8);
+    return utf8;
 }
 
 std::size_t Cp932CharCount(std::string_view s) {

@@ -218,15 +218,22 @@ std::optional<std::string_view> ReadFileInto(const std::filesystem::path& path, 
     if (fd < 0) return std::nullopt;
     // Sized by the file, read in as few calls as it takes; a file that grows meanwhile is read on.
     struct stat st;
-    std::size_t want = 65536;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) want = static_cast<std::size_t>(st.st_size) + 1;
+    std::size_t want = 65536, size = 0;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        size = static_cast<std::size_t>(st.st_size);
+        want = size + 1;
+    }
     if (buffer.size() < want) buffer.resize(want);
     std::size_t got = 0;
     for (;;) {
         if (got == buffer.size()) buffer.resize(buffer.size() * 2);
-        const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+        const std::size_t asked = buffer.size() - got;
+        const ssize_t n = ::read(fd, buffer.data() + got, asked);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
+            // A read of a file that stops short of what was asked has met its end: when that
+            // is the size the file had, no further read is needed to see it.
+            if (size > 0 && got == size && static_cast<std::size_t>(n) < asked) break;
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {

@@ -105,6 +105,8 @@ std::string TextField(std::string_view record, std::string_view field, std::size
 
 // The horse number a two-digit ticket part names (0 when it names none).
 int HorseOf(std::string_view part) {
+    if (part.size() == 2 && part[0] >= '0' && part[0] <= '9' && part[1] >= '0' && part[1] <= '9')
+        return (part[0] - '0') * 10 + (part[1] - '0');
     const auto n = ToWhole(part);
     return n && *n >= 0 && *n <= kMostRunners ? static_cast<int>(*n) : 0;
 }
