@@ -12,6 +12,9 @@ namespace gf {
 // One line of items. Texts are CP932 bytes.
 class ItemLine {
 public:
+    // Room for a line of common length from the start, so that it is not moved as it grows.
+    ItemLine() { line_.reserve(96); }
+
     // A quoted text. There is no escape: an ASCII '"' is written as the full-width one,
     // CR and LF are dropped, so no item can break the line.
     ItemLine& Text(std::string_view cp932);
@@ -26,7 +29,13 @@ public:
     ItemLine& Empty();
 
     // The items joined by "," with CR LF at the end.
-    std::string Line() const { return line_ + "\r\n"; }
+    std::string Line() const {
+        std::string line;
+        line.reserve(line_.size() + 2);
+        line += line_;
+        line += "\r\n";
+        return line;
+    }
     // The same added to `out`, and the line emptied for the next one (its buffer kept), for
     // writers that make thousands of lines.
     void MoveLineTo(std::string& out) {

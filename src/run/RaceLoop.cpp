@@ -357,6 +357,9 @@ void RaceRanker::Run(int runnerCount) {
     s_.race.RunnerCount = runnerCount;
     s_.horses.Reset(runnerCount);
     s_.tickets.Reset(runnerCount);
+    // Room for the score lines of every runner, pair and trio.
+    const std::size_t n = static_cast<std::size_t>(runnerCount);
+    scoreLines_.reserve((n + n * n / 2 + n * n * n / 6) * 72);
 
     // The runners, one record of the race file each (a short last one padded with blanks).
     // RunnerBuffer ends holding the last, as reading them in turn leaves it.
