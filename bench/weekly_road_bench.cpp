@@ -383,8 +383,8 @@ int Bench(const std::string& name, gf::synth::Size size, gf::synth::Phase phase,
 }
 
 // The road once in an installation made by gf-synthweek; `stages` names the stages to run by
-// their numbers ("123456" for the whole road, "35" to run ⑤ again after the rest has run,
-// "35555" to run it four times).
+// their numbers, in that order ("123456" for the whole road, "35" to run ⑤ again after the rest
+// has run, "666" to run ⑥ three times, as a profiler wants it).
 int RoadOnce(const fs::path& dir, std::string_view stages) {
     if (!fs::is_directory(dir / "JVFEED")) {
         std::fprintf(stderr, "gf_bench: %s is not an installation made by gf-synthweek\n", dir.c_str());
@@ -393,10 +393,9 @@ int RoadOnce(const fs::path& dir, std::string_view stages) {
     Road road(fs::absolute(dir));
     road.Host().keepTexts = true;
     road.StartUp();
-    // In the order given; a stage named again runs again ("35555": ⑤ four times).
-    for (char c : stages) {
-        if (c < '1' || c >= '1' + StageCount) continue;
+    for (const char c : stages) {
         const int s = c - '1';
+        if (s < 0 || s >= StageCount) continue;
         const double t = Seconds([&] { road.Run(static_cast<Stage>(s)); });
         std::printf("%s %.3f s\n", kStageNames[s], t);
     }

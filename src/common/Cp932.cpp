@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 namespace gf {
 namespace {
@@ -55,25 +58,57 @@ private:
     iconv_t cd_;
 };
 
+// Texts looked up by views of them.
+struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
+// ASCII is the same bytes in CP932 and UTF-8, in either direction.
+bool IsAscii(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string Utf8ToCp932(std::string_view utf8) {
+    if (IsAscii(utf8)) return std::string(utf8);
     thread_local Iconv cv("CP932", "UTF-8");
     return cv.Convert(utf8, "UTF-8 to CP932");
 }
 
-std::string Cp(const char* utf8) { return Utf8ToCp932(utf8); }
+std::string Cp(const char* utf8) {
+    // The texts are mostly the program's own fixed words, met again for every race: each is
+    // converted once (up to a bound, for texts made at run time).
+    thread_local std::unordered_map<std::string, std::string, Hash, std::equal_to<>> converted;
+    const std::string_view text(utf8);
+    if (const auto it = converted.find(text); it != converted.end()) return it->second;
+    std::string cp932 = Utf8ToCp932(text);
+    if (converted.size() < 4096) converted.emplace(text, cp932);
+    return cp932;
+}
 
 std::string Cp(const std::string& utf8) { return Utf8ToCp932(utf8); }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
+    if (IsAscii(cp932)) return std::string(cp932);
     thread_local Iconv cv("UTF-8", "CP932");
     return cv.Convert(cp932, "CP932 to UTF-8");
 }
 
 std::string Cp932ToUtf8Lossy(std::string_view cp932) {
+    if (IsAscii(cp932)) return std::string(cp932);
+    // The texts shown are mostly names, each met again on every page made of its race: a
+    // text is converted once (the memory is given back when it holds many).
+    thread_local std::unordered_map<std::string, std::string, Hash, std::equal_to<>> converted;
+    if (const auto it = converted.find(cp932); it != converted.end()) return it->second;
     thread_local Iconv cv("UTF-8", "CP932");
-    return cv.Convert(cp932, "CP932 to UTF-8", "\xEF\xBF\xBD");
+    std::string utf8 = cv.Convert(cp932, "CP932 to UTF-8", "\xEF\xBF\xBD");
+    if (converted.size() >= 4096) converted.clear();
+    converted.emplace(cp932, utf8);
+    return utf8;
 }
 
 std::size_t Cp932CharCount(std::string_view s) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -23,17 +24,39 @@ void ItemLine::Separate() {
     first_ = false;
 }
 
+namespace {
+
+// '"', CR and LF: the bytes a quoted text cannot hold as they are. All three lie below '#', so
+// one test passes over every other byte; they are below 0x40 and so never trail bytes of a
+// CP932 character.
+bool Unquotable(char c) { return static_cast<unsigned char>(c) <= '"' && (c == '"' || c == '\r' || c == '\n'); }
+
+}  // namespace
+
 ItemLine& ItemLine::Text(std::string_view t) {
     static const std::string fullWidthQuote = Utf8ToCp932("＂");
+    const char* const end = t.data() + t.size();
+    const char* p = t.data();
+    while (p != end && !Unquotable(*p)) ++p;
+    if (p == end) {
+        // The common case: the text as it is between the quotes, added in one step.
+        const std::size_t at = line_.size(), comma = first_ ? 0 : 1;
+        line_.resize(at + comma + t.size() + 2);
+        char* to = line_.data() + at;
+        if (comma) *to++ = ',';
+        *to++ = '"';
+        if (!t.empty()) std::memcpy(to, t.data(), t.size());
+        to[t.size()] = '"';
+        first_ = false;
+        return *this;
+    }
     Separate();
     line_ += '"';
-    // '"', CR and LF are below 0x40 and so never trail bytes of a CP932 character. The bytes
-    // between them are copied as runs.
+    // The bytes between the unquotable ones are copied as runs.
     const char* run = t.data();
-    const char* const end = run + t.size();
-    for (const char* p = run; p != end; ++p) {
+    for (; p != end; ++p) {
         const char c = *p;
-        if (c != '"' && c != '\r' && c != '\n') continue;
+        if (!Unquotable(c)) continue;
         line_.append(run, static_cast<std::size_t>(p - run));
         if (c == '"') line_ += fullWidthQuote;
         run = p + 1;
@@ -53,7 +76,7 @@ ItemLine& ItemLine::Integer(long long v) {
 
 ItemLine& ItemLine::Single(float v) {
     Separate();
-    line_ += FormatSingle(v);
+    AppendSingle(line_, v);
     return *this;
 }
 
@@ -201,20 +224,27 @@ void PutBytes(const std::filesystem::path& path, std::string_view bytes, const c
 }
 }  // namespace
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
+std::optional<std::string_view> ReadFileInto(const std::filesystem::path& path, std::string& buffer) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     // Sized by the file, read in as few calls as it takes; a file that grows meanwhile is read on.
-    std::string out;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.resize(static_cast<std::size_t>(st.st_size) + 1);
-    if (out.empty()) out.resize(65536);
+    std::size_t want = 65536, size = 0;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        size = static_cast<std::size_t>(st.st_size);
+        want = size + 1;
+    }
+    if (buffer.size() < want) buffer.resize(want);
     std::size_t got = 0;
     for (;;) {
-        if (got == out.size()) out.resize(out.size() * 2);
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (got == buffer.size()) buffer.resize(buffer.size() * 2);
+        const std::size_t asked = buffer.size() - got;
+        const ssize_t n = ::read(fd, buffer.data() + got, asked);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
+            // A read of a file that stops short of what was asked has met its end: when that
+            // is the size the file had, no further read is needed to see it.
+            if (size > 0 && got == size && static_cast<std::size_t>(n) < asked) break;
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
@@ -223,7 +253,14 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
         }
     }
     ::close(fd);
-    out.resize(got);
+    return std::string_view(buffer.data(), got);
+}
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
+    std::string out;
+    const auto bytes = ReadFileInto(path, out);
+    if (!bytes) return std::nullopt;
+    out.resize(bytes->size());
     return out;
 }
 

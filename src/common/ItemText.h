@@ -18,6 +18,9 @@ namespace gf {
 // One line of items. Texts are CP932 bytes.
 class ItemLine {
 public:
+    // Room for a line of common length from the start, so that it is not moved as it grows.
+    ItemLine() { line_.reserve(96); }
+
     // A quoted text. There is no escape: an ASCII '"' is written as the full-width one,
     // CR and LF are dropped, so no item can break the line.
     ItemLine& Text(std::string_view cp932);
@@ -32,7 +35,13 @@ public:
     ItemLine& Empty();
 
     // The items joined by "," with CR LF at the end.
-    std::string Line() const { return line_ + "\r\n"; }
+    std::string Line() const {
+        std::string line;
+        line.reserve(line_.size() + 2);
+        line += line_;
+        line += "\r\n";
+        return line;
+    }
     // The same added to `out`, and the line emptied for the next one (its buffer kept), for
     // writers that make thousands of lines.
     void MoveLineTo(std::string& out) {
@@ -161,6 +170,9 @@ std::vector<std::string_view> SplitLines(std::string_view content);
 
 // Whole-file helpers. ReadFileBytes gives nullopt for a missing or unreadable file.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+// The same bytes read into `buffer`, which only grows: a buffer kept for many files is neither
+// allocated nor zero-filled again for each. The view is of `buffer`'s first bytes.
+std::optional<std::string_view> ReadFileInto(const std::filesystem::path& path, std::string& buffer);
 // Writes (replace) or appends bytes; throws std::runtime_error naming the file on failure.
 // WriteFileBytes leaves the file holding exactly `bytes`, written over the old ones in place.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);

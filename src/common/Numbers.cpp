@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -81,11 +82,9 @@ long long RoundHalfEven(double x) { return ClampToWhole(std::nearbyint(x)); }
 
 namespace {
 
-// The digits in plain decimal notation: `m` significant digits (no trailing zeros) with the
-// decimal exponent of the first.
-std::string PlainDecimal(bool negative, const char* mantissa, std::size_t m, int exponent) {
-    std::string out;
-    out.reserve(m + static_cast<std::size_t>(std::abs(exponent)) + 3);
+// The digits in plain decimal notation added to `out`: `m` significant digits (no trailing
+// zeros) with the decimal exponent of the first.
+void AppendPlainDecimal(std::string& out, bool negative, const char* mantissa, std::size_t m, int exponent) {
     if (negative) out += '-';
     if (exponent < 0) {
         out += "0.";
@@ -99,6 +98,12 @@ std::string PlainDecimal(bool negative, const char* mantissa, std::size_t m, int
         out += '.';
         out.append(mantissa + exponent + 1, m - static_cast<std::size_t>(exponent) - 1);
     }
+}
+
+std::string PlainDecimal(bool negative, const char* mantissa, std::size_t m, int exponent) {
+    std::string out;
+    out.reserve(m + static_cast<std::size_t>(std::abs(exponent)) + 3);
+    AppendPlainDecimal(out, negative, mantissa, m, exponent);
     return out;
 }
 
@@ -179,7 +184,91 @@ bool SevenDigitsOfSingle(float value, std::uint32_t& digits, int& exponent) {
     return false;
 }
 
+// The same seven digits for the values the item files mostly hold, 1e-5 <= |value| < 1e7, in
+// 64-bit integers: there the value is m x 2^e with m below 2^24 and e below zero, m x 10^k
+// (k <= 11) fits in 64 bits and the division by 2^-e is a shift, so quotient and remainder are
+// the 128-bit path's. False for any other value (the caller takes the 128-bit path).
+bool SevenDigitsOfSingleIn64Bits(float value, std::uint32_t& digits, int& exponent) {
+    static constexpr std::uint64_t kTen[] = {1,         10,         100,         1000,         10000,         100000,
+                                             1000000,   10000000,   100000000,   1000000000,   10000000000,   100000000000};
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>((bits >> 23) & 0xFF);
+    if (biased == 0 || biased == 0xFF) return false;  // zero, subnormal, infinite, not a number
+    const std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
+    const int shift = 150 - biased;  // |value| = m x 2^-shift
+    if (shift < 1 || shift > 63) return false;
+    // floor(log10 |value|) or one below it: log2 |value| lies in [23 - shift, 24 - shift).
+    int decimal = ((23 - shift) * 1233) >> 12;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = 6 - decimal;
+        if (k < 0 || k > 11) return false;
+        const std::uint64_t num = m * kTen[k];
+        std::uint64_t q = num >> shift;
+        const std::uint64_t r = num & ((std::uint64_t{1} << shift) - 1);
+        if (q < 1000000) {
+            --decimal;
+            continue;
+        }
+        if (q >= 10000000) {
+            ++decimal;
+            continue;
+        }
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (r > half || (r == half && (q & 1) != 0)) ++q;
+        if (q == 10000000) {
+            q = 1000000;
+            ++decimal;
+        }
+        digits = static_cast<std::uint32_t>(q);
+        exponent = decimal;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void AppendSingle(std::string& out, float value) {
+    std::uint32_t seven = 0;
+    int exponent = 0;
+    if (!SevenDigitsOfSingleIn64Bits(value, seven, exponent)) {
+        out += FormatSingle(value);
+        return;
+    }
+    // The seven digits two at a time.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char mantissa[7];
+    const std::uint32_t high = seven / 100000, middle = seven / 1000 % 100, low = seven % 1000;
+    std::memcpy(mantissa, kPairs + 2 * high, 2);
+    std::memcpy(mantissa + 2, kPairs + 2 * middle, 2);
+    std::memcpy(mantissa + 4, kPairs + 2 * (low / 10), 2);
+    mantissa[6] = static_cast<char>('0' + low % 10);
+    int m = 7;
+    while (m > 1 && mantissa[m - 1] == '0') --m;
+    // AppendPlainDecimal's layout, made in place: the exponent lies in -5..6, so the text has
+    // at most 14 characters.
+    char text[16];
+    char* p = text;
+    if (value < 0) *p++ = '-';
+    if (exponent < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = 0; i < -exponent - 1; ++i) *p++ = '0';
+        for (int i = 0; i < m; ++i) *p++ = mantissa[i];
+    } else if (exponent + 1 >= m) {
+        for (int i = 0; i < m; ++i) *p++ = mantissa[i];
+        for (int i = m; i < exponent + 1; ++i) *p++ = '0';
+    } else {
+        for (int i = 0; i <= exponent; ++i) *p++ = mantissa[i];
+        *p++ = '.';
+        for (int i = exponent + 1; i < m; ++i) *p++ = mantissa[i];
+    }
+    out.append(text, static_cast<std::size_t>(p - text));
+}
 
 std::string FormatSignificant(double value, int digits) {
     if (!std::isfinite(value) || value == 0.0) return "0";

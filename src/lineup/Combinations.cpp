@@ -60,7 +60,14 @@ std::string TicketText(std::string_view ticket, std::initializer_list<std::size_
     for (std::size_t i : order) {
         if (!first) out += joiner;
         first = false;
-        out += HorseNumberText(TicketPiece(ticket, i));
+        // Two digits, as the tickets hold them, are written from the characters.
+        const std::string_view piece = Mid(ticket, 2 * i, 2);
+        if (piece.size() == 2 && piece[0] >= '0' && piece[0] <= '9' && piece[1] >= '0' && piece[1] <= '9') {
+            out += piece[0] == '0' ? ' ' : piece[0];
+            out += piece[1];
+        } else {
+            out += HorseNumberText(TicketPiece(ticket, i));
+        }
     }
     return out;
 }

@@ -10,6 +10,7 @@
 // digits are allowed) throws std::invalid_argument naming the text, and so does a horse-number
 // piece beyond 16 bits or a payout beyond 32 bits.
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -37,6 +38,22 @@ int16_t TicketPiece(std::string_view ticket, std::size_t index);
 // Pieces of a ticket, each right-aligned in two, in the given order, joined by `joiner`; no
 // blank test.
 std::string TicketText(std::string_view ticket, std::initializer_list<std::size_t> order, std::string_view joiner);
+
+// Ticket and combination texts the same: tickets are four or six characters, each compared in
+// one step (the hit checks compare every ticket with every payout entry).
+inline bool SameTicket(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() == 4) return std::memcmp(a.data(), b.data(), 4) == 0;
+    if (a.size() == 6) return std::memcmp(a.data(), b.data(), 6) == 0;
+    return a == b;
+}
+// The exacta combination with its two horses swapped equals the ticket ("0307" for "0703"); a
+// combination shorter than two horses is compared as it stands.
+inline bool IsSwappedPair(std::string_view combination, std::string_view ticket) {
+    if (combination.size() < 4) return combination == ticket;
+    return ticket.size() == 4 && std::memcmp(ticket.data(), combination.data() + 2, 2) == 0 &&
+           std::memcmp(ticket.data() + 2, combination.data(), 2) == 0;
+}
 
 // The six orders of finish of a trio ticket A B C (a TrioTicketList entry, its runners from
 // the highest score down), numbered 1 to 6 as ABC, ACB, BAC, BCA, CAB, CBA: the pieces of order n.

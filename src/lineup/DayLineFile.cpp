@@ -9,10 +9,14 @@
 namespace gf {
 
 DayLineFile::DayLineFile(RunState& state, std::filesystem::path path) : path_(std::move(path)), batch_(state.DayFiles) {
-    std::error_code ec;
-    std::filesystem::create_directories(path_.parent_path(), ec);
     const std::string key = path_.generic_string();
-    if (!state.keys.StartedDayFiles.contains(key)) {
+    const bool started = state.keys.StartedDayFiles.contains(key);
+    // Lines of a file the run's batch holds go to memory: its folder was made when it started.
+    if (!started || !batch_ || !batch_->Holds(path_)) {
+        std::error_code ec;
+        std::filesystem::create_directories(path_.parent_path(), ec);
+    }
+    if (!started) {
         if (batch_)
             batch_->Start(path_, "");
         else

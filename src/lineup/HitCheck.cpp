@@ -27,13 +27,6 @@ std::vector<PayoutEntry> EntriesOf(std::string_view payout, std::string_view blo
     return std::vector<PayoutEntry>(range.begin(), range.end());
 }
 
-// The exacta combination with its two horses swapped equals the ticket ("0307" for "0703"); a
-// combination shorter than two horses is compared as it stands.
-bool IsSwapped(std::string_view c, std::string_view ticket) {
-    if (c.size() < 4) return c == ticket;
-    return ticket.size() == 4 && ticket.substr(0, 2) == c.substr(2, 2) && ticket.substr(2, 2) == c.substr(0, 2);
-}
-
 }  // namespace
 
 std::optional<std::size_t> PairLineOf(int32_t ticket) { return LineOf(ticket, kPairsPerLine); }
@@ -138,17 +131,17 @@ void ForEachTicketMatch(const TicketLists& t, std::string_view payout,
         const std::vector<PayoutEntry> entries = EntriesOf(payout, block);
         for (int32_t k = 1; k <= t.PairTicketCount; ++k) {
             const std::string& ticket = at(t.PairTicketListAscending, k);
-            for (const PayoutEntry e : entries)
-                if (e.Combination == ticket) match(pass, k, 0, e);
+            for (const PayoutEntry& e : entries)
+                if (SameTicket(e.Combination, ticket)) match(pass, k, 0, e);
         }
     }
     {
         const std::vector<PayoutEntry> entries = EntriesOf(payout, "ExactaPayouts");
         for (int32_t k = 1; k <= t.PairTicketCount; ++k) {
             const std::string& ticket = at(t.PairTicketList, k);
-            for (const PayoutEntry e : entries) {
-                if (e.Combination == ticket) match(HitPass::ExactaForward, k, 0, e);
-                if (IsSwapped(e.Combination, ticket)) match(HitPass::ExactaReverse, k, 0, e);
+            for (const PayoutEntry& e : entries) {
+                if (SameTicket(e.Combination, ticket)) match(HitPass::ExactaForward, k, 0, e);
+                if (IsSwappedPair(e.Combination, ticket)) match(HitPass::ExactaReverse, k, 0, e);
             }
         }
     }
@@ -156,8 +149,8 @@ void ForEachTicketMatch(const TicketLists& t, std::string_view payout,
         const std::vector<PayoutEntry> entries = EntriesOf(payout, "TrioPayouts");
         for (int32_t k = 1; k <= t.TrioTicketCount; ++k) {
             const std::string& ticket = at(t.TrioTicketListAscending, k);
-            for (const PayoutEntry e : entries)
-                if (e.Combination == ticket) match(HitPass::Trio, k, 0, e);
+            for (const PayoutEntry& e : entries)
+                if (SameTicket(e.Combination, ticket)) match(HitPass::Trio, k, 0, e);
         }
     }
     {

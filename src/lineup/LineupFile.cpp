@@ -11,10 +11,12 @@
 #include "run/DayFile.h"
 #include "run/RaceIdentity.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace gf {
 
@@ -139,13 +141,27 @@ std::string HitSummaryDateLine(const MeetingId& meeting, const std::optional<std
     return line.Line();
 }
 
+namespace {
+
+// The runner lines in predicted order: rank r = 1..RunnerCount, each horse of that rank in
+// number order. The ranks are read once, in number order, so a bad one fails as the first
+// pass over the horses would.
+void AppendRunnerLines(const RunState& state, std::string& out) {
+    const bool results = state.race.ResultsFinal != 0;
+    const int n = state.race.RunnerCount;
+    std::vector<long long> rank(static_cast<std::size_t>(std::max(n, 0)) + 1);
+    for (int h = 1; h <= n; ++h) rank[static_cast<std::size_t>(h)] = PredictedRankOf(state, h);
+    for (int r = 1; r <= n; ++r)
+        for (int h = 1; h <= n; ++h)
+            if (rank[static_cast<std::size_t>(h)] == r) out += RunnerLine(state, r, h, results);
+}
+
+}  // namespace
+
 std::string LineupRaceLines(const RunState& state) {
     const bool results = state.race.ResultsFinal != 0;
     std::string out = RaceHeadingLine(state) + ColumnHeadingLine(state, results);
-    const int n = state.race.RunnerCount;
-    for (int r = 1; r <= n; ++r)
-        for (int h = 1; h <= n; ++h)
-            if (PredictedRankOf(state, h) == r) out += RunnerLine(state, r, h, results);
+    AppendRunnerLines(state, out);
     return out;
 }
 
@@ -224,12 +240,8 @@ void WriteLineupFile(RunState& state) {
 std::string LineupRaceHeadingLine(const RunState& state) { return RaceHeadingLine(state); }
 
 std::string LineupRunnerLines(const RunState& state) {
-    const bool results = state.race.ResultsFinal != 0;
     std::string out;
-    const int n = state.race.RunnerCount;
-    for (int r = 1; r <= n; ++r)
-        for (int h = 1; h <= n; ++h)
-            if (PredictedRankOf(state, h) == r) out += RunnerLine(state, r, h, results);
+    AppendRunnerLines(state, out);
     return out;
 }
 

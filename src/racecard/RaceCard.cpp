@@ -108,18 +108,14 @@ std::string ExactaLabel(int i, bool reverse) {
 template <class F>
 void ForEachTicketAndEntry(const std::vector<std::string>& list, int32_t count, const std::string& payout,
                            std::string_view block, F&& f) {
-    const auto table = PayoutEntriesOf(payout, block);
+    // The entries cut once, for the scan over every ticket.
+    const auto range = PayoutEntriesOf(payout, block);
+    const std::vector<PayoutEntry> table(range.begin(), range.end());
     for (int i = 1; i <= count; ++i) {
         const std::string* ticket = Ticket(list, count, i);
         if (!ticket) break;
-        for (const PayoutEntry e : table) f(i, *ticket, e);
+        for (const PayoutEntry& e : table) f(i, *ticket, e);
     }
-}
-
-// An exacta combination read backwards: characters 3-4, then 1-2.
-std::string Reversed(std::string_view combination) {
-    if (combination.size() < 4) return std::string(combination);
-    return std::string(combination.substr(2, 2)) + std::string(combination.substr(0, 2));
 }
 
 // The AT lines: every ticket that hit a paid combination of quinella, wide, exacta (in the
@@ -146,24 +142,24 @@ std::string HitLines(const RunState& state) {
 
     ForEachTicketAndEntry(t.PairTicketListAscending, t.PairTicketCount, payout, "QuinellaPayouts",
                           [&](int i, const std::string& ticket, const PayoutEntry& e) {
-                              if (e.Combination == ticket) hit(HitLabel(i, kPairsPerLine), "1", e, FormatPairCombo);
+                              if (SameTicket(e.Combination, ticket)) hit(HitLabel(i, kPairsPerLine), "1", e, FormatPairCombo);
                           });
     // The wide kind code counts the wide hits from 2 on.
     int wideCounter = 1;
     ForEachTicketAndEntry(t.PairTicketListAscending, t.PairTicketCount, payout, "WidePayouts",
                           [&](int i, const std::string& ticket, const PayoutEntry& e) {
-                              if (e.Combination != ticket) return;
+                              if (!SameTicket(e.Combination, ticket)) return;
                               ++wideCounter;
                               hit(HitLabel(i, kPairsPerLine), std::to_string(wideCounter), e, FormatPairCombo);
                           });
     ForEachTicketAndEntry(t.PairTicketList, t.PairTicketCount, payout, "ExactaPayouts",
                           [&](int i, const std::string& ticket, const PayoutEntry& e) {
-                              if (e.Combination == ticket) hit(ExactaLabel(i, false), "5", e, FormatPairCombo);
-                              if (Reversed(e.Combination) == ticket) hit(ExactaLabel(i, true), "5", e, FormatPairCombo);
+                              if (SameTicket(e.Combination, ticket)) hit(ExactaLabel(i, false), "5", e, FormatPairCombo);
+                              if (IsSwappedPair(e.Combination, ticket)) hit(ExactaLabel(i, true), "5", e, FormatPairCombo);
                           });
     ForEachTicketAndEntry(t.TrioTicketListAscending, t.TrioTicketCount, payout, "TrioPayouts",
                           [&](int i, const std::string& ticket, const PayoutEntry& e) {
-                              if (e.Combination == ticket) hit(HitLabel(i, kTriosPerLine), "6", e, FormatTrioCombo);
+                              if (SameTicket(e.Combination, ticket)) hit(HitLabel(i, kTriosPerLine), "6", e, FormatTrioCombo);
                           });
     return out;
 }

@@ -48,11 +48,14 @@ std::vector<std::string> DayFileBatch::Flush() {
 
 void WriteDayFile(RunState& state, const std::filesystem::path& file, std::string_view header,
                   std::string_view rows) {
+    const std::string key = file.generic_string();
+    const bool started = state.keys.StartedDayFiles.contains(key);
+    // Rows of a file the run's batch holds go to memory: its folder was made when it started.
+    if (started && state.DayFiles && state.DayFiles->Append(file, rows)) return;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    const std::string key = file.generic_string();
-    if (state.keys.StartedDayFiles.contains(key)) {
-        if (!state.DayFiles || !state.DayFiles->Append(file, rows)) AppendFileBytes(file, rows);
+    if (started) {
+        AppendFileBytes(file, rows);
         return;
     }
     std::string all(header);

@@ -22,6 +22,8 @@ public:
     void Start(const std::filesystem::path& file, std::string_view content);
     // Adds to a file this batch started; false when it did not start it.
     bool Append(const std::filesystem::path& file, std::string_view lines);
+    // True when this batch started the file (its lines then go to memory).
+    bool Holds(const std::filesystem::path& file) const { return files_.contains(file.generic_string()); }
     // Writes what was gathered: a file whole the first time, then what came after. Every file
     // is tried; the failures come back, each naming its file.
     std::vector<std::string> Flush();

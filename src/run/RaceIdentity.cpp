@@ -23,15 +23,21 @@ MeetingId RaceIdentity::RequireMeeting() const { return Require(Meeting(), "Meet
 RaceId RaceIdentity::RequireId() const { return Require(Id(), "RaceId", RaceIdText(), 16); }
 
 RaceIdentity RunnerRaceIdentity(const RunState& state) {
+    // The fields are found once: every writer of every race reads the identity.
+    static const FieldSpec* const fields[] = {
+        &RaceRunnerRecordLayout().Find("RaceYear"),      &RaceRunnerRecordLayout().Find("RaceMonthDay"),
+        &RaceRunnerRecordLayout().Find("VenueCode"),     &RaceRunnerRecordLayout().Find("MeetingNumber"),
+        &RaceRunnerRecordLayout().Find("DayNumber"),     &RaceRunnerRecordLayout().Find("RaceNumber"),
+    };
+    const std::string_view runner = state.buffers.RunnerBuffer;
+    auto slot0 = [&](std::size_t f) { return std::string(Slice(runner, fields[f]->offset, fields[f]->width)); };
     RaceIdentity id;
-    const std::string& runner = state.buffers.RunnerBuffer;
-    const RecordLayout& l = RaceRunnerRecordLayout();
-    id.RaceYear = l.Get(runner, "RaceYear");
-    id.RaceMonthDay = l.Get(runner, "RaceMonthDay");
-    id.VenueCode = l.Get(runner, "VenueCode");
-    id.MeetingNumber = l.Get(runner, "MeetingNumber");
-    id.DayNumber = l.Get(runner, "DayNumber");
-    id.RaceNumber = l.Get(runner, "RaceNumber");
+    id.RaceYear = slot0(0);
+    id.RaceMonthDay = slot0(1);
+    id.VenueCode = slot0(2);
+    id.MeetingNumber = slot0(3);
+    id.DayNumber = slot0(4);
+    id.RaceNumber = slot0(5);
     return id;
 }
 

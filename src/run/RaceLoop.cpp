@@ -13,12 +13,14 @@
 #include "run/RankingHelpers.h"
 #include "run/RunFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
 #include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace gf {
 
@@ -69,6 +71,30 @@ constexpr int kMostRunners = 99;
 
 std::string TwoDigits(int n) { return std::to_string(n + 100).substr(1); }
 
+// Puts the two digits of n (0..99) at `at`.
+void PutTwoDigits(char* at, int n) {
+    at[0] = static_cast<char>('0' + n / 10);
+    at[1] = static_cast<char>('0' + n % 10);
+}
+
+// SortKeysWithIndexDescending on a ticket list's keys 1..count, with every exchange made on the
+// positions and each text then moved once to where its position went: the same order, without
+// exchanging texts.
+void SortTicketsDescending(std::vector<float>& keys, std::vector<std::string>& list, int count,
+                           std::vector<std::string>& scratch) {
+    if (count < 1 || static_cast<std::size_t>(count) >= list.size()) {
+        SortKeysWithIndexDescending(keys, list, 1, count);  // nothing to sort, or its range error
+        return;
+    }
+    const auto n = static_cast<std::size_t>(count);
+    std::vector<std::size_t> from(n + 1);
+    for (std::size_t k = 0; k <= n; ++k) from[k] = k;
+    SortKeysWithIndexDescending(keys, from, 1, count);
+    scratch.resize(n + 1);
+    for (std::size_t k = 1; k <= n; ++k) scratch[k] = std::move(list[from[k]]);
+    for (std::size_t k = 1; k <= n; ++k) list[k] = std::move(scratch[k]);
+}
+
 // A text field of the runner record; zero bytes (fields never written) read as blanks.
 std::string TextField(std::string_view record, std::string_view field, std::size_t index = 0) {
     std::string s(RaceRunnerRecordLayout().Get(record, field, index));
@@ -79,6 +105,8 @@ std::string TextField(std::string_view record, std::string_view field, std::size
 
 // The horse number a two-digit ticket part names (0 when it names none).
 int HorseOf(std::string_view part) {
+    if (part.size() == 2 && part[0] >= '0' && part[0] <= '9' && part[1] >= '0' && part[1] <= '9')
+        return (part[0] - '0') * 10 + (part[1] - '0');
     const auto n = ToWhole(part);
     return n && *n >= 0 && *n <= kMostRunners ? static_cast<int>(*n) : 0;
 }
@@ -96,7 +124,7 @@ public:
 private:
     void ReadPayoutRecord();
     void ResetDayWhenNew();
-    void FillRunner(int h);
+    void FillRunner(int h, std::string_view record);
     void Spread();
     void Rank();
     void BuildPairs();
@@ -117,6 +145,8 @@ private:
     std::string_view raceFile_;  // the bytes of RACE/<RaceKey>.dat
     std::set<std::string>* startedScores_;
     std::string scoreLines_;  // the race's lines of the score file
+    SortedScoreTexts trioScores_;  // the sorted trio scores of both trio sorted files
+    std::vector<std::string> sortScratch_;
 };
 
 void RaceRanker::Write(const std::filesystem::path& path, std::string_view content, bool append) {
@@ -165,10 +195,9 @@ void RaceRanker::ResetDayWhenNew() {
     if (newDay) s_.day.ResetForNewDay();
 }
 
-// The members of runner h from the record in RunnerBuffer, and its line of the score file.
-void RaceRanker::FillRunner(int h) {
+// The members of runner h from its record, and its line of the score file.
+void RaceRanker::FillRunner(int h, std::string_view r) {
     HorseMembers& m = s_.horses;
-    const std::string_view r = s_.buffers.RunnerBuffer;
     const auto i = static_cast<std::size_t>(h);
 
     m.RunnerSpeed[i] = RunnerRankingSpeed(r);
@@ -235,16 +264,19 @@ void RaceRanker::BuildPairs() {
         for (int b = a + 1; b <= n; ++b) {
             const auto k = static_cast<std::size_t>(++t.PairTicketCount);
             const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
-            t.PairTicketList[k] = TwoDigits(a) + TwoDigits(b);
+            std::string& pair = t.PairTicketList[k];
+            pair.resize(4);
+            PutTwoDigits(pair.data(), a);
+            PutTwoDigits(pair.data() + 2, b);
             t.PairSpeedSum[k] = m.RunnerSpeed[ia] + m.RunnerSpeed[ib];
             t.PairAdjustmentSum[k] = m.RunnerAdjustment[ia] + m.RunnerAdjustment[ib];
             float score = m.RunnerSpeed[ia] + m.RunnerAdjustment[ia];
             score = score + m.RunnerSpeed[ib];
             score = score + m.RunnerAdjustment[ib];
             t.PairScore[k] = score;
-            scoreLines_ += BetScorePairLine(key_.str(), t, static_cast<int>(k));
         }
-    SortKeysWithIndexDescending(t.PairScore, t.PairTicketList, 1, t.PairTicketCount);
+    AppendBetScorePairLines(scoreLines_, key_.str(), t);
+    SortTicketsDescending(t.PairScore, t.PairTicketList, t.PairTicketCount, sortScratch_);
     for (int k = 1; k <= t.PairTicketCount; ++k)
         t.PairTicketListAscending[static_cast<std::size_t>(k)] = t.PairTicketList[static_cast<std::size_t>(k)];
     Write(Kaime("UMARENSORT"), SortedPairContent(key_.str(), UmarenTag, t));
@@ -257,10 +289,14 @@ void RaceRanker::TurnPairs() {
     TicketLists& t = s_.tickets;
     for (int k = 1; k <= t.PairTicketCount; ++k) {
         std::string& pair = t.PairTicketList[static_cast<std::size_t>(k)];
-        const std::string a = pair.substr(0, 2), b = pair.substr(2, 2);
+        const std::string_view a = std::string_view(pair).substr(0, 2), b = std::string_view(pair).substr(2, 2);
         if (m.RunnerScore.at(static_cast<std::size_t>(HorseOf(b))) >
-            m.RunnerScore.at(static_cast<std::size_t>(HorseOf(a))))
-            pair = b + a;
+            m.RunnerScore.at(static_cast<std::size_t>(HorseOf(a)))) {
+            if (pair.size() == 4)
+                std::rotate(pair.begin(), pair.begin() + 2, pair.end());
+            else
+                pair = std::string(b) + std::string(a);
+        }
     }
     Write(Kaime("UMATANSORT"), SortedPairContent(key_.str(), UmatanTag, t));
 }
@@ -277,7 +313,11 @@ void RaceRanker::BuildTrios() {
                 const auto k = static_cast<std::size_t>(++t.TrioTicketCount);
                 const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b),
                            ic = static_cast<std::size_t>(c);
-                t.TrioTicketList[k] = TwoDigits(a) + TwoDigits(b) + TwoDigits(c);
+                std::string& trio = t.TrioTicketList[k];
+                trio.resize(6);
+                PutTwoDigits(trio.data(), a);
+                PutTwoDigits(trio.data() + 2, b);
+                PutTwoDigits(trio.data() + 4, c);
                 float speed = m.RunnerSpeed[ia] + m.RunnerSpeed[ib];
                 speed = speed + m.RunnerSpeed[ic];
                 float adjustment = m.RunnerAdjustment[ia] + m.RunnerAdjustment[ib];
@@ -285,9 +325,9 @@ void RaceRanker::BuildTrios() {
                 t.TrioSpeedSum[k] = speed;
                 t.TrioAdjustmentSum[k] = adjustment;
                 t.TrioScore[k] = speed + adjustment;
-                scoreLines_ += BetScoreTrioLine(key_.str(), t, static_cast<int>(k));
             }
-    SortKeysWithIndexDescending(t.TrioScore, t.TrioTicketList, 1, t.TrioTicketCount);
+    AppendBetScoreTrioLines(scoreLines_, key_.str(), t);
+    SortTicketsDescending(t.TrioScore, t.TrioTicketList, t.TrioTicketCount, sortScratch_);
     for (int k = 1; k <= t.TrioTicketCount; ++k)
         t.TrioTicketListAscending[static_cast<std::size_t>(k)] = t.TrioTicketList[static_cast<std::size_t>(k)];
 }
@@ -296,12 +336,9 @@ void RaceRanker::BuildTrios() {
 // file.
 void RaceRanker::ReorderTrios() {
     TicketLists& t = s_.tickets;
-    for (int k = 1; k <= t.TrioTicketCount; ++k) {
-        std::string& trio = t.TrioTicketList[static_cast<std::size_t>(k)];
-        const auto ordered = OrderTrioByScore(trio, s_.horses.RunnerScore);
-        trio = ordered[0] + ordered[1] + ordered[2];
-    }
-    Write(Kaime("SANRENTANSORT"), SortedTrioContent(key_.str(), SanrentanTag, t));
+    for (int k = 1; k <= t.TrioTicketCount; ++k)
+        OrderTrioByScoreInPlace(t.TrioTicketList[static_cast<std::size_t>(k)], s_.horses.RunnerScore);
+    Write(Kaime("SANRENTANSORT"), SortedTrioContent(key_.str(), SanrentanTag, t, trioScores_));
 }
 
 // The race in the main window's status box, after one pass of the event pump.
@@ -320,13 +357,23 @@ void RaceRanker::Run(int runnerCount) {
     s_.race.RunnerCount = runnerCount;
     s_.horses.Reset(runnerCount);
     s_.tickets.Reset(runnerCount);
+    // Room for the score lines of every runner, pair and trio.
+    const std::size_t n = static_cast<std::size_t>(runnerCount);
+    scoreLines_.reserve((n + n * n / 2 + n * n * n / 6) * 72);
 
     // The runners, one record of the race file each (a short last one padded with blanks).
+    // RunnerBuffer ends holding the last, as reading them in turn leaves it.
     for (int h = 1; h <= runnerCount; ++h) {
+        const std::string_view record =
+            Slice(raceFile_, static_cast<std::size_t>(h - 1) * RaceRunnerRecordLength, RaceRunnerRecordLength);
+        if (h < runnerCount && record.size() == RaceRunnerRecordLength) {
+            FillRunner(h, record);
+            continue;
+        }
         std::string& buffer = s_.buffers.RunnerBuffer;
-        buffer.assign(Slice(raceFile_, static_cast<std::size_t>(h - 1) * RaceRunnerRecordLength, RaceRunnerRecordLength));
+        buffer.assign(record);
         buffer.resize(RaceRunnerRecordLength, ' ');
-        FillRunner(h);
+        FillRunner(h, buffer);
     }
 
     Spread();
@@ -352,7 +399,8 @@ void RaceRanker::Run(int runnerCount) {
     } else {
         Write(Kaime(), scoreLines_, true);
     }
-    Write(Kaime("SANRENSORT"), SortedTrioContent(key_.str(), SanrenpukeTag, s_.tickets));
+    trioScores_ = TrioScoreTexts(s_.tickets);
+    Write(Kaime("SANRENSORT"), SortedTrioContent(key_.str(), SanrenpukeTag, s_.tickets, trioScores_));
     Csv(BetCsvKind::Trio);
     ReorderTrios();
     Csv(BetCsvKind::Trifecta);
@@ -369,7 +417,9 @@ void MakeFolders(const AppFolder& app) {
 
 namespace {
 
-bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::string>* startedScores) {
+// `raceFileBuffer` holds the bytes of the race file, kept from race to race.
+bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::string>* startedScores,
+             std::string& raceFileBuffer) {
     const std::string& keyText = state.CurrentRaceKey();
     const auto key = RaceKey::From(keyText);
     if (!key) {
@@ -378,7 +428,8 @@ bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::
         return false;
     }
     // The race file is read once: its record count and then its runners.
-    const std::string raceFile = ReadFileBytes(RaceRunnerFilePath(state.Folder, *key)).value_or("");
+    const std::string_view raceFile =
+        ReadFileInto(RaceRunnerFilePath(state.Folder, *key), raceFileBuffer).value_or(std::string_view());
     const std::size_t records = RecordFile::CountFor(raceFile.size(), RaceRunnerRecordLength);
     if (records > static_cast<std::size_t>(kMostRunners)) {
         report.problems.Add(RaceLoopReport::kSkippedRace, "race " + key->str() + ": " + std::to_string(records) + " runner records, more than " +
@@ -393,7 +444,10 @@ bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::
 
 }  // namespace
 
-bool RankRace(RunState& state, Host& host, RaceLoopReport& report) { return RankRow(state, host, report, nullptr); }
+bool RankRace(RunState& state, Host& host, RaceLoopReport& report) {
+    std::string raceFileBuffer;
+    return RankRow(state, host, report, nullptr, raceFileBuffer);
+}
 
 RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& raceDone) {
     RaceLoopReport report;
@@ -404,11 +458,12 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
     // the first row writes the file anew, later rows append, and a listed race that writes no
     // lines is emptied at the end.
     std::set<std::string> startedScores;
+    std::string raceFileBuffer;
     for (int row = 1; row <= raceCount; ++row) {
         state.race.CurrentRaceRow = row;
         bool ranked = false;
         try {
-            ranked = RankRow(state, host, report, &startedScores);
+            ranked = RankRow(state, host, report, &startedScores, raceFileBuffer);
         } catch (const std::exception& e) {
             report.problems.Add(RaceLoopReport::kSkippedRace, "race row " + std::to_string(row) + ": " + e.what());
         }

@@ -159,13 +159,12 @@ std::optional<std::string> AgeText(std::string_view expanded) {
     return digits.size() <= 2 ? digits : digits.substr(digits.size() - 2);
 }
 
-void CopySingles(std::string& runner, std::string_view runnerField, std::size_t perSlot, std::size_t slot,
-                 std::string_view expanded, std::size_t firstModelValue) {
-    const FieldSpec& f = RaceRunnerRecordLayout().Find(runnerField);
+void CopySingles(char* runner, const FieldSpec& f, std::size_t perSlot, std::size_t slot, std::string_view expanded,
+                 std::size_t firstModelValue) {
     // The four-byte values as stored, side by side in both records: a value is never converted
     // on the way; bytes the expanded record lacks are zero bytes.
     const std::string_view bytes = Slice(expanded, kModelValuesOffset + 4 * firstModelValue, 4 * perSlot);
-    char* to = runner.data() + f.OffsetOf(slot * perSlot);
+    char* to = runner + f.OffsetOf(slot * perSlot);
     std::memcpy(to, bytes.data(), bytes.size());
     std::memset(to + bytes.size(), 0, 4 * perSlot - bytes.size());
 }
@@ -221,34 +220,54 @@ const std::vector<FieldCopy>& HorseCopies() {
 }
 
 // Bytes of one occurrence, cut or padded with blanks to the target width.
-void Put(std::string& record, const FieldSpec& to, std::size_t index, std::string_view value) {
+void Put(char* record, const FieldSpec& to, std::size_t index, std::string_view value) {
     const std::size_t n = std::min(value.size(), to.width);
-    char* at = record.data() + to.OffsetOf(index);
+    char* at = record + to.OffsetOf(index);
     std::memcpy(at, value.data(), n);
     std::memset(at + n, ' ', to.width - n);
 }
 
-}  // namespace
+// The runner fields written by name, found once.
+struct RunnerFields {
+    const FieldSpec& breederName = RaceRunnerRecordLayout().Find("BreederName");
+    const FieldSpec& age = RaceRunnerRecordLayout().Find("Age");
+    const FieldSpec& sampleCounts = RaceRunnerRecordLayout().Find("SampleCounts");
+    const FieldSpec& closingWeights = RaceRunnerRecordLayout().Find("ClosingWeights");
+    const FieldSpec& paceWeights = RaceRunnerRecordLayout().Find("PaceWeights");
+    const FieldSpec& speeds = RaceRunnerRecordLayout().Find("Speeds");
+};
+const RunnerFields& Fields() {
+    static const RunnerFields fields;
+    return fields;
+}
 
-void CopyExpandedRecordIntoSlot(std::string& runner, std::string_view expanded, std::size_t slot) {
+// CopyExpandedRecordIntoSlot on a runner record of full length in place.
+void CopyIntoSlot(char* runner, std::string_view expanded, std::size_t slot) {
     if (slot > kLastSlot) throw std::out_of_range("run slot " + std::to_string(slot));
-    const RecordLayout& layout = RaceRunnerRecordLayout();
-    if (runner.size() < layout.Length()) runner.resize(layout.Length(), '\0');
+    const RunnerFields& f = Fields();
 
     for (const FieldCopy& c : SlotCopies()) Put(runner, *c.to, slot, Slice(expanded, c.from->offset, c.from->width));
 
     if (slot == 0) {
         for (const FieldCopy& c : HorseCopies())
             Put(runner, *c.to, 0, Slice(expanded, c.from->offset, c.from->width));
-        layout.Set(runner, "BreederName", CutBytes(ExpandedField(expanded, "BreederName"), kBreederNameWidth));
-        if (auto age = AgeText(expanded)) layout.Set(runner, "Age", *age);
+        Put(runner, f.breederName, 0, CutBytes(ExpandedField(expanded, "BreederName"), kBreederNameWidth));
+        if (auto age = AgeText(expanded)) Put(runner, f.age, 0, *age);
         for (std::size_t c = 0; c < std::size(kSampleCountSpeedTexts); ++c)
-            layout.Set(runner, "SampleCounts", GetSpeedText(expanded, kSampleCountSpeedTexts[c]), c);
+            Put(runner, f.sampleCounts, c, GetSpeedText(expanded, kSampleCountSpeedTexts[c]));
     }
 
-    CopySingles(runner, "ClosingWeights", ClosingWeightsPerSlot, slot, expanded, ClosingWeightsBase);
-    CopySingles(runner, "PaceWeights", PaceWeightsPerSlot, slot, expanded, PaceWeightsBase);
-    CopySingles(runner, "Speeds", SpeedsPerSlot, slot, expanded, ActualClosingSpeed);
+    CopySingles(runner, f.closingWeights, ClosingWeightsPerSlot, slot, expanded, ClosingWeightsBase);
+    CopySingles(runner, f.paceWeights, PaceWeightsPerSlot, slot, expanded, PaceWeightsBase);
+    CopySingles(runner, f.speeds, SpeedsPerSlot, slot, expanded, ActualClosingSpeed);
+}
+
+}  // namespace
+
+void CopyExpandedRecordIntoSlot(std::string& runner, std::string_view expanded, std::size_t slot) {
+    if (slot > kLastSlot) throw std::out_of_range("run slot " + std::to_string(slot));
+    if (runner.size() < RaceRunnerRecordLength) runner.resize(RaceRunnerRecordLength, '\0');
+    CopyIntoSlot(runner.data(), expanded, slot);
 }
 
 namespace {
@@ -267,10 +286,24 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     std::size_t Count() const { return RecordFile::CountFor(bytes_.size(), RaceRunnerRecordLength); }
     std::string Read(std::size_t n) const {
-        std::string record(Slice(bytes_, (n - 1) * RaceRunnerRecordLength, RaceRunnerRecordLength));
+        std::string record(View(n));
         record.resize(RaceRunnerRecordLength, ' ');
         return record;
     }
+    // Record n as it stands: a short last record is short.
+    std::string_view View(std::size_t n) const {
+        return Slice(bytes_, (n - 1) * RaceRunnerRecordLength, RaceRunnerRecordLength);
+    }
+    // Record n (1..Count()) to change in place: a short last record is first padded with
+    // blanks, as a record read and written back is.
+    char* Record(std::size_t n) {
+        const std::size_t at = (n - 1) * RaceRunnerRecordLength;
+        if (bytes_.size() < at + RaceRunnerRecordLength) bytes_.resize(at + RaceRunnerRecordLength, ' ');
+        changed_ = true;
+        return bytes_.data() + at;
+    }
+    // Room for n records, so that writing them one by one does not move the bytes again.
+    void Reserve(std::size_t n) { bytes_.reserve(n * RaceRunnerRecordLength); }
     // The record cut or padded with blanks to the record length.
     void Write(std::size_t n, std::string_view record) {
         std::string padded;
@@ -289,9 +322,11 @@ public:
     // already at its width) and the line end, as EntryRecord makes it.
     void WriteEntry(std::size_t n, std::span<const std::pair<std::size_t, std::string_view>> fields) {
         const std::size_t at = (n - 1) * RaceRunnerRecordLength;
+        // Bytes the image grows by are zero bytes already.
+        const bool grown = bytes_.size() <= at;
         if (bytes_.size() < at + RaceRunnerRecordLength) bytes_.resize(at + RaceRunnerRecordLength);
         char* record = bytes_.data() + at;
-        std::memset(record, 0, RaceRunnerRecordLength);
+        if (!grown) std::memset(record, 0, RaceRunnerRecordLength);
         for (const auto& [offset, value] : fields) std::memcpy(record + offset, value.data(), value.size());
         std::memcpy(record + RaceRunnerRecordLength - 2, "\r\n", 2);
         changed_ = true;
@@ -357,11 +392,15 @@ std::vector<RaceEntries> CollectEntries(RunState& state, RaceRunnerBuildReport& 
 
     const std::string bytes = ReadFileBytes(state.Folder / kHorseRuns.name).value_or("");
     const std::size_t records = RecordFile::CountFor(bytes.size(), kHorseRuns.recordLength);
-    std::string record;
+    std::string padded;  // a short last record, padded with blanks
     const EntryFields* last = nullptr;
     for (std::size_t r = 1; r <= records; ++r) {
-        record.assign(Slice(bytes, (r - 1) * kHorseRuns.recordLength, kHorseRuns.recordLength));
-        record.resize(kHorseRuns.recordLength, ' ');
+        std::string_view record = Slice(bytes, (r - 1) * kHorseRuns.recordLength, kHorseRuns.recordLength);
+        if (record.size() < kHorseRuns.recordLength) {
+            padded.assign(record);
+            padded.resize(kHorseRuns.recordLength, ' ');
+            record = padded;
+        }
         const auto found = raceOfKey.find(RaceKeyText(record));
         if (found == raceOfKey.end()) continue;
         RaceEntries& race = races[found->second];
@@ -395,6 +434,9 @@ void ApplyEntries(const RaceEntries& race, RaceFileImage& image) {
     const std::size_t offsets[] = {runner.Find("RaceId").offset, runner.Find("BracketNumber").offset,
                                    runner.Find("HorseNumber").offset, runner.Find("PedigreeNumber").offset,
                                    runner.Find("HorseName").offset};
+    std::size_t last = 0;
+    for (const EntryFields& entry : race.entries) last = std::max(last, entry.horseNumber);
+    image.Reserve(last);
     for (const EntryFields& entry : race.entries) {
         const std::string_view f = entry.fields;
         const std::pair<std::size_t, std::string_view> fields[] = {
@@ -405,37 +447,47 @@ void ApplyEntries(const RaceEntries& race, RaceFileImage& image) {
 }
 
 // The expanded records of a horse as record reads give them: count = length / 2603, halves to
-// even, a short last record padded with blanks. The file is read once; the records are views
-// into its bytes, which the object keeps.
+// even, a short last record padded with blanks. The file is read once, into `buffer` (kept from
+// horse to horse); the records are views into it.
 class ExpandedRecords {
 public:
-    ExpandedRecords(const AppFolder& app, const PedigreeNumber& horse) {
-        bytes_ = ReadFileBytes(ExpandedRecordFilePath(app, horse)).value_or("");
-        count_ = RecordFile::CountFor(bytes_.size(), kExpandedRecordLength);
-        if (bytes_.size() < count_ * kExpandedRecordLength) bytes_.resize(count_ * kExpandedRecordLength, ' ');
+    ExpandedRecords(const AppFolder& app, const PedigreeNumber& horse, std::string& buffer) {
+        const std::size_t size = ReadFileInto(ExpandedRecordFilePath(app, horse), buffer).value_or("").size();
+        count_ = RecordFile::CountFor(size, kExpandedRecordLength);
+        const std::size_t whole = count_ * kExpandedRecordLength;
+        if (size < whole) {
+            if (buffer.size() < whole) buffer.resize(whole);
+            std::memset(buffer.data() + size, ' ', whole - size);
+        }
+        bytes_ = std::string_view(buffer.data(), whole);
     }
     std::size_t size() const { return count_; }
-    std::string_view operator[](std::size_t k) const {
-        return std::string_view(bytes_).substr(k * kExpandedRecordLength, kExpandedRecordLength);
-    }
+    std::string_view operator[](std::size_t k) const { return bytes_.substr(k * kExpandedRecordLength, kExpandedRecordLength); }
 
 private:
-    std::string bytes_;
+    std::string_view bytes_;
     std::size_t count_ = 0;
 };
 
-// Pass 2 of one race row on its file's image.
-void CopyRunsIntoRace(RunState& state, std::size_t row, RaceFileImage& raceFile, RaceRunnerBuildReport& report) {
+// Pass 2 of one race row on its file's image, each runner record changed in place; RunnerBuffer
+// ends holding the last. `expandedBuffer` holds the expanded file of one horse at a time.
+void CopyRunsIntoRace(RunState& state, std::size_t row, RaceFileImage& raceFile, RaceRunnerBuildReport& report,
+                      std::string& expandedBuffer) {
     const RecordLayout& layout = RaceRunnerRecordLayout();
     state.race.RunnerCount = static_cast<int32_t>(raceFile.Count());
 
     std::optional<std::string> weatherAndGoing;
     for (std::size_t h = 1; h <= static_cast<std::size_t>(state.race.RunnerCount); ++h) {
-        std::string& buffer = state.buffers.RunnerBuffer;
-        buffer = raceFile.Read(h);
+        // A short last record reads padded with blanks.
+        std::string_view record = raceFile.View(h);
+        std::string padded;
+        if (record.size() < RaceRunnerRecordLength) {
+            padded = raceFile.Read(h);
+            record = padded;
+        }
         // A horse number nobody was written at is all zero bytes: it must not take another
         // runner's runs, and its bytes do not name a file.
-        std::string_view pedigreeText = layout.Get(buffer, "PedigreeNumber", 0);
+        std::string_view pedigreeText = layout.Get(record, "PedigreeNumber", 0);
         auto pedigree = PedigreeNumber::From(pedigreeText);
         if (!pedigree) {
             if (pedigreeText.find_first_not_of('\0') != std::string_view::npos)
@@ -444,27 +496,30 @@ void CopyRunsIntoRace(RunState& state, std::size_t row, RaceFileImage& raceFile,
             continue;
         }
 
-        const ExpandedRecords runs(state.Folder, *pedigree);
+        const ExpandedRecords runs(state.Folder, *pedigree, expandedBuffer);
         const std::size_t count = runs.size();
         state.race.ExpandedRecordCount = static_cast<int32_t>(count);
+        char* const runner = raceFile.Record(h);
         for (std::size_t k = count; k >= 1; --k) {
             const std::size_t slot = count - k;
             if (slot > kLastSlot) break;
-            CopyExpandedRecordIntoSlot(buffer, runs[k - 1], slot);
+            CopyIntoSlot(runner, runs[k - 1], slot);
             ++report.runsCopied;
         }
+        const std::string_view changed(runner, RaceRunnerRecordLength);
         if (count > 0) {
             ++report.runnersFilled;
-            weatherAndGoing = WeatherAndGoingName(state.race.CodeTable, layout.Get(buffer, "WeatherCode", 0),
-                                                  layout.Get(buffer, "TurfGoingCode", 0),
-                                                  layout.Get(buffer, "DirtGoingCode", 0),
-                                                  layout.Get(buffer, "TrackCode", 0), "49");
+            weatherAndGoing = WeatherAndGoingName(state.race.CodeTable, layout.Get(changed, "WeatherCode", 0),
+                                                  layout.Get(changed, "TurfGoingCode", 0),
+                                                  layout.Get(changed, "DirtGoingCode", 0),
+                                                  layout.Get(changed, "TrackCode", 0), "49");
         } else {
             ++report.runnersWithoutRuns;
         }
-        SetSingle(buffer, layout.Find("ScoreAdjustment").offset, 0.0f);
-        raceFile.Write(h, buffer);
+        const float zero = 0.0f;
+        std::memcpy(runner + layout.Find("ScoreAdjustment").offset, &zero, sizeof zero);
     }
+    if (state.race.RunnerCount > 0) state.buffers.RunnerBuffer = raceFile.Read(static_cast<std::size_t>(state.race.RunnerCount));
     // The race's last runner with an entry decides the cell; a runner without an expanded
     // record has no weather or going and leaves the header's own text in place.
     if (weatherAndGoing && row < state.race.RaceHeaderTable.size())
@@ -495,13 +550,14 @@ void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report) {
 
 void CopyRunsIntoRaceRunnerFiles(RunState& state, RaceRunnerBuildReport& report) {
     const std::size_t raceCount = ListedRaceCount(state);
+    std::string expandedBuffer;
     for (std::size_t row = 1; row <= raceCount; ++row) {
         state.race.CurrentRaceRow = static_cast<int>(row);
         // A row whose key is not 12 digits has no file (pass 1 has counted it).
         auto key = RaceKey::From(state.race.RaceKeyList[row]);
         if (!key) continue;
         RaceFileImage image(state.Folder, *key);
-        CopyRunsIntoRace(state, row, image, report);
+        CopyRunsIntoRace(state, row, image, report, expandedBuffer);
         Save(image, report, 0);
     }
 }
@@ -516,6 +572,7 @@ RaceRunnerBuildReport BuildRaceRunnerFiles(RunState& state, bool anew) {
     for (std::size_t r = 0; r < races.size(); ++r) raceOfKey.emplace(races[r].key.str(), r);
     std::vector<bool> done(races.size(), false);
     const std::size_t raceCount = ListedRaceCount(state);
+    std::string expandedBuffer;
     for (std::size_t row = 1; row <= raceCount; ++row) {
         state.race.CurrentRaceRow = static_cast<int>(row);
         const auto found = raceOfKey.find(state.race.RaceKeyList[row]);
@@ -527,7 +584,7 @@ RaceRunnerBuildReport BuildRaceRunnerFiles(RunState& state, bool anew) {
             ApplyEntries(race, image);
             done[found->second] = true;
         }
-        CopyRunsIntoRace(state, row, image, report);
+        CopyRunsIntoRace(state, row, image, report, expandedBuffer);
         Save(image, report, race.firstRecord);
     }
     return report;

@@ -49,6 +49,31 @@ std::array<std::string, 3> OrderTrioByScore(std::string_view trio, const std::ve
     return horse;
 }
 
+void OrderTrioByScoreInPlace(std::string& trio, const std::vector<float>& score) {
+    // Six digits, as the race loop makes its trios: the numbers are read from the characters.
+    auto digit = [&](std::size_t i) { return trio[i] >= '0' && trio[i] <= '9'; };
+    int horse[3];
+    bool plain = trio.size() == 6;
+    for (std::size_t p = 0; plain && p < 3; ++p) {
+        plain = digit(2 * p) && digit(2 * p + 1);
+        if (plain) horse[p] = (trio[2 * p] - '0') * 10 + (trio[2 * p + 1] - '0');
+        plain = plain && static_cast<std::size_t>(horse[p]) < score.size();
+    }
+    if (!plain) {
+        const auto ordered = OrderTrioByScore(trio, score);
+        trio = ordered[0] + ordered[1] + ordered[2];
+        return;
+    }
+    auto scoreOf = [&](int h) { return score[static_cast<std::size_t>(h)]; };
+    if (scoreOf(horse[1]) < scoreOf(horse[2])) std::swap(horse[1], horse[2]);
+    if (scoreOf(horse[0]) < scoreOf(horse[1])) std::swap(horse[0], horse[1]);
+    if (scoreOf(horse[1]) < scoreOf(horse[2])) std::swap(horse[1], horse[2]);
+    for (std::size_t p = 0; p < 3; ++p) {
+        trio[2 * p] = static_cast<char>('0' + horse[p] / 10);
+        trio[2 * p + 1] = static_cast<char>('0' + horse[p] % 10);
+    }
+}
+
 double SampleCount(std::string_view runnerRecord, std::size_t category) {
     return Val(RaceRunnerRecordLayout().Get(runnerRecord, "SampleCounts", category));
 }

@@ -54,6 +54,9 @@ std::optional<double> ComputeStandardDeviation(const std::vector<float>& values,
 // Throws std::invalid_argument for a horse number that is not a number and std::out_of_range
 // for one outside `score`.
 std::array<std::string, 3> OrderTrioByScore(std::string_view trio, const std::vector<float>& score);
+// The trio text made the three numbers of OrderTrioByScore side by side, in place. Throws as
+// OrderTrioByScore does, leaving the text as it was.
+void OrderTrioByScoreInPlace(std::string& trio, const std::vector<float>& score);
 
 // The five categories of a runner's sample counts: jockey, trainer, sire, dam's sire, breeder.
 constexpr std::size_t ConfidenceCategories = 5;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace gf {
 
@@ -47,6 +48,38 @@ std::string BetScoreTrioLine(std::string_view raceKey, const TicketLists& t, int
         .Single(t.TrioSpeedSum.at(i))
         .Single(t.TrioAdjustmentSum.at(i))
         .Line();
+}
+
+namespace {
+
+// The items every line of a race's ticket kind begins with, RaceKey and tag, with no line end.
+std::string LeadItems(std::string_view raceKey, std::string_view tag) {
+    std::string lead = ItemLine().Text(raceKey).Text(tag).Line();
+    lead.resize(lead.size() - 2);
+    return lead;
+}
+
+void AppendScoreLines(std::string& out, std::string_view raceKey, std::string_view tag,
+                      const std::vector<std::string>& list, const std::vector<float>& score,
+                      const std::vector<float>& speed, const std::vector<float>& adjustment, int count) {
+    const std::string lead = LeadItems(raceKey, tag);
+    ItemLine line;
+    for (int k = 1; k <= count; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        line.Bare(lead).Text(list.at(i)).Single(score.at(i)).Single(speed.at(i)).Single(adjustment.at(i)).MoveLineTo(out);
+    }
+}
+
+}  // namespace
+
+void AppendBetScorePairLines(std::string& out, std::string_view raceKey, const TicketLists& t) {
+    AppendScoreLines(out, raceKey, UmarenTag, t.PairTicketList, t.PairScore, t.PairSpeedSum, t.PairAdjustmentSum,
+                     t.PairTicketCount);
+}
+
+void AppendBetScoreTrioLines(std::string& out, std::string_view raceKey, const TicketLists& t) {
+    AppendScoreLines(out, raceKey, SanrenpukuTag, t.TrioTicketList, t.TrioScore, t.TrioSpeedSum,
+                     t.TrioAdjustmentSum, t.TrioTicketCount);
 }
 
 std::string MetresPerMinuteText(float score) {
@@ -124,10 +157,11 @@ std::string SortedContent(std::string_view raceKey, std::string_view tag, const 
                           const std::vector<float>& score, int count) {
     std::string out;
     out.reserve(static_cast<std::size_t>(std::max(count, 0)) * (raceKey.size() + tag.size() + 30));
+    const std::string lead = LeadItems(raceKey, tag);
     ItemLine line;
     for (int k = 1; k <= count; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        line.Text(raceKey).Text(tag).Text(list.at(i)).Single(score.at(i)).MoveLineTo(out);
+        line.Bare(lead).Text(list.at(i)).Single(score.at(i)).MoveLineTo(out);
     }
     return out;
 }
@@ -140,6 +174,31 @@ std::string SortedPairContent(std::string_view raceKey, std::string_view tag, co
 
 std::string SortedTrioContent(std::string_view raceKey, std::string_view tag, const TicketLists& t) {
     return SortedContent(raceKey, tag, t.TrioTicketList, t.TrioScore, t.TrioTicketCount);
+}
+
+SortedScoreTexts TrioScoreTexts(const TicketLists& t) {
+    SortedScoreTexts scores;
+    for (int k = 1; k <= t.TrioTicketCount; ++k) {
+        AppendSingle(scores.text, t.TrioScore.at(static_cast<std::size_t>(k)));
+        scores.ends.push_back(scores.text.size());
+    }
+    return scores;
+}
+
+std::string SortedTrioContent(std::string_view raceKey, std::string_view tag, const TicketLists& t,
+                              const SortedScoreTexts& scores) {
+    const int count = t.TrioTicketCount;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(std::max(count, 0)) * (raceKey.size() + tag.size() + 30));
+    const std::string lead = LeadItems(raceKey, tag);
+    const std::string_view text = scores.text;
+    ItemLine line;
+    for (int k = 1; k <= count; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const std::size_t from = i == 1 ? 0 : scores.ends.at(i - 2);
+        line.Bare(lead).Text(t.TrioTicketList.at(i)).Bare(text.substr(from, scores.ends.at(i - 1) - from)).MoveLineTo(out);
+    }
+    return out;
 }
 
 }  // namespace gf

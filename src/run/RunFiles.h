@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gf {
 
@@ -34,6 +35,10 @@ std::filesystem::path KaimeFilePath(const AppFolder& app, const RaceKey& key, st
 std::string BetScoreRunnerLine(std::string_view raceKey, int h, const HorseMembers& horses);
 std::string BetScorePairLine(std::string_view raceKey, const TicketLists& tickets, int k);
 std::string BetScoreTrioLine(std::string_view raceKey, const TicketLists& tickets, int k);
+// The score-file lines of pairs (trios) 1..PairTicketCount (TrioTicketCount) added to `out`, as
+// BetScorePairLine (BetScoreTrioLine) writes them.
+void AppendBetScorePairLines(std::string& out, std::string_view raceKey, const TicketLists& tickets);
+void AppendBetScoreTrioLines(std::string& out, std::string_view raceKey, const TicketLists& tickets);
 
 // Last four characters of " " & Int(score x 16.666): the speed in metres per minute
 // (60 km/h gives " 999", 0 gives " 0").
@@ -54,5 +59,16 @@ std::string RunnerLineupContent(const RunState& state);
 // pair (or trio) score of that position.
 std::string SortedPairContent(std::string_view raceKey, std::string_view tag, const TicketLists& tickets);
 std::string SortedTrioContent(std::string_view raceKey, std::string_view tag, const TicketLists& tickets);
+
+// The score items of positions 1..count of a sorted list, side by side, with where each ends.
+// Both trio sorted files write the trio scores in the same order: they are written once.
+struct SortedScoreTexts {
+    std::string text;
+    std::vector<std::size_t> ends;
+};
+SortedScoreTexts TrioScoreTexts(const TicketLists& tickets);
+// SortedTrioContent with the scores as `scores` holds them.
+std::string SortedTrioContent(std::string_view raceKey, std::string_view tag, const TicketLists& tickets,
+                              const SortedScoreTexts& scores);
 
 }  // namespace gf

@@ -6,20 +6,32 @@ namespace gf {
 
 namespace {
 
+// The bytes written otherwise than as they are: the five escaped ones, and control characters,
+// left out (a line break or other control character would change the page's lines).
+bool Special(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
+}
+
 void AppendEscaped(std::string& out, std::string_view utf8) {
-    for (char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
+    // The bytes between special ones are added as runs.
+    const char* run = utf8.data();
+    const char* const end = run + utf8.size();
+    for (const char* p = run; p != end; ++p) {
+        const char c = *p;
+        if (!Special(c)) continue;
+        out.append(run, static_cast<std::size_t>(p - run));
+        run = p + 1;
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
-        default:
-            // A line break or other control character would change the page's lines.
-            if (u >= 0x20 && u != 0x7F) out += c;
+        default: break;
         }
     }
+    out.append(run, static_cast<std::size_t>(end - run));
 }
 
 }  // namespace

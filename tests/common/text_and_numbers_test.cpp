@@ -42,6 +42,22 @@ TEST(Cp932, FailureNamesWhatFailed) {
     EXPECT_EQ(Cp932ToUtf8Lossy("a\xA0" "b"), "a\xEF\xBF\xBD" "b");
 }
 
+TEST(Cp932, AsciiIsTheSameBytesAloneAndAmongOtherCharacters) {
+    // A text of ASCII alone is taken as it is; within other characters it goes through the
+    // converter: both must give the same bytes, for every ASCII byte.
+    const std::string kanjiUtf8 = "馬", kanjiCp932 = "\x94\x6E";
+    for (int c = 0; c < 0x80; ++c) {
+        const std::string ascii(1, static_cast<char>(c));
+        EXPECT_EQ(Utf8ToCp932(ascii + kanjiUtf8), Utf8ToCp932(ascii) + kanjiCp932) << c;
+        EXPECT_EQ(Cp932ToUtf8(ascii + kanjiCp932), Cp932ToUtf8(ascii) + kanjiUtf8) << c;
+        EXPECT_EQ(Cp932ToUtf8Lossy(kanjiCp932 + ascii), kanjiUtf8 + Cp932ToUtf8Lossy(ascii)) << c;
+        EXPECT_EQ(Cp932ToUtf8Lossy(ascii), ascii) << c;
+    }
+    // A fixed word converted again gives the same bytes.
+    EXPECT_EQ(Cp("本線"), Utf8ToCp932("本線"));
+    EXPECT_EQ(Cp("本線"), Utf8ToCp932("本線"));
+}
+
 TEST(Cp932, CountsAndCutsCharactersOnTheBytes) {
     std::string name = Utf8ToCp932("ｷﾀｻﾝ髙橋ABC");  // 4 half-width, 2 full-width, 3 ASCII
     EXPECT_EQ(Cp932CharCount(name), 9u);
@@ -134,6 +150,39 @@ TEST(Numbers, SignificantDigitsAreThoseOfPrintf) {
     for (const double v : values)
         for (const double w : {v, -v})
             for (int digits : {7, 15}) ASSERT_EQ(FormatSignificant(w, digits), SignificantByPrintf(w, digits)) << w;
+}
+
+TEST(Numbers, AppendedSinglesAreTheWrittenForm) {
+    // The 64-bit way for the common range against the general one: every single around each
+    // power of ten and each end of that range, halves of the seventh digit, and random bits.
+    std::vector<float> values = {0.0f, -0.0f, 1e-5f, 1e7f, 9999999.5f, 0.5f, 61.234567f, 9.9999999f,
+                                 std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (int p = -8; p <= 9; ++p) {
+        float up = static_cast<float>(std::pow(10.0, p)), down = up;
+        for (int i = 0; i < 3000; ++i, up = std::nextafter(up, INFINITY), down = std::nextafter(down, 0.0f)) {
+            values.push_back(up);
+            values.push_back(down);
+        }
+    }
+    for (float start : {4194304.0f, 1234.5f, 0.0009999f, 2.5e-5f}) {
+        float f = start;
+        for (int i = 0; i < 20000; ++i, f = std::nextafter(f, 2 * f)) values.push_back(f);
+    }
+    std::uint32_t x = 2463534242u;
+    for (int i = 0; i < 200000; ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        float f;
+        std::memcpy(&f, &x, 4);
+        values.push_back(f);
+        values.push_back(static_cast<float>(x % 100000000) / 1000.0f);
+    }
+    for (const float v : values)
+        for (const float w : {v, -v}) {
+            std::string out = "ab";
+            AppendSingle(out, w);
+            ASSERT_EQ(out, "ab" + FormatSingle(w)) << w;
+        }
 }
 
 TEST(Numbers, ValReadsTheLeadingNumberAsStrtodDoes) {

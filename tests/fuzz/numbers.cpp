@@ -88,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const float f = static_cast<float>(x);
         const std::string single = FormatSingle(f);
         GF_FUZZ_CHECK(single == SingleByPrintf(f), single + " " + SingleByPrintf(f));
+        std::string appended = "x";
+        AppendSingle(appended, f);
+        GF_FUZZ_CHECK(appended == "x" + single, appended + " " + single);
     }
     return 0;
 }

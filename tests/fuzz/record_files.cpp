@@ -1,6 +1,6 @@
-// Whole-file record readers on any bytes: a record file read whole (RecordFileSnapshot) gives the
-// records that record reads give, and the payout index finds for every race the record a scan of
-// the file in order ends on.
+// Whole-file record readers on any bytes: a file read whole into a kept buffer gives its bytes, a
+// record file read whole (RecordFileSnapshot) gives the records that record reads give, and the
+// payout index finds for every race the record a scan of the file in order ends on.
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/RecordFile.h"
@@ -27,6 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("gf_fuzz_record_files_" + std::to_string(::getpid()));
     WriteFileBytes(file, bytes);
+
+    // Read whole into a buffer kept from input to input, which only grows: no byte of a longer
+    // earlier file shows through.
+    static std::string kept;
+    const auto whole = ReadFileInto(file, kept);
+    GF_FUZZ_CHECK(whole && *whole == bytes && ReadFileBytes(file) == std::string(bytes), "whole-file read");
 
     const std::size_t length = size > 0 ? 1 + static_cast<unsigned char>(bytes[0]) % 13 : 4;
     RecordFile records(file, length);

@@ -111,5 +111,25 @@ TEST(Combinations, TrifectaOrderMatchAnswersAsTheOrderTicketText) {
     EXPECT_TRUE(MayBeTrifectaOrderOf("070312", "120703"));
 }
 
+TEST(Combinations, TicketComparisonsAndTextsAgreeWithTheGeneralForms) {
+    // The ticket texts written from two digits and the one-step comparisons, against the number
+    // read from the piece and plain text equality, on every two-digit piece and odd shapes.
+    std::vector<std::string> texts = {"", "07", "070", " 7 3", "0703", "0307", "07031", "070312", "120307",
+                                      "0703120", "  05", "000000", "      ", "1203 7"};
+    for (int a = 0; a < 100; ++a) {
+        const std::string piece = std::string(1, static_cast<char>('0' + a / 10)) + static_cast<char>('0' + a % 10);
+        EXPECT_EQ(TicketText(piece + "99", {0, 1}, "-"), HorseNumberText(a) + "-99");
+        texts.push_back(piece + "12");
+    }
+    EXPECT_EQ(TicketText(" 7 3", {1, 0}, "-"), " 3- 7");
+    EXPECT_THROW(TicketText("0A03", {0}, "-"), std::invalid_argument);
+    for (const std::string& a : texts)
+        for (const std::string& b : texts) {
+            EXPECT_EQ(SameTicket(a, b), a == b) << a << " " << b;
+            const std::string reversed = b.size() < 4 ? b : b.substr(2, 2) + b.substr(0, 2);
+            EXPECT_EQ(IsSwappedPair(b, a), reversed == a) << a << " " << b;
+        }
+}
+
 }  // namespace
 }  // namespace gf
