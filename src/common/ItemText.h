@@ -102,18 +102,19 @@ public:
         const char* p = begin;
         const bool negative = p != end && *p == '-';
         if (negative) ++p;
-        // The digits as one whole number (it wraps beyond 19 digits: then it is not used).
+        // The digits as one whole number (it wraps beyond 19 digits: then it is not used): those
+        // before the point, then those after it, each run in a loop that tests only for a digit.
         std::uint64_t mantissa = 0;
         const char* const first = p;
-        const char* point = nullptr;
-        for (; p != end; ++p) {
-            const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
-            if (d <= 9)
+        auto takeDigits = [&] {
+            for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
                 mantissa = mantissa * 10 + d;
-            else if (*p == '.' && !point)
-                point = p;
-            else
-                break;
+        };
+        takeDigits();
+        const char* point = nullptr;
+        if (p != end && *p == '.') {
+            point = p++;
+            takeDigits();
         }
         const auto digits = static_cast<std::size_t>(p - first) - (point ? 1 : 0);
         const int fractionDigits = point ? static_cast<int>(std::min<std::ptrdiff_t>(p - point - 1, 100)) : 0;
