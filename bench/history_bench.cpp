@@ -24,17 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NullHost : public gf::Host {
-public:
-    gf::MessageAnswer Message(std::string_view, gf::MessageButtons) override { return gf::MessageAnswer::Ok; }
-    void SetText(std::string_view, std::string_view) override {}
-    void SetColor(std::string_view, unsigned) override {}
-    void SetProgress(std::string_view, int, int) override {}
-    void PumpEvents() override {}
-    bool OpenUrl(std::string_view) override { return false; }
-    bool StartProgram(std::string_view) override { return false; }
-};
-
 double Seconds(const std::function<void()>& step) {
     const auto start = std::chrono::steady_clock::now();
     step();
@@ -99,7 +88,7 @@ int main(int argc, char** argv) {
                                       std::to_string(1 + week % 5) + Two(1 + d % 8));
     }
     const gf::AppFolder app(dir.string());
-    NullHost host;
+    gf::QuietHost host;
     double scan = 1e9, rebuild = 1e9, bigPayout = 1e9;
     int listedHits = 0;
     std::size_t listed = 0;

@@ -60,7 +60,7 @@ namespace fs = std::filesystem;
 
 // A host that shows nothing: the jobs' texts and progress cost only their own work. Messages
 // go to stderr, and the last text of each box is kept for the road's summary.
-class NullHost : public gf::Host {
+class NullHost : public gf::QuietHost {
 public:
     gf::MessageAnswer Message(std::string_view text, gf::MessageButtons) override {
         std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
@@ -69,11 +69,6 @@ public:
     void SetText(std::string_view box, std::string_view text) override {
         if (keepTexts) texts[std::string(box)] = text;
     }
-    void SetColor(std::string_view, unsigned) override {}
-    void SetProgress(std::string_view, int, int) override {}
-    void PumpEvents() override {}
-    bool OpenUrl(std::string_view) override { return false; }
-    bool StartProgram(std::string_view) override { return false; }
 
     bool keepTexts = false;
     std::map<std::string, std::string> texts;

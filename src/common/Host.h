@@ -31,6 +31,19 @@ public:
     virtual bool StartProgram(std::string_view path) = 0;
 };
 
+// Shows nothing and answers every message box with OK: for jobs run without windows
+// (the benchmarks and fuzz targets).
+class QuietHost : public Host {
+public:
+    MessageAnswer Message(std::string_view, MessageButtons) override { return MessageAnswer::Ok; }
+    void SetText(std::string_view, std::string_view) override {}
+    void SetColor(std::string_view, unsigned) override {}
+    void SetProgress(std::string_view, int, int) override {}
+    void PumpEvents() override {}
+    bool OpenUrl(std::string_view) override { return false; }
+    bool StartProgram(std::string_view) override { return false; }
+};
+
 // Records everything a job does to its host; message boxes answer from a script.
 class RecordingHost : public Host {
 public:

@@ -133,6 +133,36 @@ int BitLength(Wide v) {
     return n;
 }
 
+// The search both ways of finding seven digits share: from a first guess of floor(log10 |value|)
+// (right or one below), `quotient(k, q, up)` gives the whole part q of |value| x 10^k and whether
+// its remainder rounds it up (half to even), or false where it cannot; a quotient of ten million
+// or more may be given as ten million.
+template <class Quotient>
+bool SevenDigitsFrom(int decimal, const Quotient& quotient, std::uint32_t& digits, int& exponent) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::uint64_t q = 0;
+        bool up = false;
+        if (!quotient(6 - decimal, q, up)) return false;  // |value| x 10^k has seven digits before the point
+        if (q < 1000000) {
+            --decimal;
+            continue;
+        }
+        if (q >= 10000000) {
+            ++decimal;
+            continue;
+        }
+        if (up) ++q;
+        if (q == 10000000) {
+            q = 1000000;
+            ++decimal;
+        }
+        digits = static_cast<std::uint32_t>(q);
+        exponent = decimal;
+        return true;
+    }
+    return false;
+}
+
 // The seven significant digits of a single-precision value and the exponent of the first, as
 // printf's "%.6e" gives them: the exact binary value divided by a power of ten in 128-bit
 // integers, the remainder rounded half to even. False outside the range done this way.
@@ -142,10 +172,8 @@ bool SevenDigitsOfSingle(float value, std::uint32_t& digits, int& exponent) {
     const float fraction = std::frexp(a, &e2);  // a = fraction x 2^e2, fraction in [0.5, 1)
     const Wide m = static_cast<Wide>(std::ldexp(fraction, 24));  // whole: at most 24 bits
     const int e = e2 - 24;                                       // a = m x 2^e
-    int decimal = static_cast<int>(std::floor(std::log10(static_cast<double>(a))));
     const auto& ten = PowersOfTen();
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int k = 6 - decimal;  // a x 10^k has seven digits before the point
+    const auto quotient = [&](int k, std::uint64_t& q, bool& up) {
         Wide num = m, den = 1;
         if (k >= 0) {
             if (k > 30) return false;
@@ -161,27 +189,14 @@ bool SevenDigitsOfSingle(float value, std::uint32_t& digits, int& exponent) {
             if (-e > 126 || BitLength(den) - e > 126) return false;
             den <<= -e;
         }
-        Wide q = num / den;
-        const Wide r = num % den;
-        if (q < 1000000) {
-            --decimal;
-            continue;
-        }
-        if (q >= 10000000) {
-            ++decimal;
-            continue;
-        }
-        const Wide twice = r * 2;
-        if (twice > den || (twice == den && (q & 1) != 0)) ++q;
-        if (q == 10000000) {
-            q = 1000000;
-            ++decimal;
-        }
-        digits = static_cast<std::uint32_t>(q);
-        exponent = decimal;
+        const Wide whole = num / den;
+        const Wide twice = (num % den) * 2;
+        q = whole < 10000000 ? static_cast<std::uint64_t>(whole) : 10000000;
+        up = twice > den || (twice == den && (whole & 1) != 0);
         return true;
-    }
-    return false;
+    };
+    return SevenDigitsFrom(static_cast<int>(std::floor(std::log10(static_cast<double>(a)))), quotient, digits,
+                           exponent);
 }
 
 // The same seven digits for the values the item files mostly hold, 1e-5 <= |value| < 1e7, in
@@ -198,33 +213,17 @@ bool SevenDigitsOfSingleIn64Bits(float value, std::uint32_t& digits, int& expone
     const std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
     const int shift = 150 - biased;  // |value| = m x 2^-shift
     if (shift < 1 || shift > 63) return false;
-    // floor(log10 |value|) or one below it: log2 |value| lies in [23 - shift, 24 - shift).
-    int decimal = ((23 - shift) * 1233) >> 12;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int k = 6 - decimal;
+    const auto quotient = [&](int k, std::uint64_t& q, bool& up) {
         if (k < 0 || k > 11) return false;
         const std::uint64_t num = m * kTen[k];
-        std::uint64_t q = num >> shift;
         const std::uint64_t r = num & ((std::uint64_t{1} << shift) - 1);
-        if (q < 1000000) {
-            --decimal;
-            continue;
-        }
-        if (q >= 10000000) {
-            ++decimal;
-            continue;
-        }
         const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-        if (r > half || (r == half && (q & 1) != 0)) ++q;
-        if (q == 10000000) {
-            q = 1000000;
-            ++decimal;
-        }
-        digits = static_cast<std::uint32_t>(q);
-        exponent = decimal;
+        q = num >> shift;
+        up = r > half || (r == half && (q & 1) != 0);
         return true;
-    }
-    return false;
+    };
+    // floor(log10 |value|) or one below it: log2 |value| lies in [23 - shift, 24 - shift).
+    return SevenDigitsFrom(((23 - shift) * 1233) >> 12, quotient, digits, exponent);
 }
 
 }  // namespace

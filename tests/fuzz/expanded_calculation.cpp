@@ -50,25 +50,6 @@ struct Folder {
     }
 };
 
-class NullHost : public gf::Host {
-public:
-    gf::MessageAnswer Message(std::string_view, gf::MessageButtons) override { return gf::MessageAnswer::Ok; }
-    void SetText(std::string_view, std::string_view) override {}
-    void SetColor(std::string_view, unsigned) override {}
-    void SetProgress(std::string_view, int, int) override {}
-    void PumpEvents() override {}
-    bool OpenUrl(std::string_view) override { return false; }
-    bool StartProgram(std::string_view) override { return false; }
-};
-
-// Records 1..Count() of a file as record reads give them.
-std::vector<std::string> ReadAll(const fs::path& path, std::size_t length) {
-    gf::RecordFile file(path, length);
-    std::vector<std::string> records;
-    for (std::size_t n = 1, count = file.Count(); n <= count; ++n) records.push_back(file.Read(n));
-    return records;
-}
-
 void CheckStatistics(std::string_view bytes) {
     const struct {
         std::size_t length, key;
@@ -116,9 +97,9 @@ void CheckFieldValues(std::string_view input) {
 // The horse's records as record reads and the fill make them.
 std::optional<std::vector<std::string>> BuiltSlowly(const fs::path& dir) {
     using namespace gf;
-    const auto races = ReadAll(dir / kRaceDetails.name, kRaceDetails.recordLength);
-    const auto jockeys = ReadAll(dir / kShippedJockeys, JockeyMasterRecordLength);
-    const auto runs = ReadAll(dir / HorseRunFileName(kHorse), kHorseRunFileRecordLength);
+    const auto races = gf::fuzz::RecordReads(dir / kRaceDetails.name, kRaceDetails.recordLength);
+    const auto jockeys = gf::fuzz::RecordReads(dir / kShippedJockeys, JockeyMasterRecordLength);
+    const auto runs = gf::fuzz::RecordReads(dir / HorseRunFileName(kHorse), kHorseRunFileRecordLength);
     if (runs.empty()) return std::nullopt;
     const auto& se = HorseRunRecordLayout();
     const auto& ks = JockeyMasterRecordLayout();
@@ -189,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFileBytes(StatisticsFilePath(app, StatisticsFile::Sires), parts[2]);
     CheckStatistics(parts[2]);
 
-    NullHost host;
+    gf::QuietHost host;
     const PedigreeNumber horse = *PedigreeNumber::From(kHorse);
     std::optional<std::vector<std::string>> built;
     {

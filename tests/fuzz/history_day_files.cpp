@@ -19,17 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kDay = "20240106050101";
 
-class NullHost : public gf::Host {
-public:
-    gf::MessageAnswer Message(std::string_view, gf::MessageButtons) override { return gf::MessageAnswer::Ok; }
-    void SetText(std::string_view, std::string_view) override {}
-    void SetColor(std::string_view, unsigned) override {}
-    void SetProgress(std::string_view, int, int) override {}
-    void PumpEvents() override {}
-    bool OpenUrl(std::string_view) override { return false; }
-    bool StartProgram(std::string_view) override { return false; }
-};
-
 struct Folder {
     fs::path root;
     Folder() {
@@ -93,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The speed index rebuild writes only lines of the listed day.
-    NullHost host;
+    gf::QuietHost host;
     gf::ProblemReport problems;
     gf::RebuildSpeedIndex(app, host, problems);
     const auto ids = gf::ReadFileBytes(folder.root / "SOKUDO/RACEID.txt");

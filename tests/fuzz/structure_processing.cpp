@@ -33,25 +33,6 @@ struct Folder {
     }
 };
 
-class NullHost : public gf::Host {
-public:
-    gf::MessageAnswer Message(std::string_view, gf::MessageButtons) override { return gf::MessageAnswer::Ok; }
-    void SetText(std::string_view, std::string_view) override {}
-    void SetColor(std::string_view, unsigned) override {}
-    void SetProgress(std::string_view, int, int) override {}
-    void PumpEvents() override {}
-    bool OpenUrl(std::string_view) override { return false; }
-    bool StartProgram(std::string_view) override { return false; }
-};
-
-// Records 1..Count() of a file as record reads give them.
-std::vector<std::string> ReadAll(const fs::path& path, std::size_t length) {
-    gf::RecordFile file(path, length);
-    std::vector<std::string> records;
-    for (std::size_t n = 1, count = file.Count(); n <= count; ++n) records.push_back(file.Read(n));
-    return records;
-}
-
 // The records of one key each: the sort's survivors, in key order.
 std::vector<std::string> Kept(const std::vector<std::string>& records, const gf::RecordLayout& layout,
                               std::initializer_list<std::pair<std::string_view, std::size_t>> fields) {
@@ -104,11 +85,11 @@ namespace {
 // Runs the job in `dir` and checks every file it writes against the record reads of its inputs.
 void RunAndCheck(const fs::path& dir) {
     using namespace gf;
-    const auto races = ReadAll(dir / kWeekRaceDetails.name, kWeekRaceDetails.recordLength);
-    const auto weeklyRuns = ReadAll(dir / kWeekHorseRuns.name, kWeekHorseRuns.recordLength);
-    const auto masters = ReadAll(dir / kWeekHorseMasters.name, kWeekHorseMasters.recordLength);
+    const auto races = gf::fuzz::RecordReads(dir / kWeekRaceDetails.name, kWeekRaceDetails.recordLength);
+    const auto weeklyRuns = gf::fuzz::RecordReads(dir / kWeekHorseRuns.name, kWeekHorseRuns.recordLength);
+    const auto masters = gf::fuzz::RecordReads(dir / kWeekHorseMasters.name, kWeekHorseMasters.recordLength);
 
-    NullHost host;
+    gf::QuietHost host;
     const StructureResult result = RunStructureProcessing(host, AppFolder(dir.string()));
     GF_FUZZ_CHECK(!result.failures.Any(), result.failures.First());
     const auto& ra = RaceDetailRecordLayout();
@@ -189,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Again over the files of the first run with every other weekly run: run files written over
     // in place, some shorter, and a longer TEMPORARY left over.
-    const auto runs = ReadAll(dir / kWeekHorseRuns.name, kWeekHorseRuns.recordLength);
+    const auto runs = gf::fuzz::RecordReads(dir / kWeekHorseRuns.name, kWeekHorseRuns.recordLength);
     std::string fewer;
     for (std::size_t i = 0; i < runs.size(); i += 2) fewer += runs[i];
     WriteFileBytes(dir / kWeekHorseRuns.name, fewer);

@@ -82,18 +82,18 @@ inline std::vector<std::string> AllTrios(int n) {
 
 // A runner record: zero bytes with text fields (slot 0 unless "Field[s]"), Speeds(s, j),
 // ClosingWeights(0, j) and PaceWeights(0, j) as given.
-struct RunnerSpec {
+struct RunnerFields {
     std::vector<std::pair<std::string, std::string>> text;
     std::map<std::pair<std::size_t, std::size_t>, float> speeds{};  // (slot, j)
     std::map<std::size_t, float> closing{}, pace{};                 // slot 0, item j
     float adjustment = 0.0f;
 };
 
-inline std::string RunnerRecordOf(const RunnerSpec& spec) {
+inline std::string RunnerRecordOf(const RunnerFields& runner) {
     const RecordLayout& layout = RaceRunnerRecordLayout();
     std::string r(RaceRunnerRecordLength, '\0');
     layout.Set(r, "LineEnd", "\r\n");
-    for (const auto& [field, value] : spec.text) {
+    for (const auto& [field, value] : runner.text) {
         const auto open = field.find('[');
         if (open == std::string::npos) {
             layout.Set(r, field, value);
@@ -101,14 +101,14 @@ inline std::string RunnerRecordOf(const RunnerSpec& spec) {
             layout.Set(r, field.substr(0, open), value, std::stoul(field.substr(open + 1)));
         }
     }
-    for (const auto& [at, v] : spec.speeds) SetSingle(r, layout.Find("Speeds").OffsetOf(at.first * 20 + at.second), v);
-    for (const auto& [j, v] : spec.closing) SetSingle(r, layout.Find("ClosingWeights").OffsetOf(j), v);
-    for (const auto& [j, v] : spec.pace) SetSingle(r, layout.Find("PaceWeights").OffsetOf(j), v);
-    SetSingle(r, layout.Find("ScoreAdjustment").offset, spec.adjustment);
+    for (const auto& [at, v] : runner.speeds) SetSingle(r, layout.Find("Speeds").OffsetOf(at.first * 20 + at.second), v);
+    for (const auto& [j, v] : runner.closing) SetSingle(r, layout.Find("ClosingWeights").OffsetOf(j), v);
+    for (const auto& [j, v] : runner.pace) SetSingle(r, layout.Find("PaceWeights").OffsetOf(j), v);
+    SetSingle(r, layout.Find("ScoreAdjustment").offset, runner.adjustment);
     return r;
 }
 
-inline void WriteRunners(const TempDir& dir, const std::string& key, const std::vector<RunnerSpec>& runners) {
+inline void WriteRunners(const TempDir& dir, const std::string& key, const std::vector<RunnerFields>& runners) {
     std::string bytes;
     for (const auto& r : runners) bytes += RunnerRecordOf(r);
     Spit(dir / ("RACE/" + key + ".dat"), bytes);

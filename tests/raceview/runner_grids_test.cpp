@@ -13,7 +13,7 @@
 namespace gf {
 namespace {
 
-using test::RunnerSpec;
+using test::RunnerFields;
 using test::Sj;
 using test::TempDir;
 
@@ -27,7 +27,7 @@ struct Race {
     ProblemReport problems;
 
     // The runners in horse-number order with their predicted ranks ("" for none).
-    void Show(const std::vector<RunnerSpec>& runners, const std::vector<std::string>& ranks) {
+    void Show(const std::vector<RunnerFields>& runners, const std::vector<std::string>& ranks) {
         test::WriteRunners(dir, kKey, runners);
         for (auto& r : run.fixed.PredictedRank) r.clear();
         for (std::size_t h = 1; h <= ranks.size(); ++h) run.fixed.PredictedRank[h] = ranks[h - 1];
@@ -42,15 +42,15 @@ struct Race {
 };
 
 // A runner of race kId with horse number h and the given slot-0 fields.
-RunnerSpec Horse(int h, std::vector<std::pair<std::string, std::string>> fields = {}) {
-    RunnerSpec r;
+RunnerFields Horse(int h, std::vector<std::pair<std::string, std::string>> fields = {}) {
+    RunnerFields r;
     r.text = {{"RaceId", kId}, {"HorseNumber", std::to_string(100 + h).substr(1)}, {"BracketNumber", "1"}};
     r.text.insert(r.text.end(), fields.begin(), fields.end());
     return r;
 }
 
 TEST(RunnerGrids, FactorGridRowOfARunner) {
-    RunnerSpec r = Horse(5, {{"BracketNumber", "3"}, {"ArrivalOrder", "02"}, {"WinPopularity", "07"}, {"WinOdds", "0123"},
+    RunnerFields r = Horse(5, {{"BracketNumber", "3"}, {"ArrivalOrder", "02"}, {"WinPopularity", "07"}, {"WinOdds", "0123"},
                              {"HorseName", Sj("テストホース")}, {"PedigreeNumber", "2020100005"}, {"RunTime", "1345"},
                              {"Last3FTime", "345"}, {"Distance", "1600"}, {"JockeyShortName", Sj("騎手太郎")},
                              {"SireName", Sj("父馬の名")}, {"TrainerShortName", Sj("調教師Ａ")}});
@@ -153,7 +153,7 @@ TEST(RunnerGrids, TopSixRatioIsFlooredAndGradedInSinglePrecision) {
 }
 
 TEST(RunnerGrids, ResidualGridAndTheSurfaceColoursOfEveryRunSlot) {
-    RunnerSpec r = Horse(1, {{"Distance", "1600"}});
+    RunnerFields r = Horse(1, {{"Distance", "1600"}});
     r.speeds = {{{0, 6}, 60.0f}, {{0, 7}, 1.2345f}, {{3, 7}, -0.0005f}};
     r.adjustment = 0.5f;
     const char* tracks[] = {"22", "23", "29", "30", "59", "60", "10"};

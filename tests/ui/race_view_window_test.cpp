@@ -49,11 +49,11 @@ void WriteRace(const TempDir& dir) {
     test::WriteBets(dir, kKey, "SANRENTANSORT", {"020103"});
     test::WriteOdds(dir, kKey, "UMARENODDS", 361, {{19 * 1 + 2, 6.4f}, {19 * 2 + 3, 12.3f}});
     test::WriteSort(dir, kKey, {" 2", " 1", " 3"});
-    std::vector<test::RunnerSpec> runners;
+    std::vector<test::RunnerFields> runners;
     const char* names[] = {"ハヤテノカゼ", "ミドリノオカ", "サクラフブキ"};
     for (int h = 1; h <= 3; ++h) {
         const std::string n = std::to_string(100 + h).substr(1);
-        test::RunnerSpec r;
+        test::RunnerFields r;
         r.text = {{"RaceId", kId}, {"HorseNumber", n}, {"BracketNumber", std::to_string(h)},
                   {"HorseName", Sj(names[h - 1])}, {"PedigreeNumber", "20201000" + n}, {"ArrivalOrder", n},
                   {"WinPopularity", n}, {"WinOdds", h == 1 ? "0035" : h == 2 ? "0027" : "0081"},

@@ -1,6 +1,7 @@
 #include "fuzz/support/FuzzSupport.h"
 
 #include "common/ItemText.h"
+#include "common/RecordFile.h"
 #include "synthweek/Odds.h"
 #include "synthweek/Realtime.h"
 
@@ -28,6 +29,13 @@ const std::vector<synth::FeedFile>& SeedFeed() {
         return all;
     }();
     return feed;
+}
+
+std::vector<std::string> RecordReads(const std::filesystem::path& path, std::size_t length) {
+    RecordFile file(path, length);
+    std::vector<std::string> records;
+    for (std::size_t n = 1, count = file.Count(); n <= count; ++n) records.push_back(file.Read(n));
+    return records;
 }
 
 std::vector<std::string> RecordsOf(std::string_view bytes) {

@@ -36,6 +36,8 @@ const synth::Week& SeedWeek();
 const std::vector<synth::FeedFile>& SeedFeed();
 // The records of a feed file, CR LF included.
 std::vector<std::string> RecordsOf(std::string_view bytes);
+// Records 1..Count() of a record file as one-at-a-time record reads give them.
+std::vector<std::string> RecordReads(const std::filesystem::path& path, std::size_t length);
 // One seed file in `dir`.
 void WriteSeed(const std::filesystem::path& dir, const std::string& name, std::string_view bytes);
 
