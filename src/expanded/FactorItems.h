@@ -46,11 +46,11 @@ public:
     // The field's bytes (occurrence `index` of a repeated field); shorter or empty when the
     // record ends first.
     std::string_view operator()(std::string_view record, std::size_t index = 0) const {
-        return Slice(record, spec_->OffsetOf(index), spec_->width);
+        return Slice(record, field_->OffsetOf(index), field_->width);
     }
 
 private:
-    const FieldSpec* spec_;
+    const FieldSpec* field_;
 };
 
 // ---- Shared rules -------------------------------------------------------------------------

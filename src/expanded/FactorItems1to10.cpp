@@ -12,7 +12,7 @@
 
 namespace gf {
 
-ExpandedFieldRef::ExpandedFieldRef(std::string_view name) : spec_(&ExpandedRunRecordLayout().Find(name)) {}
+ExpandedFieldRef::ExpandedFieldRef(std::string_view name) : field_(&ExpandedRunRecordLayout().Find(name)) {}
 
 namespace {
 
