@@ -54,10 +54,7 @@ void FactorTable::SetCategoryCount(int k, int count) {
     CategorySampleCount[k].assign(size, 0);
 }
 
-void FactorTable::BuildCodeIndex() {
-    auto index = std::make_shared<const FactorCodeIndex>(*this);
-    CodeIndex = index->Complete() ? std::move(index) : nullptr;
-}
+void FactorTable::BuildCodeIndex() { CodeIndex = std::make_shared<const FactorCodeIndex>(*this); }
 
 namespace {
 
@@ -85,77 +82,76 @@ std::uint32_t CodeHash(std::string_view code) {
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
+// Item 2's codes by their first five characters.
+struct ItemTwoHeads {
+    const std::vector<std::string>& codes;
+    std::string_view operator()(int16_t c) const { return Cp932Left(codes[static_cast<std::size_t>(c)], 5); }
+};
+
+// An item's codes whole.
+struct WholeCodes {
+    const std::vector<std::string>& codes;
+    std::string_view operator()(int16_t c) const { return codes[static_cast<std::size_t>(c)]; }
+};
+
 }  // namespace
 
-void FactorCodeIndex::Codes::Reserve(std::size_t count, std::size_t bytes) {
+// At most half the slots are used, so a probe soon meets an empty one.
+FactorCodeIndex::Codes::Codes(std::size_t count) {
     std::size_t size = 16;
     while (size < 2 * count) size *= 2;
-    slots_.assign(size, Slot{});
-    used_ = 0;
-    text_.clear();
-    text_.reserve(bytes);
+    slots_.resize(size);
 }
 
-bool FactorCodeIndex::Codes::Add(std::string_view code, int16_t category) {
-    if (slots_.empty() || 2 * (used_ + 1) > slots_.size()) {
-        // Grown by adding the present codes again, in their order.
-        std::vector<Slot> old = std::move(slots_);
-        std::string text = std::move(text_);
-        Reserve(std::max<std::size_t>(used_ + 1, 2 * used_), text.size());
-        for (const Slot& s : old)
-            if (s.category != 0) Add(std::string_view(text).substr(s.offset, s.length), s.category);
-    }
-    if (code.size() > UINT16_MAX || text_.size() > UINT32_MAX - code.size()) return false;
-    const std::uint32_t hash = CodeHash(code);
+template <class KeyOf>
+void FactorCodeIndex::Codes::Add(int16_t category, KeyOf keyOf) {
+    const std::string_view key = keyOf(category);
+    const std::uint64_t hash = CodeHash(key);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot& s = slots_[i];
-        if (s.category == 0) {
-            s = {hash, static_cast<std::uint32_t>(text_.size()), static_cast<std::uint16_t>(code.size()), category};
-            text_ += code;
-            ++used_;
-            return true;
+        const std::uint64_t s = slots_[i];
+        if (s == 0) {
+            slots_[i] = hash << 32 | static_cast<std::uint16_t>(category);
+            return;
         }
-        if (s.hash == hash && std::string_view(text_).substr(s.offset, s.length) == code) return true;  // first stays
+        if (s >> 32 == hash && keyOf(static_cast<int16_t>(s & 0xFFFF)) == key) return;  // the first stays
     }
 }
 
-int16_t FactorCodeIndex::Codes::Find(std::string_view code) const {
-    if (slots_.empty()) return 0;
-    const std::uint32_t hash = CodeHash(code);
+template <class KeyOf>
+int16_t FactorCodeIndex::Codes::Find(std::string_view key, KeyOf keyOf) const {
+    const std::uint64_t hash = CodeHash(key);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
-        if (s.category == 0) return 0;
-        if (s.hash == hash && s.length == code.size() && std::string_view(text_).substr(s.offset, s.length) == code)
-            return s.category;
+        const std::uint64_t s = slots_[i];
+        if (s == 0) return 0;
+        const auto category = static_cast<int16_t>(s & 0xFFFF);
+        if (s >> 32 == hash && keyOf(category) == key) return category;
     }
 }
 
-FactorCodeIndex::FactorCodeIndex(const FactorTable& table) {
-    auto codeBytes = [&](int k) {
-        std::size_t bytes = 0;
-        for (int j = 1; j <= table.CategoryCount[k]; ++j) bytes += table.CategoryCode[k][j].size();
-        return bytes;
-    };
-    for (int k = 1; k <= FactorItemCount; ++k) {
-        Codes& codes = exact_[static_cast<std::size_t>(k)];
-        codes.Reserve(static_cast<std::size_t>(table.CategoryCount[k]), codeBytes(k));
+FactorCodeIndex::FactorCodeIndex(const FactorTable& table)
+    : itemTwoHeads_(static_cast<std::size_t>(table.CategoryCount[2])) {
+    exact_.reserve(FactorItemCount + 1);
+    for (int k = 0; k <= FactorItemCount; ++k) {
+        Codes& codes = exact_.emplace_back(static_cast<std::size_t>(table.CategoryCount[k]));
+        if (k == 0) continue;
         // The first category wins: a later one with the same code is never found by the scan.
         for (int j = 1; j <= table.CategoryCount[k]; ++j)
-            complete_ = codes.Add(table.CategoryCode[k][j], static_cast<int16_t>(j)) && complete_;
+            codes.Add(static_cast<int16_t>(j), WholeCodes{table.CategoryCode[k]});
     }
-    itemTwoHeads_.Reserve(static_cast<std::size_t>(table.CategoryCount[2]), codeBytes(2));
     for (int c = 1; c <= table.CategoryCount[2]; ++c)
-        complete_ = itemTwoHeads_.Add(Cp932Left(table.CategoryCode[2][c], 5), static_cast<int16_t>(c)) && complete_;
+        itemTwoHeads_.Add(static_cast<int16_t>(c), ItemTwoHeads{table.CategoryCode[2]});
 }
 
-int16_t FactorCodeIndex::Exact(int k, std::string_view code) const {
+int16_t FactorCodeIndex::Exact(const FactorTable& table, int k, std::string_view code) const {
     if (k < 1 || k > FactorItemCount) return 0;
-    return exact_[static_cast<std::size_t>(k)].Find(code);
+    return exact_[static_cast<std::size_t>(k)].Find(code, WholeCodes{table.CategoryCode[k]});
 }
 
-int16_t FactorCodeIndex::ItemTwoHead(std::string_view head) const { return itemTwoHeads_.Find(head); }
+int16_t FactorCodeIndex::ItemTwoHead(const FactorTable& table, std::string_view head) const {
+    return itemTwoHeads_.Find(head, ItemTwoHeads{table.CategoryCode[2]});
+}
 
 namespace {
 
@@ -195,6 +191,19 @@ public:
         return item_;
     }
 
+    // n texts added to `list`, as NextText reads them.
+    void ReadTexts(std::vector<std::string>& list, std::size_t n) {
+        for (std::size_t read = 0; read < n;) {
+            const std::size_t taken = reader_.TakeQuotedTexts(n - read, [&](std::string_view t) { list.emplace_back(t); });
+            next_ += taken;
+            read += taken;
+            if (read < n) {
+                list.emplace_back(NextText());
+                ++read;
+            }
+        }
+    }
+
     // A decimal number: optional sign, digits with an optional "." and digits, an optional
     // exponent; anything else (blank, "abc", "inf", hexadecimal) is not a number.
     double NextNumber() {
@@ -213,6 +222,59 @@ public:
         return f;
     }
 
+    // Singles into out[0..n) as NextSingle reads them, up to the first item it would fail on,
+    // which is left unread for FailSingle. The count read.
+    std::size_t ReadSingles(float* out, std::size_t n) {
+        std::size_t read = 0;
+        while (read < n) {
+            // A short decimal is always a finite single.
+            reader_.TakeShortDecimals(n - read, [&](double v) {
+                out[read++] = static_cast<float>(v);
+                return true;
+            });
+            double v = 0;
+            if (read == n || !TryNumber(v, [](double v) { return std::isfinite(static_cast<float>(v)); })) break;
+            out[read++] = static_cast<float>(v);
+        }
+        next_ += read;
+        return read;
+    }
+
+    // Whole numbers in low..high into out[0..n) as NextWhole reads them, up to the first item
+    // it would fail on, which is left unread for FailWhole. The count read.
+    std::size_t ReadWholes(int32_t* out, std::size_t n, int32_t low, int32_t high) {
+        std::size_t read = 0;
+        while (read < n) {
+            reader_.TakeShortWholes(n - read, [&](std::int64_t whole) {
+                if (whole < low || whole > high) return false;
+                out[read++] = static_cast<int32_t>(whole);
+                return true;
+            });
+            long long whole = 0;
+            auto inRange = [&](double v) {
+                if (v < static_cast<double>(low) - 0.5 || v > static_cast<double>(high) + 0.5) return false;
+                whole = RoundHalfEven(v);
+                return whole >= low && whole <= high;
+            };
+            double v = 0;
+            if (read == n || !TryNumber(v, inRange)) break;
+            out[read++] = static_cast<int32_t>(whole);
+        }
+        next_ += read;
+        return read;
+    }
+
+    // The failures of the item ReadSingles or ReadWholes stopped at, thrown as NextSingle and
+    // NextWhole throw them.
+    [[noreturn]] void FailSingle() {
+        NextSingle();
+        FailNotANumber();  // not reached: the item read again fails the same way
+    }
+    [[noreturn]] void FailWhole(long long low, long long high, FactorLoadFailure outOfRange) {
+        NextWhole(low, high, outOfRange);
+        FailNotANumber();  // not reached
+    }
+
     // A whole number, rounded half to even as the system's integer reads do.
     long long NextWhole(long long low, long long high, FactorLoadFailure outOfRange) {
         const double v = NextNumber();
@@ -224,6 +286,17 @@ public:
     }
 
 private:
+    // The next item's number as NextNumber reads it, when `accept` takes it; false, the item
+    // left unread, where NextNumber would fail or `accept` does not take it.
+    template <class Accept>
+    bool TryNumber(double& v, Accept accept) {
+        const ItemReader before = reader_;
+        std::string_view item;
+        if (reader_.Next(item) && DecimalValue(item, v) && std::isfinite(v) && accept(v)) return true;
+        reader_ = before;
+        return false;
+    }
+
     static std::string ReadWhole(const std::filesystem::path& path) {
         auto bytes = ReadFileBytes(path);
         if (!bytes) throw FactorFileError(path, FactorLoadFailure::Missing, "");
@@ -257,58 +330,73 @@ FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole) {
     // The counts size everything else, so they are bounded before anything is allocated.
     {
         FactorFileReader counts(folder / names.Count);
-        for (int k = 1; k <= FactorItemCount; ++k)
-            table.SetCategoryCount(
-                k, static_cast<int>(counts.NextWhole(0, MaxCategoryCount, FactorLoadFailure::CountOutOfRange)));
+        for (int k = 1; k <= FactorItemCount; ++k) {
+            const auto count = static_cast<int>(counts.NextWhole(0, MaxCategoryCount, FactorLoadFailure::CountOutOfRange));
+            const auto size = static_cast<std::size_t>(count) + 1;
+            table.CategoryCount[k] = count;
+            // The codes are made in place after the empty entry 0.
+            table.CategoryCode[k].reserve(size);
+            table.CategoryClosingWeight[k].resize(size);
+            table.CategoryPaceWeight[k].resize(size);
+            table.CategoryOverallWeight[k].resize(size);
+            table.CategorySampleCount[k].resize(size);
+        }
     }
     {
         FactorFileReader codes(folder / names.Category);
-        for (int k = 1; k <= FactorItemCount; ++k) {
-            // Made in place after the empty entry 0.
-            std::vector<std::string>& list = table.CategoryCode[k];
-            list.resize(1);
-            for (int j = 1; j <= table.CategoryCount[k]; ++j) list.emplace_back(codes.NextText());
-        }
+        for (int k = 1; k <= FactorItemCount; ++k)
+            codes.ReadTexts(table.CategoryCode[k], static_cast<std::size_t>(table.CategoryCount[k]));
     }
     table.BuildCodeIndex();
     if (!whole) return table;
 
-    if (names.PaceWeight == names.ClosingWeight && names.OverallWeight == names.ClosingWeight) {
+    // Each item's values are read from the files in turn; where one fails, the failure is
+    // the one reading them value by value, the files in step, meets first.
+    const bool oneWeightFile = names.PaceWeight == names.ClosingWeight && names.OverallWeight == names.ClosingWeight;
+    if (oneWeightFile) {
         // One file serves all three weights (jumps): read once, it gives the values and the
         // failures that reading it three times in step would.
         FactorFileReader weights(folder / names.ClosingWeight);
-        for (int k = 1; k <= FactorItemCount; ++k)
-            for (int j = 1; j <= table.CategoryCount[k]; ++j) {
-                const float w = weights.NextSingle();
-                table.CategoryClosingWeight[k][j] = w;
-                table.CategoryPaceWeight[k][j] = w;
-                table.CategoryOverallWeight[k][j] = w;
-            }
+        for (int k = 1; k <= FactorItemCount; ++k) {
+            const auto n = static_cast<std::size_t>(table.CategoryCount[k]);
+            float* const closing = table.CategoryClosingWeight[k].data() + 1;
+            if (weights.ReadSingles(closing, n) < n) weights.FailSingle();
+            std::copy_n(closing, n, table.CategoryPaceWeight[k].data() + 1);
+            std::copy_n(closing, n, table.CategoryOverallWeight[k].data() + 1);
+        }
     } else {
         FactorFileReader closing(folder / names.ClosingWeight);
         FactorFileReader pace(folder / names.PaceWeight);
         FactorFileReader overall(folder / names.OverallWeight);
-        for (int k = 1; k <= FactorItemCount; ++k)
-            for (int j = 1; j <= table.CategoryCount[k]; ++j) {
-                table.CategoryClosingWeight[k][j] = closing.NextSingle();
-                table.CategoryPaceWeight[k][j] = pace.NextSingle();
-                table.CategoryOverallWeight[k][j] = overall.NextSingle();
+        for (int k = 1; k <= FactorItemCount; ++k) {
+            const auto n = static_cast<std::size_t>(table.CategoryCount[k]);
+            const std::size_t c = closing.ReadSingles(table.CategoryClosingWeight[k].data() + 1, n);
+            const std::size_t p = pace.ReadSingles(table.CategoryPaceWeight[k].data() + 1, n);
+            const std::size_t o = overall.ReadSingles(table.CategoryOverallWeight[k].data() + 1, n);
+            const std::size_t first = std::min({c, p, o});
+            if (first < n) {
+                // The first file failing at the earliest value is named.
+                if (c == first) closing.FailSingle();
+                if (p == first) pace.FailSingle();
+                overall.FailSingle();
             }
+        }
     }
     {
+        constexpr auto low = std::numeric_limits<int32_t>::min(), high = std::numeric_limits<int32_t>::max();
         FactorFileReader samples(folder / names.SampleCount);
-        for (int k = 1; k <= FactorItemCount; ++k)
-            for (int j = 1; j <= table.CategoryCount[k]; ++j)
-                table.CategorySampleCount[k][j] = static_cast<int32_t>(
-                    samples.NextWhole(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
-                                      FactorLoadFailure::NotANumber));
+        for (int k = 1; k <= FactorItemCount; ++k) {
+            const auto n = static_cast<std::size_t>(table.CategoryCount[k]);
+            if (samples.ReadWholes(table.CategorySampleCount[k].data() + 1, n, low, high) < n)
+                samples.FailWhole(low, high, FactorLoadFailure::NotANumber);
+        }
     }
     return table;
 }
 
 int16_t FindExact(const FactorTable& table, int k, std::string_view code) {
     if (k < 1 || k > FactorItemCount) return 0;
-    if (table.CodeIndex) return table.CodeIndex->Exact(k, code);
+    if (table.CodeIndex) return table.CodeIndex->Exact(table, k, code);
     for (int j = 1; j <= table.CategoryCount[k]; ++j)
         if (table.CategoryCode[k][j] == code) return static_cast<int16_t>(j);
     return 0;
@@ -348,7 +436,7 @@ int16_t FindCategoryIndex(const FactorTable& table, int k, std::string_view code
     // Second try for item 2: the same course and draw at venue "6".
     std::string_view head = Cp932Left(code, 5);
     std::string key = "6" + std::string(head.substr(Cp932Left(head, 1).size()));
-    if (table.CodeIndex) return table.CodeIndex->ItemTwoHead(key);
+    if (table.CodeIndex) return table.CodeIndex->ItemTwoHead(table, key);
     for (int c = 1; c <= table.CategoryCount[2]; ++c)
         if (Cp932Left(table.CategoryCode[2][c], 5) == key) return static_cast<int16_t>(c);
     return 0;

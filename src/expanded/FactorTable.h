@@ -54,7 +54,8 @@ struct FactorTable {
 
     // The category codes by hash, made by the loaders and by BuildCodeIndex(): the lookups
     // below then find a code without a scan, with the same answer. SetCategoryCount drops it;
-    // codes changed directly in CategoryCode need BuildCodeIndex() again (or none at all).
+    // codes changed directly in CategoryCode need BuildCodeIndex() again (or none at all). A
+    // copy of the table shares it, which is right as long as the copy's codes are not changed.
     std::shared_ptr<const FactorCodeIndex> CodeIndex;
 
     FactorTable();
@@ -65,40 +66,32 @@ struct FactorTable {
 };
 
 // The first category of each code per item, and for item 2 the first category of each
-// five-character head, as FindCategoryIndex scans for them.
+// five-character head, as FindCategoryIndex scans for them. The index holds no text: its
+// lookups compare with the codes of the table it was made from, which they are given.
 class FactorCodeIndex {
 public:
     explicit FactorCodeIndex(const FactorTable& table);
     // 0 when the item holds no such code.
-    int16_t Exact(int k, std::string_view code) const;
-    int16_t ItemTwoHead(std::string_view head) const;
-    // False when a code was too long to be indexed: the table is then scanned.
-    bool Complete() const { return complete_; }
+    int16_t Exact(const FactorTable& table, int k, std::string_view code) const;
+    int16_t ItemTwoHead(const FactorTable& table, std::string_view head) const;
 
 private:
-    // Codes to categories by open addressing; the first category added for a code stays.
+    // Categories by the hash of their key, by open addressing; the first category added for a
+    // key stays. `keyOf(category)` gives a category's key.
     class Codes {
     public:
-        // Room for `count` codes of `bytes` in all; drops the codes held.
-        void Reserve(std::size_t count, std::size_t bytes);
-        // False when the code cannot be held.
-        bool Add(std::string_view code, int16_t category);
-        int16_t Find(std::string_view code) const;
+        explicit Codes(std::size_t count);
+        template <class KeyOf>
+        void Add(int16_t category, KeyOf keyOf);
+        template <class KeyOf>
+        int16_t Find(std::string_view key, KeyOf keyOf) const;
 
     private:
-        struct Slot {
-            std::uint32_t hash = 0;
-            std::uint32_t offset = 0;  // of the code in text_
-            std::uint16_t length = 0;
-            int16_t category = 0;      // 0: empty slot
-        };
-        std::vector<Slot> slots_;
-        std::string text_;
-        std::size_t used_ = 0;
+        // A key's hash in the high 32 bits and its category in the low 16; 0 is an empty slot.
+        std::vector<std::uint64_t> slots_;
     };
-    std::array<Codes, 31> exact_;
+    std::vector<Codes> exact_;  // [0..30]
     Codes itemTwoHeads_;
-    bool complete_ = true;
 };
 
 enum class FactorLoadFailure { Missing, CountOutOfRange, TooFewValues, NotANumber };

@@ -321,7 +321,8 @@ TEST(ItemText, ViewsAndPlainDecimalsAreReadAsTheRulesSay) {
     // Random texts of digits, signs, points, blanks, quotes, commas and line ends, and lines of
     // numbers as the factor files hold them: the items read as views, the items read with their
     // values where they are plain decimals, and ReadItems all give the items of the rules, and
-    // each value is DecimalValue's.
+    // each value is DecimalValue's. The bulk reads of short numbers and quoted texts (lines of
+    // codes as the category files hold them) give the same items and values.
     std::uint64_t x = 0x9E3779B97F4A7C15ULL;
     auto next = [&] { return x ^= x << 13, x ^= x >> 7, x ^= x << 17; };
     std::vector<std::string> texts;
@@ -336,6 +337,20 @@ TEST(ItemText, ViewsAndPlainDecimalsAreReadAsTheRulesSay) {
         for (std::size_t n = next() % 60; n > 0; --n)
             t += (next() % 2 ? "-" : "") + std::to_string(next() % 100) + "." + std::to_string(next() % 1000) +
                  (next() % 8 == 0 ? "\r\n" : ",");
+        texts.push_back(t);
+    }
+    for (int i = 0; i < 300; ++i) {
+        std::string t;
+        for (std::size_t n = next() % 60; n > 0; --n) {
+            const std::string end = next() % 8 == 0 ? "\r\n" : ",";
+            if (next() % 3 == 0) {
+                t += std::to_string(next() % 100000) + end;
+            } else {
+                std::string code(next() % 13, ' ');
+                for (char& c : code) c = "0123456789 ,ab"[next() % 14];
+                t += "\"" + code + "\"" + end;
+            }
+        }
         texts.push_back(t);
     }
     for (const std::string& t : texts)
@@ -359,6 +374,8 @@ TEST(ItemText, ViewsAndPlainDecimalsAreReadAsTheRulesSay) {
             }
             ASSERT_EQ(views, want) << t;
             ASSERT_EQ(withValues, want) << t;
+            for (auto [n, decline] : {std::pair<std::size_t, std::size_t>{1000, 0}, {3, 0}, {1000, 4}})
+                ASSERT_EQ(test::CheckBulkReads(t, skip, n, decline), "") << t;
         }
 }
 

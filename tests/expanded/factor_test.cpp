@@ -203,6 +203,57 @@ TEST(FactorTable, MalformedFilesFailNamingFileAndReason) {
     }
 }
 
+TEST(FactorTable, OfWeightFilesFailingTheFirstFailureReadInStepIsNamed) {
+    // The three weight files are read value by value in step (closing, pace, overall): the
+    // failure met first in that order is the one named, with its value number.
+    const FactorFileNames n = FactorFilesOf(Surface::Turf);
+    // Replaces value i (0-based) of a weight file, or cuts the file before it ("").
+    auto damage = [](const std::string& s, std::size_t i, const std::string& value) {
+        std::vector<std::string> items;
+        std::size_t b = 0;
+        for (std::size_t e; (e = s.find_first_of(",\r", b)) != std::string::npos; b = s[e] == '\r' ? e + 2 : e + 1)
+            items.push_back(s.substr(b, e - b));
+        if (value.empty()) items.resize(i);
+        else items[i] = value;
+        std::string out;
+        for (std::size_t j = 0; j < items.size(); ++j) out += (j ? "," : "") + items[j];
+        return out + "\r\n";
+    };
+    struct Damage {
+        std::string file;
+        std::size_t value;
+        std::string text;  // "" cuts the file before the value
+    };
+    struct Case {
+        const char* name;
+        std::vector<Damage> damages;
+        std::string named;
+        std::string detail;
+    };
+    const std::vector<Case> cases = {
+        {"pace earlier", {{n.ClosingWeight, 20, "x"}, {n.PaceWeight, 5, "y"}}, n.PaceWeight, "(value 6 \"y\")"},
+        {"same value", {{n.OverallWeight, 7, "z"}, {n.ClosingWeight, 7, "x"}}, n.ClosingWeight, "(value 8 \"x\")"},
+        {"overall before pace", {{n.PaceWeight, 31, "y"}, {n.OverallWeight, 30, "1e39"}}, n.OverallWeight,
+         "(value 31 out of single-precision range)"},
+        {"short before bad", {{n.ClosingWeight, 12, ""}, {n.PaceWeight, 12, "y"}}, n.ClosingWeight,
+         "(12 values, value 13 needed)"},
+        {"late in a long item", {{n.PaceWeight, 32, "-"}}, n.PaceWeight, "(value 33 \"-\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteSet(dir.path(), Surface::Turf, SmallSet(), true);
+        for (const Damage& d : c.damages) Spit(dir / d.file, damage(test::Slurp(dir / d.file), d.value, d.text));
+        try {
+            LoadFactorTable(AppFolder(dir.folder()), Surface::Turf);
+            ADD_FAILURE() << "loaded";
+        } catch (const FactorFileError& e) {
+            EXPECT_EQ(e.File(), dir / c.named) << e.what();
+            EXPECT_TRUE(std::string(e.what()).ends_with(c.detail)) << e.what();
+        }
+    }
+}
+
 TEST(FactorTable, FindCategoryIndexMatchesFullWidthFirstPositionAndRetriesItem2AtVenue6) {
     TempDir dir;
     WriteSet(dir.path(), Surface::Turf, SmallSet(), true);

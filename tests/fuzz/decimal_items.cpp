@@ -40,6 +40,7 @@ void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) {
     WriteSeed(dir, "weights", "62,62.103,-0.014,0.17\r\n0.038,-0.062,1e-3,\r\n");
     WriteSeed(dir, "edges", "9007199254740993,0.30000000000000004441,1e23,-0,5.,.5,+1\r\n");
     WriteSeed(dir, "blanks", " 1 ,\t2\r\n\r\n\"3\" ,4,\r\n-,.,e5\r\n");
+    WriteSeed(dir, "codes", "\"2024     \",\"523  \",\"a,b\" ,\"\"\r\n\"x\"\r\"y\",-0.5,12,1.25\r\n\r\n7,8\r\n");
     WriteSeed(dir, "long", std::string(30, '9') + "." + std::string(30, '1') + ",1e-400\r\n");
 }
 
@@ -75,6 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         GF_FUZZ_CHECK(views == want, "views are the items of the rules");
         GF_FUZZ_CHECK(withValues == want, "items read with their values are the items of the rules");
+        for (auto [n, decline] : {std::pair<std::size_t, std::size_t>{1000, 0}, {2, 3}}) {
+            const std::string fault = test::CheckBulkReads(content, skip, n, decline);
+            GF_FUZZ_CHECK(fault.empty(), fault);
+        }
     }
     return 0;
 }

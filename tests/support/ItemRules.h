@@ -66,3 +66,67 @@ inline std::vector<std::string> ItemsByRules(std::string_view s, bool skipBlankL
 }
 
 }  // namespace gf::test
+
+#include "common/ItemText.h"
+#include "common/Numbers.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace gf::test {
+
+// Reads `content` with the reader's bulk reads (short decimals, short wholes, quoted texts; up
+// to `n` at a time, their put declining every `decline`-th value) and one general item after
+// each round, against a second reader taking every item with Next: each value taken must be
+// DecimalValue of the item Next gives there (whole for the wholes), each text that item, and
+// both readers must end together. The first difference found, or "".
+inline std::string CheckBulkReads(std::string_view content, bool skipBlankLines, std::size_t n, std::size_t decline) {
+    ItemReader bulk(content, skipBlankLines), plain(content, skipBlankLines);
+    std::string_view item;
+    std::size_t offered = 0;
+    auto declines = [&] { return decline != 0 && ++offered % decline == 0; };
+    std::string fault;
+    auto expectItem = [&](const char* what) {
+        if (!plain.Next(item)) fault = std::string(what) + " past the last item";
+        return fault.empty();
+    };
+    for (int round = 0;; ++round) {
+        std::size_t took = 0, given = 0;
+        switch (round % 3) {
+            case 0:
+                took = bulk.TakeShortDecimals(n, [&](double v) {
+                    if (declines()) return false;
+                    ++given;
+                    double want = 0;
+                    if (expectItem("decimal") && (!DecimalValue(item, want) || std::memcmp(&v, &want, sizeof v) != 0))
+                        fault = "decimal " + std::string(item);
+                    return true;
+                });
+                break;
+            case 1:
+                took = bulk.TakeShortWholes(n, [&](std::int64_t v) {
+                    if (declines()) return false;
+                    ++given;
+                    double want = 0;
+                    if (expectItem("whole") && (!DecimalValue(item, want) || want != static_cast<double>(v)))
+                        fault = "whole " + std::string(item);
+                    return true;
+                });
+                break;
+            default:
+                given = took = bulk.TakeQuotedTexts(n, [&](std::string_view t) {
+                    if (expectItem("text") && (t != item || t.data() != item.data()))
+                        fault = "text " + std::string(t) + " for " + std::string(item);
+                });
+                break;
+        }
+        if (!fault.empty()) return fault;
+        if (took != given || took > n) return "count taken " + std::to_string(took) + " of " + std::to_string(given);
+        std::string_view a, b;
+        const bool more = bulk.Next(a);
+        if (more != plain.Next(b) || a != b) return "general item after the bulk reads: " + std::string(a) + " / " + std::string(b);
+        if (!more) return "";
+    }
+}
+
+}  // namespace gf::test
