@@ -13,7 +13,8 @@
 //   <stage> <seconds> s read <MB> MB written <MB> MB files <n> floor <seconds> s ratio <r>
 // with the bytes the stage moved through the system (all reads and writes, repeats included),
 // the files it wrote and its floor; a second line gives the distinct bytes and files.
-// --keep copies the installation after the first pass to DIR/<size>-<phase>.
+// --keep copies the installation after the first pass to DIR/<size>-<phase>. The window of the
+// last pass is closed (its session dropped) before ③ opens it again: ③ is the window's load alone.
 //
 // --road runs the road once (start-up, ① ② ③ ④ ⑤ ⑥) in an installation made by gf-synthweek,
 // leaving every file in place: two builds' output folders can then be compared with diff -r.
@@ -117,6 +118,12 @@ public:
     }
 
     void StartUp() { gf::RunStartUp(folder_, host_); }
+
+    // What happens before a stage and is not its work: the window of the last pass is closed
+    // (its session dropped) before ③ opens it again.
+    void Prepare(Stage stage) {
+        if (stage == WindowLoad) session_.reset();
+    }
 
     void Run(Stage stage) {
         switch (stage) {
@@ -318,6 +325,7 @@ int Bench(const std::string& name, gf::synth::Size size, gf::synth::Phase phase,
     for (int s = 0; s < StageCount; ++s) {
         gfbench::StartFileTrace();
         const IoCounters io0 = ProcessIo();
+        road.Prepare(static_cast<Stage>(s));
         firstPass[s] = Seconds([&] { road.Run(static_cast<Stage>(s)); });
         const IoCounters io1 = ProcessIo();
         const auto opens = gfbench::StopFileTrace();
@@ -338,6 +346,7 @@ int Bench(const std::string& name, gf::synth::Size size, gf::synth::Phase phase,
     const bool verbose = std::getenv("GF_BENCH_VERBOSE") != nullptr;
     for (int i = 0; i < repeat; ++i) {
         for (int s = 0; s < StageCount; ++s) {
+            road.Prepare(static_cast<Stage>(s));
             times[s].push_back(Seconds([&] { road.Run(static_cast<Stage>(s)); }));
             if (verbose) std::printf("%s %.3f  ", kStageNames[s], times[s].back());
         }
@@ -391,6 +400,7 @@ int RoadOnce(const fs::path& dir, std::string_view stages) {
     for (const char c : stages) {
         const int s = c - '1';
         if (s < 0 || s >= StageCount) continue;
+        road.Prepare(static_cast<Stage>(s));
         const double t = Seconds([&] { road.Run(static_cast<Stage>(s)); });
         std::printf("%s %.3f s\n", kStageNames[s], t);
     }

@@ -179,8 +179,9 @@ namespace {
 // the file.
 class FactorFileReader {
 public:
-    explicit FactorFileReader(std::filesystem::path path)
-        : path_(std::move(path)), bytes_(ReadWhole(path_)), reader_(bytes_, true) {}
+    // The file is read into `buffer`, which the reader uses until it is gone.
+    FactorFileReader(std::filesystem::path path, std::string& buffer)
+        : path_(std::move(path)), bytes_(ReadWhole(path_, buffer)), reader_(bytes_, true) {}
     FactorFileReader(const FactorFileReader&) = delete;
     FactorFileReader& operator=(const FactorFileReader&) = delete;
 
@@ -297,10 +298,10 @@ private:
         return false;
     }
 
-    static std::string ReadWhole(const std::filesystem::path& path) {
-        auto bytes = ReadFileBytes(path);
+    static std::string_view ReadWhole(const std::filesystem::path& path, std::string& buffer) {
+        const auto bytes = ReadFileInto(path, buffer);
         if (!bytes) throw FactorFileError(path, FactorLoadFailure::Missing, "");
-        return std::move(*bytes);
+        return *bytes;
     }
 
     [[noreturn, gnu::cold, gnu::noinline]] void FailTooFewValues() const {
@@ -317,19 +318,23 @@ private:
     }
 
     std::filesystem::path path_;
-    std::string bytes_;
+    std::string_view bytes_;
     ItemReader reader_;
     std::string_view item_;
     std::size_t next_ = 0;  // items read
 };
 
-FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole) {
+// Buffers for the files of a load (up to three are read at once), kept from file to file and
+// from one surface to the next so that each is allocated once.
+using FactorFileBuffers = std::array<std::string, 3>;
+
+FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole, FactorFileBuffers& buffers) {
     const FactorFileNames names = FactorFilesOf(surface);
     FactorTable table;
 
     // The counts size everything else, so they are bounded before anything is allocated.
     {
-        FactorFileReader counts(folder / names.Count);
+        FactorFileReader counts(folder / names.Count, buffers[0]);
         for (int k = 1; k <= FactorItemCount; ++k) {
             const auto count = static_cast<int>(counts.NextWhole(0, MaxCategoryCount, FactorLoadFailure::CountOutOfRange));
             const auto size = static_cast<std::size_t>(count) + 1;
@@ -343,7 +348,7 @@ FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole) {
         }
     }
     {
-        FactorFileReader codes(folder / names.Category);
+        FactorFileReader codes(folder / names.Category, buffers[0]);
         for (int k = 1; k <= FactorItemCount; ++k)
             codes.ReadTexts(table.CategoryCode[k], static_cast<std::size_t>(table.CategoryCount[k]));
     }
@@ -356,7 +361,7 @@ FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole) {
     if (oneWeightFile) {
         // One file serves all three weights (jumps): read once, it gives the values and the
         // failures that reading it three times in step would.
-        FactorFileReader weights(folder / names.ClosingWeight);
+        FactorFileReader weights(folder / names.ClosingWeight, buffers[0]);
         for (int k = 1; k <= FactorItemCount; ++k) {
             const auto n = static_cast<std::size_t>(table.CategoryCount[k]);
             float* const closing = table.CategoryClosingWeight[k].data() + 1;
@@ -365,9 +370,9 @@ FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole) {
             std::copy_n(closing, n, table.CategoryOverallWeight[k].data() + 1);
         }
     } else {
-        FactorFileReader closing(folder / names.ClosingWeight);
-        FactorFileReader pace(folder / names.PaceWeight);
-        FactorFileReader overall(folder / names.OverallWeight);
+        FactorFileReader closing(folder / names.ClosingWeight, buffers[0]);
+        FactorFileReader pace(folder / names.PaceWeight, buffers[1]);
+        FactorFileReader overall(folder / names.OverallWeight, buffers[2]);
         for (int k = 1; k <= FactorItemCount; ++k) {
             const auto n = static_cast<std::size_t>(table.CategoryCount[k]);
             const std::size_t c = closing.ReadSingles(table.CategoryClosingWeight[k].data() + 1, n);
@@ -384,7 +389,7 @@ FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole) {
     }
     {
         constexpr auto low = std::numeric_limits<int32_t>::min(), high = std::numeric_limits<int32_t>::max();
-        FactorFileReader samples(folder / names.SampleCount);
+        FactorFileReader samples(folder / names.SampleCount, buffers[0]);
         for (int k = 1; k <= FactorItemCount; ++k) {
             const auto n = static_cast<std::size_t>(table.CategoryCount[k]);
             if (samples.ReadWholes(table.CategorySampleCount[k].data() + 1, n, low, high) < n)
@@ -419,15 +424,21 @@ std::array<float, 3> SumInMemory(const std::array<FactorTable, 3>& tables, std::
 
 }  // namespace
 
-FactorTable LoadFactorTable(const AppFolder& folder, Surface surface) { return LoadTable(folder, surface, true); }
+FactorTable LoadFactorTable(const AppFolder& folder, Surface surface) {
+    FactorFileBuffers buffers;
+    return LoadTable(folder, surface, true, buffers);
+}
 
 FactorTable LoadFactorCategories(const AppFolder& folder, Surface surface) {
-    return LoadTable(folder, surface, false);
+    FactorFileBuffers buffers;
+    return LoadTable(folder, surface, false, buffers);
 }
 
 std::array<FactorTable, 3> LoadSurfaceFactorTables(const AppFolder& folder) {
-    return {LoadFactorTable(folder, Surface::Turf), LoadFactorTable(folder, Surface::Dirt),
-            LoadFactorTable(folder, Surface::Jumps)};
+    FactorFileBuffers buffers;
+    FactorTable turf = LoadTable(folder, Surface::Turf, true, buffers);
+    FactorTable dirt = LoadTable(folder, Surface::Dirt, true, buffers);
+    return {std::move(turf), std::move(dirt), LoadTable(folder, Surface::Jumps, true, buffers)};
 }
 
 int16_t FindCategoryIndex(const FactorTable& table, int k, std::string_view code) {
