@@ -155,8 +155,8 @@ public:
     }
 
     // Reads up to n quoted texts with their usual end (a comma that more of its line follows,
-    // or CR LF); each text, as Next gives it, is given to put. Reading stops before the first
-    // item of another form (which Next then takes). The count taken.
+    // or CR LF); each text, as Next gives it, is given to put, which takes it. Reading stops
+    // before the first item of another form (which Next then takes). The count taken.
     template <class Put>
     [[gnu::always_inline]] std::size_t TakeQuotedTexts(std::size_t n, Put put) {
         if constexpr (std::endian::native != std::endian::little) return 0;

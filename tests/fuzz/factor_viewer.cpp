@@ -29,7 +29,7 @@ std::array<std::string, 10> SetFiles() {
             t.Category,      t.SampleCount, t.OverallWeight,  t.ClosingWeight, t.PaceWeight};
 }
 
-// A generated factor set in a folder of its own, with the original bytes of the jumps files.
+// A generated factor set in a folder of its own, with the original bytes of the files above.
 struct Folder {
     fs::path root;
     std::array<std::string, 10> original;
