@@ -252,13 +252,8 @@ public:
                 return true;
             });
             long long whole = 0;
-            auto inRange = [&](double v) {
-                if (v < static_cast<double>(low) - 0.5 || v > static_cast<double>(high) + 0.5) return false;
-                whole = RoundHalfEven(v);
-                return whole >= low && whole <= high;
-            };
             double v = 0;
-            if (read == n || !TryNumber(v, inRange)) break;
+            if (read == n || !TryNumber(v, [&](double v) { return RoundedInRange(v, low, high, whole); })) break;
             out[read++] = static_cast<int32_t>(whole);
         }
         next_ += read;
@@ -278,15 +273,20 @@ public:
 
     // A whole number, rounded half to even as the system's integer reads do.
     long long NextWhole(long long low, long long high, FactorLoadFailure outOfRange) {
-        const double v = NextNumber();
-        if (v >= static_cast<double>(low) - 0.5 && v <= static_cast<double>(high) + 0.5) {
-            const long long whole = RoundHalfEven(v);
-            if (whole >= low && whole <= high) return whole;
-        }
+        long long whole = 0;
+        if (RoundedInRange(NextNumber(), low, high, whole)) return whole;
         throw FactorFileError(path_, outOfRange, "value " + std::to_string(next_) + " is " + std::string(item_));
     }
 
 private:
+    // v rounded half to even, as the system's integer reads round, into `whole`: true when
+    // that lies in low..high.
+    static bool RoundedInRange(double v, long long low, long long high, long long& whole) {
+        if (v < static_cast<double>(low) - 0.5 || v > static_cast<double>(high) + 0.5) return false;
+        whole = RoundHalfEven(v);
+        return whole >= low && whole <= high;
+    }
+
     // The next item's number as NextNumber reads it, when `accept` takes it; false, the item
     // left unread, where NextNumber would fail or `accept` does not take it.
     template <class Accept>

@@ -355,25 +355,8 @@ TEST(ItemText, ViewsAndPlainDecimalsAreReadAsTheRulesSay) {
     }
     for (const std::string& t : texts)
         for (bool skip : {false, true}) {
-            const std::vector<std::string> want = test::ItemsByRules(t, skip);
-            ASSERT_EQ(ReadItems(t, skip), want) << t;
-            std::vector<std::string> views, withValues;
-            ItemReader a(t, skip), b(t, skip);
-            std::string_view item;
-            while (a.Next(item)) views.emplace_back(item);
-            for (;;) {
-                double value = 0;
-                if (b.NextPlainDecimal(item, value)) {
-                    double expected = 0;
-                    ASSERT_TRUE(DecimalValue(item, expected)) << item;
-                    ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << item;
-                } else if (!b.Next(item)) {
-                    break;
-                }
-                withValues.emplace_back(item);
-            }
-            ASSERT_EQ(views, want) << t;
-            ASSERT_EQ(withValues, want) << t;
+            ASSERT_EQ(ReadItems(t, skip), test::ItemsByRules(t, skip)) << t;
+            ASSERT_EQ(test::CheckItemViews(t, skip), "") << t;
             for (auto [n, decline] : {std::pair<std::size_t, std::size_t>{1000, 0}, {3, 0}, {1000, 4}})
                 ASSERT_EQ(test::CheckBulkReads(t, skip, n, decline), "") << t;
         }

@@ -59,23 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The input as item text.
     for (bool skip : {false, true}) {
-        const std::vector<std::string> want = test::ItemsByRules(content, skip);
-        std::vector<std::string> views, withValues;
-        ItemReader a(content, skip), b(content, skip);
-        std::string_view item;
-        while (a.Next(item)) views.emplace_back(item);
-        for (;;) {
-            double v = 0;
-            if (b.NextPlainDecimal(item, v)) {
-                double expected = 0;
-                GF_FUZZ_CHECK(DecimalValue(item, expected) && SameBits(v, expected), std::string(item));
-            } else if (!b.Next(item)) {
-                break;
-            }
-            withValues.emplace_back(item);
-        }
-        GF_FUZZ_CHECK(views == want, "views are the items of the rules");
-        GF_FUZZ_CHECK(withValues == want, "items read with their values are the items of the rules");
+        const std::string viewFault = test::CheckItemViews(content, skip);
+        GF_FUZZ_CHECK(viewFault.empty(), viewFault);
         for (auto [n, decline] : {std::pair<std::size_t, std::size_t>{1000, 0}, {2, 3}}) {
             const std::string fault = test::CheckBulkReads(content, skip, n, decline);
             GF_FUZZ_CHECK(fault.empty(), fault);

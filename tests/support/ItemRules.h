@@ -5,6 +5,11 @@
 // to the item's end is dropped), an unquoted one is trimmed of blanks; an empty line is an empty
 // item (or nothing, when blank lines are skipped) unless only line ends and blanks follow; a
 // comma ending a line leaves an empty item after it.
+#include "common/ItemText.h"
+#include "common/Numbers.h"
+
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,15 +70,32 @@ inline std::vector<std::string> ItemsByRules(std::string_view s, bool skipBlankL
     return items;
 }
 
-}  // namespace gf::test
 
-#include "common/ItemText.h"
-#include "common/Numbers.h"
-
-#include <cstdint>
-#include <cstring>
-
-namespace gf::test {
+// Reads `content` item by item as views (Next), and again taking plain decimals with their
+// values where they are (NextPlainDecimal, else Next): both must give the items of the rules,
+// and each value taken must be DecimalValue's of its item, bit for bit. The first difference
+// found, or "".
+inline std::string CheckItemViews(std::string_view content, bool skipBlankLines) {
+    const std::vector<std::string> want = ItemsByRules(content, skipBlankLines);
+    std::vector<std::string> views, withValues;
+    ItemReader a(content, skipBlankLines), b(content, skipBlankLines);
+    std::string_view item;
+    while (a.Next(item)) views.emplace_back(item);
+    for (;;) {
+        double value = 0;
+        if (b.NextPlainDecimal(item, value)) {
+            double expected = 0;
+            if (!DecimalValue(item, expected) || std::memcmp(&value, &expected, sizeof value) != 0)
+                return "plain decimal " + std::string(item);
+        } else if (!b.Next(item)) {
+            break;
+        }
+        withValues.emplace_back(item);
+    }
+    if (views != want) return "items read as views differ from the items of the rules";
+    if (withValues != want) return "items read with their values differ from the items of the rules";
+    return "";
+}
 
 // Reads `content` with the reader's bulk reads (short decimals, short wholes, quoted texts; up
 // to `n` at a time, their put declining every `decline`-th value) and one general item after
