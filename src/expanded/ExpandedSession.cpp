@@ -14,7 +14,9 @@
 #include <system_error>
 #include <unordered_set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace gf {
 
@@ -87,23 +89,28 @@ std::string FactorFileFailureMessage(const FactorFileError& error) {
 }
 
 std::vector<ExpandedSession::FileStamp> ExpandedSession::FactorFileStamps() const {
+    // Each file's status relative to the installation folder, opened once: the folder's path
+    // is not walked again for each of the eighteen names.
+    const int dir = ::open(folder_.str().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     std::vector<FileStamp> stamps;
+    stamps.reserve(18);
     for (Surface surface : {Surface::Turf, Surface::Dirt, Surface::Jumps}) {
-        const FactorFileNames n = FactorFilesOf(surface);
-        for (const std::string* name : {&n.Count, &n.Category, &n.ClosingWeight, &n.PaceWeight, &n.OverallWeight,
-                                        &n.SampleCount}) {
+        FactorFileNames n = FactorFilesOf(surface);
+        for (std::string* name : {&n.Count, &n.Category, &n.ClosingWeight, &n.PaceWeight, &n.OverallWeight,
+                                  &n.SampleCount}) {
             FileStamp stamp;
-            stamp.path = (folder_ / *name).string();
             struct stat st;
-            if (::stat(stamp.path.c_str(), &st) == 0) {
+            if (dir >= 0 && ::fstatat(dir, name->c_str(), &st, 0) == 0) {
                 stamp.size = static_cast<long long>(st.st_size);
                 stamp.modified = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
                 stamp.changed = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
                 stamp.inode = static_cast<unsigned long long>(st.st_ino);
             }
+            stamp.name = std::move(*name);
             stamps.push_back(std::move(stamp));
         }
     }
+    if (dir >= 0) ::close(dir);
     return stamps;
 }
 
@@ -178,6 +185,10 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
         std::error_code ec;
         std::filesystem::create_directories(folder_ / "UMAGOTOEXTHISWEEKN", ec);
         ExpandedRecordBuilder build(host, folder_);
+        // The calculation's lookups go through the code indexes, made once for the window's
+        // tables (the calculation's working copies share them).
+        for (FactorTable& table : *SurfaceFactorTables)
+            if (!table.CodeIndex) table.BuildCodeIndex();
         ExpandedRecordCalculator calculation(host, folder_, *SurfaceFactorTables, &*SurfaceFactorTables);
         std::unordered_set<std::string> done;
         const std::size_t count = PedigreeList.size();

@@ -69,7 +69,7 @@ private:
     // What the factor files were when the tables were loaded: ⑤ loads them again only when
     // one of them has changed since (the tables would come out the same).
     struct FileStamp {
-        std::string path;
+        std::string name;  // relative to the installation folder
         long long size = -1, modified = 0, changed = 0;
         unsigned long long inode = 0;
         friend bool operator==(const FileStamp&, const FileStamp&) = default;

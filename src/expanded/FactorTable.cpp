@@ -352,7 +352,6 @@ FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole, Fact
         for (int k = 1; k <= FactorItemCount; ++k)
             codes.ReadTexts(table.CategoryCode[k], static_cast<std::size_t>(table.CategoryCount[k]));
     }
-    table.BuildCodeIndex();
     if (!whole) return table;
 
     // Each item's values are read from the files in turn; where one fails, the failure is
@@ -426,12 +425,16 @@ std::array<float, 3> SumInMemory(const std::array<FactorTable, 3>& tables, std::
 
 FactorTable LoadFactorTable(const AppFolder& folder, Surface surface) {
     FactorFileBuffers buffers;
-    return LoadTable(folder, surface, true, buffers);
+    FactorTable table = LoadTable(folder, surface, true, buffers);
+    table.BuildCodeIndex();
+    return table;
 }
 
 FactorTable LoadFactorCategories(const AppFolder& folder, Surface surface) {
     FactorFileBuffers buffers;
-    return LoadTable(folder, surface, false, buffers);
+    FactorTable table = LoadTable(folder, surface, false, buffers);
+    table.BuildCodeIndex();
+    return table;
 }
 
 std::array<FactorTable, 3> LoadSurfaceFactorTables(const AppFolder& folder) {

@@ -52,10 +52,11 @@ struct FactorTable {
     std::array<std::vector<float>, 31> CategoryOverallWeight;
     std::array<std::vector<int32_t>, 31> CategorySampleCount;
 
-    // The category codes by hash, made by the loaders and by BuildCodeIndex(): the lookups
-    // below then find a code without a scan, with the same answer. SetCategoryCount drops it;
-    // codes changed directly in CategoryCode need BuildCodeIndex() again (or none at all). A
-    // copy of the table shares it, which is right as long as the copy's codes are not changed.
+    // The category codes by hash, made by BuildCodeIndex() (LoadFactorTable and
+    // LoadFactorCategories call it): the lookups below then find a code without a scan, with
+    // the same answer. SetCategoryCount drops it; codes changed directly in CategoryCode need
+    // BuildCodeIndex() again (or none at all). A copy of the table shares it, which is right
+    // as long as the copy's codes are not changed.
     std::shared_ptr<const FactorCodeIndex> CodeIndex;
 
     FactorTable();
@@ -114,7 +115,8 @@ private:
 FactorTable LoadFactorTable(const AppFolder& folder, Surface surface);
 // Counts and category codes only (what the index pass needs); weights and sample counts 0.
 FactorTable LoadFactorCategories(const AppFolder& folder, Surface surface);
-// Turf, dirt and jumps, in that order.
+// Turf, dirt and jumps, in that order, without their code indexes: the window that loads
+// them only needs them for its calculation, which makes them (BuildCodeIndex) when it starts.
 std::array<FactorTable, 3> LoadSurfaceFactorTables(const AppFolder& folder);
 
 // The 30 item codes of a run, [1..30], each at its full width; [0] is unused.

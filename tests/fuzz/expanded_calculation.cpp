@@ -153,7 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gf;
     static const Folder folder;
     static const AppFolder app(folder.path.string());
-    static const std::array<FactorTable, 3> tables = LoadSurfaceFactorTables(app);
+    static const std::array<FactorTable, 3> tables = [] {
+        std::array<FactorTable, 3> loaded = LoadSurfaceFactorTables(app);
+        for (FactorTable& table : loaded) table.BuildCodeIndex();
+        return loaded;
+    }();
     const fs::path& dir = folder.path;
 
     std::string_view input = fuzz::Bytes(data, size);
