@@ -15,6 +15,7 @@
 #include "support/TempDir.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Feed.h"
+#include "synthweek/Week.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,26 @@ TEST(ExpandedSession, WritesWhatTheBuildOfEveryHorseThenTheCalculationOfEveryHor
     }
     // The removal's records went over the start of TEMPORARY and left the rest of it.
     EXPECT_EQ(mine.at("TEMPORARY").substr(mine.at("TEMPORARY").size() - 4), "TTTT");
+}
+
+// The calculation uses the tables the window loaded while the factor files stay as they were,
+// and loads them again when one has changed since: a file damaged after the load stops it.
+TEST(ExpandedSession, FactorFilesChangedSinceTheLoadAreLoadedAgainBeforeTheCalculation) {
+    TempDir dir;
+    synth::WriteFactorSet(dir.path(), synth::MakeWeek(synth::Options{synth::Size::Tiny, synth::Phase::Results, 11}));
+    RecordingHost host;
+    ExpandedSession session((AppFolder(dir.folder())));
+    ASSERT_TRUE(session.Load(host));
+    EXPECT_TRUE(session.Calculate(host).started);
+    EXPECT_TRUE(host.Messages().empty());
+
+    const std::string counts = "OPTION1N/DirtItemCategoryCount201401N2018.dat";
+    Spit(dir / counts, "1,x\r\n");
+    EXPECT_FALSE(session.Calculate(host).started);
+    EXPECT_EQ(host.LastText(kExpandedStatusBox), "計算中止（予想因子ファイルを読み込めません）");
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_NE(host.Messages()[0].find("DirtItemCategoryCount201401N2018.dat"), std::string::npos) << host.Messages()[0];
+    EXPECT_FALSE(session.CanCalculate());
 }
 
 }  // namespace
