@@ -3,6 +3,7 @@
 #include "common/Cp932.h"
 #include "common/ItemText.h"
 #include "common/Numbers.h"
+#include "common/OpenFolder.h"
 #include "common/StoreFiles.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "expanded/StatisticsFiles.h"
@@ -14,9 +15,7 @@
 #include <system_error>
 #include <unordered_set>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace gf {
 
@@ -91,7 +90,7 @@ std::string FactorFileFailureMessage(const FactorFileError& error) {
 std::vector<ExpandedSession::FileStamp> ExpandedSession::FactorFileStamps() const {
     // Each file's status relative to the installation folder, opened once: the folder's path
     // is not walked again for each of the eighteen names.
-    const int dir = ::open(folder_.str().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const OpenFolder dir(folder_.str());
     std::vector<FileStamp> stamps;
     stamps.reserve(18);
     for (Surface surface : {Surface::Turf, Surface::Dirt, Surface::Jumps}) {
@@ -100,7 +99,7 @@ std::vector<ExpandedSession::FileStamp> ExpandedSession::FactorFileStamps() cons
                                   &n.SampleCount}) {
             FileStamp stamp;
             struct stat st;
-            if (dir >= 0 && ::fstatat(dir, name->c_str(), &st, 0) == 0) {
+            if (dir.fd >= 0 && ::fstatat(dir.fd, name->c_str(), &st, 0) == 0) {
                 stamp.size = static_cast<long long>(st.st_size);
                 stamp.modified = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
                 stamp.changed = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
@@ -110,7 +109,6 @@ std::vector<ExpandedSession::FileStamp> ExpandedSession::FactorFileStamps() cons
             stamps.push_back(std::move(stamp));
         }
     }
-    if (dir >= 0) ::close(dir);
     return stamps;
 }
 

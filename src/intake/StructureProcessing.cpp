@@ -5,6 +5,7 @@
 #include "common/JvRecords.h"
 #include "common/Keys.h"
 #include "common/Numbers.h"
+#include "common/OpenFolder.h"
 #include "common/RecordFile.h"
 #include "common/StoreFiles.h"
 #include "intake/StartUp.h"
@@ -351,17 +352,6 @@ std::string ListLine(std::string_view key) { return ItemLine().Text(key).Line();
 
 // The number a version date stands for (its leading digits; blanks give 0).
 long long VersionDate(std::string_view key) { return static_cast<long long>(Val(Slice(key, 0, 8))); }
-
-// A folder kept open while files are made in it; -1 when it cannot be opened.
-struct OpenFolder {
-    explicit OpenFolder(const fs::path& path) : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~OpenFolder() {
-        if (fd >= 0) ::close(fd);
-    }
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-    int fd;
-};
 
 struct StringHash {
     using is_transparent = void;
