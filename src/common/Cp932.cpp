@@ -1,10 +1,10 @@
 #include "common/Cp932.h"
 
+#include "common/TextMap.h"
+
 #include <cerrno>
 #include <iconv.h>
-#include <functional>
 #include <string>
-#include <unordered_map>
 
 namespace gf {
 namespace {
@@ -58,12 +58,6 @@ private:
     iconv_t cd_;
 };
 
-// Texts looked up by views of them.
-struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-};
-
 // ASCII is the same bytes in CP932 and UTF-8, in either direction.
 bool IsAscii(std::string_view s) {
     for (const char c : s)
@@ -82,7 +76,7 @@ std::string Utf8ToCp932(std::string_view utf8) {
 std::string Cp(const char* utf8) {
     // The texts are mostly the program's own fixed words, met again for every race: each is
     // converted once (up to a bound, for texts made at run time).
-    thread_local std::unordered_map<std::string, std::string, Hash, std::equal_to<>> converted;
+    thread_local TextMap<std::string> converted;
     const std::string_view text(utf8);
     if (const auto it = converted.find(text); it != converted.end()) return it->second;
     std::string cp932 = Utf8ToCp932(text);
@@ -102,7 +96,7 @@ std::string Cp932ToUtf8Lossy(std::string_view cp932) {
     if (IsAscii(cp932)) return std::string(cp932);
     // The texts shown are mostly names, each met again on every page made of its race: a
     // text is converted once (the memory is given back when it holds many).
-    thread_local std::unordered_map<std::string, std::string, Hash, std::equal_to<>> converted;
+    thread_local TextMap<std::string> converted;
     if (const auto it = converted.find(cp932); it != converted.end()) return it->second;
     thread_local Iconv cv("UTF-8", "CP932");
     std::string utf8 = cv.Convert(cp932, "CP932 to UTF-8", "\xEF\xBF\xBD");

@@ -4,6 +4,7 @@
 #include "common/Numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -270,24 +271,7 @@ void AppendFileBytes(const std::filesystem::path& path, std::string_view bytes) 
 // some file systems (ext4) flush it at its close and wait for its earlier writes when it is
 // emptied again, a cost every rewritten file of a run would pay.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) throw std::runtime_error("cannot open " + path.string() + " for writing");
-    bool ok = true;
-    for (std::size_t put = 0; ok && put < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
-        if (n > 0)
-            put += static_cast<std::size_t>(n);
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            ok = false;
-    }
-    struct stat st;
-    if (ok) ok = ::fstat(fd, &st) == 0;
-    if (ok && static_cast<std::uintmax_t>(st.st_size) > bytes.size())
-        ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (!ok) throw std::runtime_error("cannot write " + path.string());
+    WriteFileParts(path, std::span<const std::string_view>(&bytes, 1));
 }
 
 void WriteFileParts(const std::filesystem::path& path, std::span<const std::string_view> parts) {
@@ -300,28 +284,37 @@ void WriteFileParts(const std::filesystem::path& path, std::span<const std::stri
         pieces.push_back({const_cast<char*>(part.data()), part.size()});
         total += part.size();
     }
-    bool ok = true;
-    for (std::size_t next = 0; ok && next < pieces.size();) {
-        const int count = static_cast<int>(std::min<std::size_t>(pieces.size() - next, IOV_MAX));
-        const ssize_t n = ::writev(fd, pieces.data() + next, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        // Past the pieces written whole; a piece written in part goes on from where it stopped.
-        auto left = static_cast<std::size_t>(n);
-        while (next < pieces.size() && left >= pieces[next].iov_len) left -= pieces[next++].iov_len;
-        if (left > 0) {
-            pieces[next].iov_base = static_cast<char*>(pieces[next].iov_base) + left;
-            pieces[next].iov_len -= left;
-        }
-    }
+    bool ok = WritePieces(fd, pieces);
     struct stat st;
     if (ok) ok = ::fstat(fd, &st) == 0;
     if (ok && static_cast<std::uintmax_t>(st.st_size) > total) ok = ::ftruncate(fd, static_cast<off_t>(total)) == 0;
     if (::close(fd) != 0) ok = false;
     if (!ok) throw std::runtime_error("cannot write " + path.string());
+}
+
+bool WritePieces(int fd, std::span<const iovec> pieces) {
+    std::size_t i = 0, done = 0;  // piece i, `done` of its bytes written
+    std::array<iovec, IOV_MAX> batch;
+    while (i < pieces.size()) {
+        std::size_t count = 0;
+        for (std::size_t k = i; k < pieces.size() && count < batch.size(); ++k) batch[count++] = pieces[k];
+        batch[0].iov_base = static_cast<char*>(batch[0].iov_base) + done;
+        batch[0].iov_len -= done;
+        const ssize_t n = ::writev(fd, batch.data(), static_cast<int>(count));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        for (std::size_t left = static_cast<std::size_t>(n); left > 0;) {
+            const std::size_t rest = pieces[i].iov_len - done;
+            if (left < rest) {
+                done += left;
+                break;
+            }
+            left -= rest;
+            ++i;
+            done = 0;
+        }
+    }
+    return true;
 }
 
 }  // namespace gf

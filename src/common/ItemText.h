@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/uio.h>
+
 namespace gf {
 
 // One line of items. Texts are CP932 bytes.
@@ -311,5 +313,8 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 void AppendFileBytes(const std::filesystem::path& path, std::string_view bytes);
 // WriteFileBytes of the parts one after another, without joining them first.
 void WriteFileParts(const std::filesystem::path& path, std::span<const std::string_view> parts);
+// Writes every piece (none of them empty) at the open file's position, in as few calls as it
+// takes (a piece written in part goes on from where it stopped); false on a failure.
+bool WritePieces(int fd, std::span<const iovec> pieces);
 
 }  // namespace gf

@@ -502,32 +502,24 @@ void SetSpeedText(std::string& record, std::size_t i, std::string_view text) {
     PutShort(record, kSpeedTextsOffset + kSpeedTextWidth * i, kSpeedTextWidth, text);
 }
 
-namespace {
-
-std::array<const FieldSpec*, kItemCount> ItemCodeFields() {
-    std::array<const FieldSpec*, kItemCount> a{};
-    for (std::size_t i = 0; i < kItemCount; ++i) a[i] = &Layout().Find(kItemFieldNames[i]);
-    return a;
-}
-
-}  // namespace
-
 const FieldSpec& ItemCodeField(std::size_t k) {
     if (k < 1 || k > kItemCount) OutOfRange("ItemCodes", k);
-    static const std::array<const FieldSpec*, kItemCount> fields = ItemCodeFields();
+    static const std::array<const FieldSpec*, kItemCount> fields = [] {
+        std::array<const FieldSpec*, kItemCount> a{};
+        for (std::size_t i = 0; i < kItemCount; ++i) a[i] = &Layout().Find(kItemFieldNames[i]);
+        return a;
+    }();
     return *fields[k - 1];
 }
 
 std::string_view GetItemCode(std::string_view record, std::size_t k) {
-    if (k < 1 || k > kItemCount) OutOfRange("ItemCodes", k);
-    static const std::array<const FieldSpec*, kItemCount> fields = ItemCodeFields();
-    return Slice(record, fields[k - 1]->offset, fields[k - 1]->width);
+    const FieldSpec& f = ItemCodeField(k);
+    return Slice(record, f.offset, f.width);
 }
 
 void SetItemCode(std::string& record, std::size_t k, std::string_view code) {
-    if (k < 1 || k > kItemCount) OutOfRange("ItemCodes", k);
-    static const std::array<const FieldSpec*, kItemCount> fields = ItemCodeFields();
-    PutShort(record, fields[k - 1]->offset, fields[k - 1]->width, code);
+    const FieldSpec& f = ItemCodeField(k);
+    PutShort(record, f.offset, f.width, code);
 }
 
 std::string_view GetCategoryIndexText(std::string_view record, std::size_t k) {

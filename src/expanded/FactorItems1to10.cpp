@@ -245,13 +245,8 @@ bool ItemCodesBlank(std::string_view record) {
 
 const CategoryIndexArray& ItemContext::InMemoryCategories(std::string_view record) const {
     if (memoRecord_ != record.data() || !memoRecord_) {
-        // As LookUpItemCategoriesInMemory(*surfaceTables, record), with the fields found once.
-        static const ExpandedFieldRef damSire("DamSire.BreedingNumber");
-        static const ExpandedFieldRef blinker("BlinkerCategory");
-        ItemCodeArray codes = ItemCodesOf(record);
-        codes[20] = kSireBreedingNumber(record);
-        codes[21] = damSire(record);
-        codes[26] = blinker(record);
+        // As LookUpItemCategoriesInMemory(*surfaceTables, record).
+        const ItemCodeArray codes = InMemoryItemCodesOf(record);
         const std::string_view track = kTrackCode(record);
         if (blankCodeCategories && ItemCodesBlank(record)) {
             // Each item's category depends on its code and the surface's table alone.

@@ -501,12 +501,21 @@ std::array<float, 3> SumPaceWeightsInMemory(const std::array<FactorTable, 3>& ta
     return SumInMemory(tables, trackCode, indexes, false);
 }
 
-CategoryIndexArray LookUpItemCategoriesInMemory(const std::array<FactorTable, 3>& tables, std::string_view record) {
+ItemCodeArray InMemoryItemCodesOf(std::string_view record) {
+    // The fields are found once: the calculation asks for every run of every horse.
+    static const FieldSpec& sire = ExpandedRunRecordLayout().Find("Sire.BreedingNumber");
+    static const FieldSpec& damSire = ExpandedRunRecordLayout().Find("DamSire.BreedingNumber");
+    static const FieldSpec& blinker = ExpandedRunRecordLayout().Find("BlinkerCategory");
     ItemCodeArray codes = ItemCodesOf(record);
-    codes[20] = ExpandedField(record, "Sire.BreedingNumber");
-    codes[21] = ExpandedField(record, "DamSire.BreedingNumber");
-    codes[26] = ExpandedField(record, "BlinkerCategory");
-    return LookUpItemCategoriesInMemory(tables, ExpandedField(record, "TrackCode"), codes);
+    codes[20] = Slice(record, sire.offset, sire.width);
+    codes[21] = Slice(record, damSire.offset, damSire.width);
+    codes[26] = Slice(record, blinker.offset, blinker.width);
+    return codes;
+}
+
+CategoryIndexArray LookUpItemCategoriesInMemory(const std::array<FactorTable, 3>& tables, std::string_view record) {
+    static const FieldSpec& track = ExpandedRunRecordLayout().Find("TrackCode");
+    return LookUpItemCategoriesInMemory(tables, Slice(record, track.offset, track.width), InMemoryItemCodesOf(record));
 }
 
 }  // namespace gf

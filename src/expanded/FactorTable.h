@@ -144,8 +144,10 @@ int16_t FindCategoryIndexInMemory(const FactorTable& table, int k, std::string_v
 // blinker category, in place of those item codes.
 CategoryIndexArray LookUpItemCategoriesInMemory(const std::array<FactorTable, 3>& tables,
                                                 std::string_view trackCode, const ItemCodeArray& codes);
-// The same for an expanded run record: its TrackCode and ItemCodes, with Sire.BreedingNumber,
-// DamSire.BreedingNumber and BlinkerCategory standing for items 20, 21 and 26.
+// The codes the in-memory lookup takes from an expanded run record: its ItemCodes, with
+// Sire.BreedingNumber, DamSire.BreedingNumber and BlinkerCategory standing for items 20, 21 and 26.
+ItemCodeArray InMemoryItemCodesOf(std::string_view record);
+// The lookup for an expanded run record: its TrackCode and InMemoryItemCodesOf.
 CategoryIndexArray LookUpItemCategoriesInMemory(const std::array<FactorTable, 3>& tables, std::string_view record);
 // Sums per surface ([turf, dirt, jumps]): only the in-memory surface of `trackCode` is filled,
 // the other two are 0. Weights are added in item order, in single precision, none skipped.

@@ -4,14 +4,13 @@
 // the lookup the factor items share (the first record in file order whose key matches).
 #include "common/AppFolder.h"
 #include "common/Layout.h"
+#include "common/TextMap.h"
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace gf {
@@ -86,18 +85,13 @@ public:
     std::optional<std::size_t> FindNumber(std::string_view key) const;
 
 private:
-    // Keys are looked up as views, without a string made per lookup.
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-    };
     std::string_view View(std::size_t n) const;
 
     std::string bytes_;  // whole records: a trailing part is padded with blanks
     std::size_t recordLength_ = 1;
     std::size_t keyWidth_ = 0;
     std::size_t count_ = 0;
-    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> first_;  // key -> first record number
+    TextMap<std::size_t> first_;  // key -> first record number, looked up by views
 };
 
 // The week's working copy: for every record of `from` in file order, one copy at the next

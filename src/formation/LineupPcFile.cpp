@@ -9,9 +9,7 @@
 #include "run/DayFile.h"
 #include "run/RaceIdentity.h"
 
-#include <algorithm>
 #include <optional>
-#include <vector>
 
 namespace gf {
 
@@ -69,13 +67,8 @@ std::filesystem::path HitSummaryPcFilePath(const AppFolder& app, const MeetingId
 std::string LineupPcRaceLines(const RunState& state) {
     const bool results = state.race.ResultsFinal != 0;
     std::string out = RaceLine(state, results) + ColumnHeadingLine(results);
-    // The ranks read once, in number order, so a bad one fails as the first pass would.
-    const int n = state.race.RunnerCount;
-    std::vector<long long> rank(static_cast<std::size_t>(std::max(n, 0)) + 1);
-    for (int h = 1; h <= n; ++h) rank[static_cast<std::size_t>(h)] = PredictedRankOf(state, h);
-    for (int r = 1; r <= n; ++r)
-        for (int h = 1; h <= n; ++h)
-            if (rank[static_cast<std::size_t>(h)] == r) out += RunnerLine(state, r, h, results);
+    for (const RankedHorse& runner : RunnersInPredictedOrder(state))
+        out += RunnerLine(state, runner.rank, runner.horse, results);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "common/OpenFolder.h"
 #include "common/RecordFile.h"
 #include "common/StoreFiles.h"
+#include "common/TextMap.h"
 #include "intake/StartUp.h"
 
 #include <algorithm>
@@ -17,11 +18,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include <fcntl.h>
@@ -235,33 +234,9 @@ public:
     std::size_t size() const { return size_; }
 
     // Writes every piece at the file's position; false on a failure.
-    bool WriteTo(int fd) const {
-        std::size_t i = 0, done = 0;  // piece i, `done` of its bytes written
-        std::array<iovec, kBatch> batch;
-        while (i < pieces_.size()) {
-            std::size_t count = 0;
-            for (std::size_t k = i; k < pieces_.size() && count < kBatch; ++k) batch[count++] = pieces_[k];
-            batch[0].iov_base = static_cast<char*>(batch[0].iov_base) + done;
-            batch[0].iov_len -= done;
-            const ssize_t n = ::writev(fd, batch.data(), static_cast<int>(count));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            for (std::size_t left = static_cast<std::size_t>(n); left > 0;) {
-                const std::size_t rest = pieces_[i].iov_len - done;
-                if (left < rest) {
-                    done += left;
-                    break;
-                }
-                left -= rest;
-                ++i;
-                done = 0;
-            }
-        }
-        return true;
-    }
+    bool WriteTo(int fd) const { return WritePieces(fd, pieces_); }
 
 private:
-    static constexpr std::size_t kBatch = 1024;  // pieces per system call (IOV_MAX)
     std::vector<iovec> pieces_;
     std::size_t size_ = 0;
 };
@@ -352,11 +327,6 @@ std::string ListLine(std::string_view key) { return ItemLine().Text(key).Line();
 
 // The number a version date stands for (its leading digits; blanks give 0).
 long long VersionDate(std::string_view key) { return static_cast<long long>(Val(Slice(key, 0, 8))); }
-
-struct StringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-};
 
 class Job {
 public:
@@ -520,7 +490,7 @@ private:
             }
         };
         std::vector<Horse> horses;
-        std::unordered_map<std::string, std::size_t, StringHash, std::equal_to<>> byNumber;  // -> horse
+        TextMap<std::size_t> byNumber;  // -> horse
         constexpr std::size_t kNone = SIZE_MAX;
 
         std::error_code ec;

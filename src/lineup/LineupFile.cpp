@@ -11,12 +11,10 @@
 #include "run/DayFile.h"
 #include "run/RaceIdentity.h"
 
-#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
-#include <vector>
 
 namespace gf {
 
@@ -143,17 +141,11 @@ std::string HitSummaryDateLine(const MeetingId& meeting, const std::optional<std
 
 namespace {
 
-// The runner lines in predicted order: rank r = 1..RunnerCount, each horse of that rank in
-// number order. The ranks are read once, in number order, so a bad one fails as the first
-// pass over the horses would.
+// The runner lines in predicted order.
 void AppendRunnerLines(const RunState& state, std::string& out) {
     const bool results = state.race.ResultsFinal != 0;
-    const int n = state.race.RunnerCount;
-    std::vector<long long> rank(static_cast<std::size_t>(std::max(n, 0)) + 1);
-    for (int h = 1; h <= n; ++h) rank[static_cast<std::size_t>(h)] = PredictedRankOf(state, h);
-    for (int r = 1; r <= n; ++r)
-        for (int h = 1; h <= n; ++h)
-            if (rank[static_cast<std::size_t>(h)] == r) out += RunnerLine(state, r, h, results);
+    for (const RankedHorse& runner : RunnersInPredictedOrder(state))
+        out += RunnerLine(state, runner.rank, runner.horse, results);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "common/Numbers.h"
 #include "run/RunState.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <system_error>
 
@@ -79,6 +80,17 @@ long long PredictedRankOf(const RunState& state, int h) {
     if (!rank) throw std::invalid_argument("predicted rank \"" + text + "\" of horse " + std::to_string(h) +
                                            " is not a number");
     return *rank;
+}
+
+std::vector<RankedHorse> RunnersInPredictedOrder(const RunState& state) {
+    const int n = state.race.RunnerCount;
+    std::vector<long long> rank(static_cast<std::size_t>(std::max(n, 0)) + 1);
+    for (int h = 1; h <= n; ++h) rank[static_cast<std::size_t>(h)] = PredictedRankOf(state, h);
+    std::vector<RankedHorse> order;
+    for (int r = 1; r <= n; ++r)
+        for (int h = 1; h <= n; ++h)
+            if (rank[static_cast<std::size_t>(h)] == r) order.push_back({r, h});
+    return order;
 }
 
 std::string TwoDigitNumber(long long n) {

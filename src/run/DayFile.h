@@ -56,6 +56,16 @@ bool DayFileStarted(const RunState& state, const std::filesystem::path& file);
 // 1..18 and std::invalid_argument for a rank that is not a number.
 long long PredictedRankOf(const RunState& state, int h);
 
+// A runner in predicted order: its rank and horse number.
+struct RankedHorse {
+    int rank;
+    int horse;
+};
+// The runners 1..RunnerCount in predicted order: ranks 1 to RunnerCount, the horses of a rank
+// in number order (a horse ranked outside that range is left out). The ranks are read once, in
+// number order, so a bad one fails as a pass over the horses would.
+std::vector<RankedHorse> RunnersInPredictedOrder(const RunState& state);
+
 // The venue name of a venue code as it goes into a file name, in UTF-8: column 4 of code-table
 // kind "2001"; "" when the table has no row or the name is not a safe file-name part.
 std::string VenueFileNamePart(const RunState& state, std::string_view venueCode);

@@ -30,14 +30,14 @@ RaceIdentity RunnerRaceIdentity(const RunState& state) {
         &RaceRunnerRecordLayout().Find("DayNumber"),     &RaceRunnerRecordLayout().Find("RaceNumber"),
     };
     const std::string_view runner = state.buffers.RunnerBuffer;
-    auto slot0 = [&](std::size_t f) { return std::string(Slice(runner, fields[f]->offset, fields[f]->width)); };
+    auto field = [&](std::size_t f) { return std::string(Slice(runner, fields[f]->offset, fields[f]->width)); };
     RaceIdentity id;
-    id.RaceYear = slot0(0);
-    id.RaceMonthDay = slot0(1);
-    id.VenueCode = slot0(2);
-    id.MeetingNumber = slot0(3);
-    id.DayNumber = slot0(4);
-    id.RaceNumber = slot0(5);
+    id.RaceYear = field(0);
+    id.RaceMonthDay = field(1);
+    id.VenueCode = field(2);
+    id.MeetingNumber = field(3);
+    id.DayNumber = field(4);
+    id.RaceNumber = field(5);
     return id;
 }
 
