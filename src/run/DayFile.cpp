@@ -7,10 +7,31 @@
 #include "run/RunState.h"
 
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
 namespace gf {
+
+namespace {
+
+// Cuts `end` off the file when the file ends with it. Throws std::runtime_error naming the file
+// when it cannot be cut.
+void CutFileEnd(const std::filesystem::path& file, std::string_view end) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size < end.size()) return;
+    std::string tail(end.size(), '\0');
+    {
+        std::ifstream in(file, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(size - end.size()));
+        if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size())) || tail != end) return;
+    }
+    std::filesystem::resize_file(file, size - end.size(), ec);
+    if (ec) throw std::runtime_error("cannot shorten " + file.string() + ": " + ec.message());
+}
+
+}  // namespace
 
 void DayFileBatch::Start(const std::filesystem::path& file, std::string_view content) {
     File& f = files_[file.generic_string()];
@@ -25,6 +46,19 @@ bool DayFileBatch::Append(const std::filesystem::path& file, std::string_view li
     if (it == files_.end()) return false;
     it->second.pending += lines;
     pending_ += lines.size();
+    return true;
+}
+
+bool DayFileBatch::CutEnd(const std::filesystem::path& file, std::string_view end) {
+    const auto it = files_.find(file.generic_string());
+    if (it == files_.end()) return false;
+    File& f = it->second;
+    if (f.pending.ends_with(end)) {
+        f.pending.resize(f.pending.size() - end.size());
+        pending_ -= end.size();
+    } else if (f.written && f.pending.empty()) {
+        CutFileEnd(f.path, end);
+    }
     return true;
 }
 
@@ -66,6 +100,15 @@ void WriteDayFile(RunState& state, const std::filesystem::path& file, std::strin
     else
         WriteFileBytes(file, all);
     state.keys.StartedDayFiles.insert(key);
+}
+
+void WriteDayFileWithFoot(RunState& state, const std::filesystem::path& file, std::string_view header,
+                          std::string_view rows, std::string_view foot) {
+    if (DayFileStarted(state, file) && !foot.empty() && !(state.DayFiles && state.DayFiles->CutEnd(file, foot)))
+        CutFileEnd(file, foot);
+    std::string all(rows);
+    all += foot;
+    WriteDayFile(state, file, header, all);
 }
 
 bool DayFileStarted(const RunState& state, const std::filesystem::path& file) {

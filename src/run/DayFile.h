@@ -22,6 +22,9 @@ public:
     void Start(const std::filesystem::path& file, std::string_view content);
     // Adds to a file this batch started; false when it did not start it.
     bool Append(const std::filesystem::path& file, std::string_view lines);
+    // Cuts `end` off a file this batch started when the file ends with it (in memory, or on disk
+    // once written out); false when the batch did not start the file.
+    bool CutEnd(const std::filesystem::path& file, std::string_view end);
     // True when this batch started the file (its lines then go to memory).
     bool Holds(const std::filesystem::path& file) const { return files_.contains(file.generic_string()); }
     // Writes what was gathered: a file whole the first time, then what came after. Every file
@@ -48,6 +51,11 @@ inline constexpr std::size_t kDayFileBatchLimit = std::size_t(32) << 20;
 // not counted as started.
 void WriteDayFile(RunState& state, const std::filesystem::path& file, std::string_view header,
                   std::string_view rows);
+
+// WriteDayFile for a file that ends with `foot` after every call: the rows take the place of the
+// foot the call before left at the file's end, and the foot follows them again.
+void WriteDayFileWithFoot(RunState& state, const std::filesystem::path& file, std::string_view header,
+                          std::string_view rows, std::string_view foot);
 
 // True once WriteDayFile has started the file in this run (later rows are appended).
 bool DayFileStarted(const RunState& state, const std::filesystem::path& file);

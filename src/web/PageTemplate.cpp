@@ -192,7 +192,7 @@ const TemplateLine kLines[] = {
     {117, 117, 0, false,
      L(h.Mark("<div id=\"subnav\"><a href=\"").Address(d.site.SiteAddress);
        h.Mark("/expectation\"><img src=\"../images/links_expectation.png\" width=\"200\" height=\"50\" "
-              "alt=\"競馬予想\">"))},
+              "alt=\"競馬予想\"></a>"))},
     {118, 118, 0, false, L(h.Mark("<div id=\"subnavTitle\"></div>"))},
     {119, 119, 4, false, L(h.Mark("<ul>"))},
     {120, 123, 8, false,
@@ -286,7 +286,9 @@ void WriteRunnerRows(HtmlLines& html, const PageData& page) {
         html.Line().Mark("<tr>");
         html.Line(3).Mark("<td class=\"").Text(r.RowBracketClass).Mark("\">");
         if (r.WhiteText) html.Mark("<font color=\"#ffffff\">");
-        html.Mark("<b>").Text(r.RowBracketText).Mark("</b></td>");
+        html.Mark("<b>").Text(r.RowBracketText).Mark("</b>");
+        if (r.WhiteText) html.Mark("</font>");
+        html.Mark("</td>");
         html.Line(3).Mark("<td>").Text(std::to_string(r.HorseNumber)).Mark("</td>");
         html.Line(3).Mark("<td>").Text(r.RowPredictedRankText).Mark("</td>");
         html.Line(3).Mark("<td>").Text(r.Name).Mark("</td>");

@@ -51,6 +51,8 @@ CheckedSiteSettings CheckSiteSettings(const WebSiteSettings& given) {
         out.refused.Add(name, std::string(name) + " は " + form + " ではありません");
         value.clear();
     };
+    // Links are SiteAddress followed by a path that starts with "/".
+    while (u.SiteAddress.ends_with('/')) u.SiteAddress.pop_back();
     check("SiteAddress", u.SiteAddress, IsSafeAddress(u.SiteAddress), "http:// か https:// で始まるアドレス");
     check("SiteNameSectionPath", u.SiteNameSectionPath, IsSectionPath(u.SiteNameSectionPath),
           "「/」と英小文字・数字・_・- の語");

@@ -16,7 +16,8 @@ struct CheckedSiteSettings {
 };
 
 // Allowed forms (an empty value is always allowed):
-//   SiteAddress, AdScriptAddress    an absolute address (IsSafeAddress); the script https only
+//   SiteAddress, AdScriptAddress    an absolute address (IsSafeAddress); the script https only;
+//                                   SiteAddress without the "/"s it ends with
 //   SiteNameSectionPath             "/" and one word of a-z 0-9 _ -
 //   ContactMailAddress              local@domain of letters, digits and . _ % + -
 //   AdClientId, SideAdSlotId, TopAdSlotId, AnalyticsAccountId

@@ -158,13 +158,14 @@ void AppendPrintableRacePage(RunState& state, const WebSiteSettings& site) {
         WriteRunnerRows(body, page);
         WritePageLines(body, page, 99, 99);
     }
-    if (started && IsRaceTwelve(values)) {
-        WritePageLines(body, page, 116, 116);
-        WritePageLines(body, page, 152, 160);
-        WritePageLines(body, page, 172, 173);
-    }
+    // The foot ends the page after every race: the day's last race leaves it there, a later
+    // one takes its place and writes it again.
+    HtmlLines foot;
+    WritePageLines(foot, page, 116, 116);
+    WritePageLines(foot, page, 152, 160);
+    WritePageLines(foot, page, 172, 173);
     state.keys.PrintablePageDayKey = meeting.str();
-    WriteDayFile(state, path, head.Content(), body.Content());
+    WriteDayFileWithFoot(state, path, head.Content(), body.Content(), foot.Content());
 }
 
 void AddWebWriters(RaceWriterSet& w, const WebSiteSettings& site) {

@@ -35,8 +35,9 @@ void WriteRacePredictionPage(RunState& state, const WebSiteSettings& site);
 // started by an earlier race. Sets BlockMarkupDayKey.
 void AppendRaceBlockMarkup(RunState& state);
 // Adds the race's section to its day's printable page: the page's head first when this race
-// starts the file, the page's foot after race 12 when an earlier race started it. Sets
-// PrintablePageDayKey. Forms the display values itself.
+// starts the file; the page's foot after the section, in place of the foot the day's race
+// before left, so the page is whole whatever its number of races. Sets PrintablePageDayKey.
+// Forms the display values itself.
 void AppendPrintableRacePage(RunState& state, const WebSiteSettings& site);
 
 // Fills the slots AppendRaceBlockMarkup, WriteRacePredictionPage and AppendPrintableRacePage.

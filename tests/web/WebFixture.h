@@ -130,6 +130,9 @@ inline std::vector<std::string> PageLines(const std::string& content) {
     return lines;
 }
 
+// 1 -> "01".
+inline std::string TwoDigits(int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); }
+
 inline std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;

@@ -261,9 +261,10 @@ TEST(PrintablePage, HeadSectionsAndFoot) {
     } cases[] = {
         {"races 1 to 12", {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 2}, {10, 2}, {11, 2}, {12, 2}},
          12, true},
-        {"only race 12", {{12, 2}}, 1, false},
+        {"only race 12", {{12, 2}}, 1, true},
+        {"races 1 to 3", {{1, 2}, {2, 2}, {3, 2}}, 3, true},
         {"race 12 without runners, appended", {{11, 2}, {12, 0}}, 1, true},
-        {"a day without runners: the head alone", {{1, 0}}, 0, false},
+        {"a day without runners: the head and the foot", {{1, 0}}, 0, true},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
@@ -276,6 +277,7 @@ TEST(PrintablePage, HeadSectionsAndFoot) {
         EXPECT_EQ(Count(text, "<!DOCTYPE html>"), 1u) << c.what;
         EXPECT_EQ(Count(text, "<table class=\"raceList\">"), c.sections) << c.what;
         EXPECT_EQ(Count(text, "</html>"), c.foot ? 1u : 0u) << c.what;
+        EXPECT_TRUE(text.ends_with("</body>\r\n</html>\r\n")) << c.what;
         const std::string h1 = "日｜" + std::to_string(c.races.front().first) + "R</h1>";
         EXPECT_NE(text.find(h1), std::string::npos) << c.what;
     }
@@ -291,7 +293,7 @@ TEST(PrintablePage, EighteenRunnersGive180RowLinesAndADayMetAgainKeepsItsRaces) 
     SetRace(s, Race("2024060106030402", 18), 3);
     AppendPrintableRacePage(s, {});
     const std::string text = Slurp(PrintablePage(dir));
-    EXPECT_EQ(PageLines(text).size(), 51u + 2u * (51u + 180u));
+    EXPECT_EQ(PageLines(text).size(), 51u + 2u * (51u + 180u) + 16u);  // head, two sections, foot
     EXPECT_EQ(Count(text, "<!DOCTYPE html>"), 1u);
     EXPECT_EQ(Count(text, "<table class=\"raceList\">"), 2u);
     EXPECT_EQ(Count(Slurp(dir / "hoshi_garnet_wp/20240601_hanshin_pdf.txt"), "<table class=\"raceList\">"), 1u);

@@ -87,6 +87,38 @@ TEST(SiteSettings, ValuesThatCannotBeMadeSafeAreRefusedByName) {
     EXPECT_FALSE(CheckSiteSettings(test::MarkerSite()).refused.Any());
 }
 
+TEST(SiteSettings, ASiteAddressEndingInSlashGivesLinksWithOneSlash) {
+    const struct {
+        const char* given;
+        const char* usable;
+    } cases[] = {
+        {"https://site.example/", "https://site.example"},
+        {"https://site.example/top//", "https://site.example/top"},
+        {"https://site.example", "https://site.example"},
+        {"https:///", ""},  // no host is left: refused
+    };
+    for (const auto& c : cases) {
+        WebSiteSettings given;
+        given.SiteAddress = c.given;
+        const CheckedSiteSettings checked = CheckSiteSettings(given);
+        EXPECT_EQ(checked.usable.SiteAddress, c.usable) << c.given;
+        EXPECT_EQ(checked.refused.Any(), std::string(c.usable).empty()) << c.given;
+    }
+    test::TempDir dir;
+    RunState s{AppFolder(dir.folder())};
+    test::RaceSpec r;
+    r.horses = test::ThreeHorses();
+    test::SetRace(s, r);
+    WebSiteSettings site = test::MarkerSite();
+    site.SiteAddress = "https://site.example/";
+    RaceWriterSet writers;
+    AddWebWriters(writers, site);
+    writers.WriteRacePredictionPage(s);
+    const std::string page = test::Slurp(dir / "hoshi_garnet_yosou/20240601_nakayama_r5.txt");
+    EXPECT_EQ(page.find("site.example//"), std::string::npos);
+    EXPECT_EQ(page, PredictionPageContent(s, test::MarkerSite()));
+}
+
 TEST(SiteSettings, TheWritersLeaveARefusedSettingOut) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};

@@ -2,6 +2,7 @@
 // key, escaping of every record, code-table and setting text, and empty site settings.
 #include "web/PageValues.h"
 #include "web/WebPages.h"
+#include "StrictHtml.h"
 #include "WebFixture.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ TEST(PredictionPage, LinesAre188AndTenPerRunner) {
         EXPECT_EQ(PageLines(page).size(), 188u + 10u * static_cast<unsigned>(n)) << n << " runners";
         EXPECT_EQ(Count(page, "<tr>\r\n   <td class=\"bg"), static_cast<std::size_t>(n)) << n << " runners";
         EXPECT_EQ(page.substr(page.size() - 9), "</html>\r\n");
+        EXPECT_EQ(test::StrictHtmlFault(page), "") << n << " runners";
     }
 }
 
@@ -157,7 +159,8 @@ TEST(PredictionPage, RunnerRows) {
     for (int b = 1; b <= 8; ++b) {
         const bool white = b == 2 || b == 3 || b == 4 || b == 6;
         const std::string cell = std::string("   <td class=\"") + classes[b - 1] + "\">" +
-                                 (white ? "<font color=\"#ffffff\">" : "") + "<b>" + std::to_string(b) + "</b></td>";
+                                 (white ? "<font color=\"#ffffff\">" : "") + "<b>" + std::to_string(b) + "</b>" +
+                                 (white ? "</font>" : "") + "</td>";
         EXPECT_NE(page.find(cell), std::string::npos) << cell;
     }
     // Name cut to 9 characters, jockey to 4, trainer padded names keep their blanks within 4;
@@ -265,10 +268,9 @@ TEST(PredictionPage, EmptySiteSettingsGiveAWholePage) {
     for (const char* line : {"    google_ad_client = \"\";", "    src=\"\">", "         <li><a href=\"\" class=\"fS11\" title=\"\"></a></li>",
                              "            <br /></p>", "var pageTracker = _gat._getTracker(\"\");"})
         EXPECT_NE(page.find(std::string("\r\n") + line + "\r\n"), std::string::npos) << line;
-    // Every element the page opens it closes (the runner rows' font tags and the side
-    // navigation's image link excepted).
-    EXPECT_EQ(Count(page, "<a "), Count(page, "</a>") + 1);
-    for (const char* tag : {"div", "ul", "li", "table", "tr", "td", "th", "p", "b", "script", "head", "body", "html"})
+    // Every element the page opens it closes.
+    EXPECT_EQ(Count(page, "<a "), Count(page, "</a>"));
+    for (const char* tag : {"div", "ul", "li", "table", "tr", "td", "th", "p", "b", "font", "script", "head", "body", "html"})
         EXPECT_EQ(Count(page, std::string("<") + tag + ">") + Count(page, std::string("<") + tag + " "),
                   Count(page, std::string("</") + tag + ">"))
             << tag;
