@@ -135,8 +135,9 @@ TEST(SynthWeek, WeekRecordsHangTogether) {
     ASSERT_GE(year, 2024);
     ASSERT_LE(year, 2028);
 
-    // Races: this week's 2 days x 3 venues x 12 in each of "2" and "7"; real venue codes;
-    // every SE has its RA; every runner its horse master, every jockey its master.
+    // Races: this week's 2 days x 3 venues x 12 as results ("7"), no card ("2") left as in a
+    // finished week's feed; real venue codes; every SE has its RA; every runner its horse
+    // master, every jockey its master.
     std::set<std::string> raceIds, umNumbers, ksCodes;
     std::map<std::string, int> thisWeek;
     for (const auto& r : p.ra) {
@@ -150,7 +151,7 @@ TEST(SynthWeek, WeekRecordsHangTogether) {
             << track << " " << distance;
         if (Field(r, "RaceYear") + Field(r, "RaceMonthDay") >= first) thisWeek[Field(r, "DataCategory")]++;
     }
-    EXPECT_EQ(thisWeek["2"], 72);
+    EXPECT_EQ(thisWeek["2"], 0);
     EXPECT_EQ(thisWeek["7"], 72);
     EXPECT_GT(thisWeek["1"], 0);
     for (const auto& r : p.um) umNumbers.insert(Field(r, "PedigreeNumber"));
@@ -164,7 +165,7 @@ TEST(SynthWeek, WeekRecordsHangTogether) {
             EXPECT_TRUE(ksCodes.count(Field(r, "JockeyCode"))) << Field(r, "JockeyCode");
         }
         std::string date = Field(r, "RaceYear") + Field(r, "RaceMonthDay");
-        if (date >= first && Field(r, "DataCategory") == "2") ++runners;
+        if (date >= first && Field(r, "DataCategory") == "7") ++runners;
         if (date < first) {
             ++pastRuns[Field(r, "PedigreeNumber")];
             EXPECT_GE(std::stoi(date), std::stoi(first) - 20001);  // within the two years before

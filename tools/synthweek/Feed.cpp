@@ -26,12 +26,17 @@ std::vector<FeedFile> MakeFeed(const Week& week) {
         for (const Run& run : race.runners)
             if (run.horse >= 0) f += HorseRunRecord(week, race, run, '7');
     }
-    // This week's cards, each race's ticket counts (H1, a kind the system skips) after its runners.
+    // This week's races, each race's ticket counts (H1, a kind the system skips) after its runners:
+    // the cards ("2"), or in the results phase the results ("7") with the payouts, which have
+    // taken the cards' place by the time a finished week is fetched.
+    const bool results = week.options.phase == Phase::Results;
     for (const Race& race : week.races) {
-        std::string& f = files["RACE/RACE2" + race.date.Text() + ".txt"];
-        f += RaceDetailRecord(week, race, '2');
-        for (const Run& run : race.runners) f += HorseRunRecord(week, race, run, '2');
-        f += UnusedKindRecord(week, race, "H1", '2');
+        const char category = results ? '7' : '2';
+        std::string& f = files[(results ? "RACE/RACE5" : "RACE/RACE2") + race.date.Text() + ".txt"];
+        f += RaceDetailRecord(week, race, category);
+        for (const Run& run : race.runners) f += HorseRunRecord(week, race, run, category);
+        f += UnusedKindRecord(week, race, "H1", category);
+        if (results) f += PayoutRecord(week, race);
     }
     // Masters. A retired horse's deletion record rides along in the larger weeks.
     std::string& um = files["RACE/RACE3UM.txt"];
@@ -43,16 +48,6 @@ std::vector<FeedFile> MakeFeed(const Week& week) {
     }
     std::string& ks = files["RACE/RACE4KS.txt"];
     for (std::size_t j = 0; j < week.jockeys.size(); ++j) ks += JockeyMasterRecord(week, static_cast<int>(j));
-    // Results and payouts.
-    if (week.options.phase == Phase::Results) {
-        for (const Race& race : week.races) {
-            std::string& f = files["RACE/RACE5" + race.date.Text() + ".txt"];
-            f += RaceDetailRecord(week, race, '7');
-            for (const Run& run : race.runners) f += HorseRunRecord(week, race, run, '7');
-            f += PayoutRecord(week, race);
-        }
-    }
-
     std::vector<FeedFile> out;
     out.reserve(files.size());
     for (auto& [path, bytes] : files) out.push_back({path, std::move(bytes)});

@@ -4,10 +4,11 @@
 // Feed layout (read by the file-backed JV-Link stand-in):
 //   TOKU/TOKU<date>.txt      entries ("1") of the named races of each day
 //   RACE/RACE1<yyyymm>.txt   past races of a month: RA then the week's horses' SE ("7")
-//   RACE/RACE2<date>.txt     this week's cards: RA, SE ("2") and H1 (ticket counts, a kind the
-//                            system skips, as real feeds carry) per race
+//   RACE/RACE2<date>.txt     card phase: this week's cards, RA, SE ("2") and H1 (ticket counts, a
+//                            kind the system skips, as real feeds carry) per race
 //   RACE/RACE3UM.txt         horse masters        RACE/RACE4KS.txt   jockey masters
-//   RACE/RACE5<date>.txt     results phase only: RA, SE ("7") and HR per race
+//   RACE/RACE5<date>.txt     results phase: this week's results, RA, SE ("7"), H1 and HR per
+//                            race; like a finished week's feed it carries no card ("2") of them
 // TCVN and RCVN are left empty; odds and real-time folders are added by further steps.
 #include "synthweek/Week.h"
 

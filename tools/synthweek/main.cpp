@@ -1,6 +1,7 @@
 // gf-synthweek: makes an installation folder with a synthetic racing week in a new or empty
 // folder.
 //   gf-synthweek --out DIR [--size tiny|week|big|season] [--phase card|results] [--seed N]
+// Each option may also be given as --name=value.
 #include "synthweek/CodeTable.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Feed.h"
@@ -20,10 +21,11 @@ constexpr const char* kUsage =
     "the factor-weight set, the code table, odds and real-time data. DIR must be new or empty.\n"
     "  --size   tiny (default), week, big or season (six days at ten venues)\n"
     "  --phase  card or results (default)\n"
-    "  --seed   a whole number (default 1): the same seed gives the same bytes\n";
+    "  --seed   a whole number (default 1): the same seed gives the same bytes\n"
+    "Each option may also be written --name=value (--out=DIR).\n";
 
-int Usage(const char* why) {
-    std::fprintf(stderr, "gf-synthweek: %s\n%s", why, kUsage);
+int Usage(const std::string& why) {
+    std::fprintf(stderr, "gf-synthweek: %s\n%s", why.c_str(), kUsage);
     return 2;
 }
 
@@ -39,27 +41,33 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg != "--out" && arg != "--size" && arg != "--phase" && arg != "--seed") return Usage("unknown option");
-        if (i + 1 >= argc) return Usage("an option lacks its value");
-        std::string_view value = argv[++i];
-        if (arg == "--out") {
+        // "--name value" or "--name=value".
+        std::string_view name = arg, value;
+        const std::size_t equals = arg.find('=');
+        const bool joined = arg.starts_with("--") && equals != std::string_view::npos;
+        if (joined) name = arg.substr(0, equals), value = arg.substr(equals + 1);
+        if (name != "--out" && name != "--size" && name != "--phase" && name != "--seed")
+            return Usage("unknown option " + std::string(name));
+        if (!joined) {
+            if (i + 1 >= argc) return Usage(std::string(name) + " lacks its value");
+            value = argv[++i];
+        }
+        if (name == "--out") {
             out = value;
-        } else if (arg == "--size") {
+        } else if (name == "--size") {
             if (value == "tiny") options.size = Size::Tiny;
             else if (value == "week") options.size = Size::Week;
             else if (value == "big") options.size = Size::Big;
             else if (value == "season") options.size = Size::Season;
             else return Usage("--size takes tiny, week, big or season");
-        } else if (arg == "--phase") {
+        } else if (name == "--phase") {
             if (value == "card") options.phase = Phase::Card;
             else if (value == "results") options.phase = Phase::Results;
             else return Usage("--phase takes card or results");
-        } else if (arg == "--seed") {
+        } else {
             if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string_view::npos)
                 return Usage("--seed takes a whole number");
             options.seed = std::stoull(std::string(value));
-        } else {
-            return Usage("unknown option");
         }
     }
     if (out.empty()) return Usage("--out DIR is required");
