@@ -20,6 +20,7 @@
 #include "intake/ui/VKQF2THISWEEKNZ.h"
 #include "intake/ui/VKQFOTHISWEEKNZ.h"
 #include "intake/ui/VKQNW8DODDSN.h"
+#include "raceview/ViewText.h"
 #include "raceview/ui/Kakoso.h"
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"
 
@@ -134,6 +135,52 @@ std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
 
 void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
+// The bet grids of the race view, each with the first row whose ticket is marked as a hit
+// (coloured other than white); a grid without hits is left out.
+std::vector<std::pair<const GridData*, int>> MarkedGrids(const RaceViewState& view) {
+    std::vector<std::pair<const GridData*, int>> marked;
+    for (const GridData* g : {&view.UMARENGrid1, &view.UMATANGrid2, &view.SANRENGrid3, &view.SANTANGrid4}) {
+        for (int r = g->FixedRows; r < g->Rows && (marked.empty() || marked.back().first != g); ++r)
+            for (int c = g->FixedCols; c < g->Cols; ++c)
+                if (const auto back = g->Back(r, c); back && *back != kViewWhite) {
+                    marked.emplace_back(g, r);
+                    break;
+                }
+    }
+    return marked;
+}
+
+// Clicks every race of the list in turn and ends on the one whose bet grids show hits in the
+// most grids (the first of those); a week without results shows no hits, so the first race.
+void ClickRaceWithMostHits(YOSOKEKKATHISWEEKNZ& list) {
+    auto click = [&](int row) {
+        QListWidgetItem* item = list.List1->item(row);
+        list.List1->scrollToItem(item);
+        QTest::mouseClick(list.List1->viewport(), Qt::LeftButton, {}, list.List1->visualItemRect(item).center());
+    };
+    int best = -1;
+    std::size_t bestGrids = 0;
+    for (int row = 0; row < list.List1->count(); ++row) {
+        click(row);
+        const std::size_t grids = MarkedGrids(list.View()).size();
+        if (best < 0 || grids > bestGrids) best = row, bestGrids = grids;
+    }
+    if (best >= 0 && best != list.List1->count() - 1) click(best);
+}
+
+// Scrolls each bet grid to its first marked ticket, so that the pictures show the hits.
+void ScrollToHits(YOSOKEKKATHISWEEKNZ& list) {
+    const RaceViewState& view = list.View();
+    const std::pair<const GridData*, QTableWidget*> grids[] = {{&view.UMARENGrid1, list.UMARENGrid1},
+                                                               {&view.UMATANGrid2, list.UMATANGrid2},
+                                                               {&view.SANRENGrid3, list.SANRENGrid3},
+                                                               {&view.SANTANGrid4, list.SANTANGrid4}};
+    for (const auto& [grid, row] : MarkedGrids(view))
+        for (const auto& [data, table] : grids)
+            if (data == grid && table->item(row, 1))
+                table->scrollToItem(table->item(row, 1), QAbstractItemView::PositionAtCenter);
+}
+
 // ① to ⑥ in button order; false at the first step that did not do its work.
 bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
     main.show();
@@ -213,14 +260,16 @@ bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
     oddsSet.front()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    walk.Step("the race view of the first race, and the past runs of its first horse");
+    walk.Step("the race view of a race with hits (the first race of a week without results), and the past runs of its first horse");
     if (list.List1->count() == 0) return walk.Fail("no race is listed");
-    QTest::mouseClick(list.List1->viewport(), Qt::LeftButton, {},
-                      list.List1->visualItemRect(list.List1->item(0)).center());
-    walk.Step("  " + Text(list.Text1));
+    ClickRaceWithMostHits(list);
+    walk.Step("  " + Text(list.Text1) + " (" + std::to_string(MarkedGrids(list.View()).size()) + " bet grids with hits)");
     const char* tabs[] = {"factors", "residuals", "pairs", "trio", "trifecta", "payouts"};
     for (int tab = 0; tab < 6; ++tab) {
         list.SSTab1->setCurrentIndex(tab);
+        // The tab's grids at their shown size, then the hits in the middle of them.
+        QCoreApplication::processEvents();
+        ScrollToHits(list);
         walk.Snap(list, std::string("YOSOKEKKATHISWEEKNZ-race-") + tabs[tab]);
     }
     list.SSTab1->setCurrentIndex(0);
