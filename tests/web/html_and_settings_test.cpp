@@ -87,6 +87,20 @@ TEST(SiteSettings, ValuesThatCannotBeMadeSafeAreRefusedByName) {
     EXPECT_FALSE(CheckSiteSettings(test::MarkerSite()).refused.Any());
 }
 
+// The three-runner race's prediction page as the writers AddWebWriters fills with `site` write
+// it; the race stays in `s`.
+std::string PageWrittenWith(const test::TempDir& dir, RunState& s, const WebSiteSettings& site) {
+    test::RaceSpec r;
+    r.horses = test::ThreeHorses();
+    test::SetRace(s, r);
+    RaceWriterSet writers;
+    AddWebWriters(writers, site);
+    EXPECT_TRUE(writers.WriteRacePredictionPage && writers.AppendRaceBlockMarkup && writers.AppendPrintableRacePage);
+    EXPECT_FALSE(writers.WriteRaceCardFile);
+    writers.WriteRacePredictionPage(s);
+    return test::Slurp(dir / "hoshi_garnet_yosou/20240601_nakayama_r5.txt");
+}
+
 TEST(SiteSettings, ASiteAddressEndingInSlashGivesLinksWithOneSlash) {
     const struct {
         const char* given;
@@ -106,15 +120,9 @@ TEST(SiteSettings, ASiteAddressEndingInSlashGivesLinksWithOneSlash) {
     }
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
-    test::RaceSpec r;
-    r.horses = test::ThreeHorses();
-    test::SetRace(s, r);
     WebSiteSettings site = test::MarkerSite();
     site.SiteAddress = "https://site.example/";
-    RaceWriterSet writers;
-    AddWebWriters(writers, site);
-    writers.WriteRacePredictionPage(s);
-    const std::string page = test::Slurp(dir / "hoshi_garnet_yosou/20240601_nakayama_r5.txt");
+    const std::string page = PageWrittenWith(dir, s, site);
     EXPECT_EQ(page.find("site.example//"), std::string::npos);
     EXPECT_EQ(page, PredictionPageContent(s, test::MarkerSite()));
 }
@@ -122,18 +130,10 @@ TEST(SiteSettings, ASiteAddressEndingInSlashGivesLinksWithOneSlash) {
 TEST(SiteSettings, TheWritersLeaveARefusedSettingOut) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
-    test::RaceSpec r;
-    r.horses = test::ThreeHorses();
-    test::SetRace(s, r);
     WebSiteSettings site = test::MarkerSite();
     site.AdClientId = "x\";alert(1);//";
     site.SiteAddress = "javascript:alert(1)";
-    RaceWriterSet writers;
-    AddWebWriters(writers, site);
-    ASSERT_TRUE(writers.WriteRacePredictionPage && writers.AppendRaceBlockMarkup && writers.AppendPrintableRacePage);
-    EXPECT_FALSE(writers.WriteRaceCardFile);
-    writers.WriteRacePredictionPage(s);
-    const std::string page = test::Slurp(dir / "hoshi_garnet_yosou/20240601_nakayama_r5.txt");
+    const std::string page = PageWrittenWith(dir, s, site);
     EXPECT_NE(page.find("\r\n    google_ad_client = \"\";\r\n"), std::string::npos);
     EXPECT_NE(page.find("\r\n    google_ad_slot = \"1111\";\r\n"), std::string::npos);
     EXPECT_EQ(page.find("alert"), std::string::npos);
