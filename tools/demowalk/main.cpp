@@ -34,6 +34,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -244,6 +245,12 @@ bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
     walk.Snap(list, "YOSOKEKKATHISWEEKNZ");
     walk.Snap(main, "VKQF1THISWEEKNZ-after-6");
     if (!Text(list.Text1).empty()) return walk.Fail("the run met problems: " + Text(list.Text1));
+    // The demo asked for a phase (GF_DEMO_PHASE): a folder holding a week of the other one says so.
+    const char* asked = std::getenv("GF_DEMO_PHASE");
+    const std::string held = list.State().race.ResultsFinal ? "results" : "card";
+    if (asked && (std::string(asked) == "card" || std::string(asked) == "results") && held != asked)
+        return walk.Fail("GF_DEMO_PHASE=" + std::string(asked) + ", but the week in this folder is a " + held +
+                         " week; remove the folder or set GF_DEMO_DIR to a new one");
 
     walk.Step("this week's odds and the odds set, for the odds beside the tickets");
     Click(main.Command3);
