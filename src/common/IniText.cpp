@@ -128,6 +128,12 @@ std::vector<Line> Lines(std::string_view text) {
     return lines;
 }
 
+// Ends an unterminated last line (a lone CR at the end is completed to CR LF).
+void EndLine(std::string& text, const std::string& eol) {
+    if (text.empty() || text.back() == '\n') return;
+    text += text.back() == '\r' ? "\n" : eol;
+}
+
 }  // namespace
 
 const std::string* IniText::Find(std::string_view section, std::string_view key) const {
@@ -188,10 +194,10 @@ std::optional<std::string> WithIniValue(std::string_view text, std::string_view 
     const std::string line = std::string(key) + "=" + written + eol;
     if (insertAt) {
         std::string before(text.substr(0, *insertAt));
-        if (!before.empty() && before.back() != '\n') before += eol;
+        EndLine(before, eol);
         return before + line + std::string(text.substr(*insertAt));
     }
-    if (!out.empty() && out.back() != '\n') out += eol;
+    EndLine(out, eol);
     if (!out.empty()) out += eol;
     return out + "[" + std::string(section) + "]" + eol + line;
 }

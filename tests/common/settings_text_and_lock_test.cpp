@@ -93,6 +93,7 @@ TEST(IniText, ChangingAValueKeepsEveryOtherByte) {
         // The section added at the end.
         {"[Web]\r\nSiteAccount=gf", "JVFEED", "[Web]\r\nSiteAccount=gf\r\n\r\n[JVLink]\r\nFeedFolder=JVFEED\r\n"},
         {"", "JVFEED", "[JVLink]\nFeedFolder=JVFEED\n"},
+        {"[Web]\r\nA=1\r", "JVFEED", "[Web]\r\nA=1\r\n\r\n[JVLink]\r\nFeedFolder=JVFEED\r\n"},
         // A value the reader would trim or unquote is written quoted.
         {"[JVLink]\nFeedFolder=x\n", " lead", "[JVLink]\nFeedFolder=\" lead\"\n"},
         {"[JVLink]\nFeedFolder=x\n", "\"q\"", "[JVLink]\nFeedFolder=\"\\\"q\\\"\"\n"},
