@@ -79,7 +79,8 @@ StartUpOutcome RunStartUp(const AppFolder& app, Host& host, std::chrono::system_
         host.SetColor(kLabel1, kLabelGreen);
         host.SetText(kLabel1, FactorWeightInstalledCaption(*made));
         out.factorWeightAgeDays = CalendarDaysBetween(*made, now);
-    } else if (std::error_code ec; !installerProgram.empty() && std::filesystem::is_regular_file(app / installerProgram, ec)) {
+    } else if (std::error_code ec;
+               !installerProgram.empty() && std::filesystem::is_regular_file(app / installerProgram, ec)) {
         host.Message(app.str() + "自己解凍EXEにある展開先の指定をクリックして予想因子パラメータをセットして下さい。");
         host.SetText(kLabel1,
                      "まだ、予想因子ウエイトが展開されていません。自己解凍EXEにある展開先の指定をクリックして起動させて下さい。");
