@@ -1,47 +1,78 @@
 #include "AppSettings.h"
 
+#include "common/IniText.h"
+#include "common/ItemText.h"
+#include "common/StagedFiles.h"
+
 #include <filesystem>
 #include <utility>
 
-#include <QSettings>
-#include <QString>
-
 namespace gf {
+
+namespace fs = std::filesystem;
 
 namespace {
 
-std::string Text(const QSettings& ini, const char* key, const std::string& fallback) {
-    QVariant v = ini.value(QString::fromLatin1(key));
-    return v.isValid() ? v.toString().toStdString() : fallback;
-}
-
-// A [Web] value as written: INI values holding commas read back as lists, joined again here.
-std::string WebText(const QSettings& ini, const char* name) {
-    const QVariant v = ini.value(QString::fromLatin1("Web/") + QString::fromLatin1(name));
-    if (!v.isValid()) return {};
-    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(',')).toStdString();
-    return v.toString().toStdString();
+void Take(const IniText& ini, const char* section, const char* key, std::string& field) {
+    if (const std::string* v = ini.Find(section, key)) field = *v;
 }
 
 std::string UnderApp(const std::string& folder, const std::string& appFolder) {
     if (folder.empty()) return folder;
-    std::filesystem::path p(folder);
-    return p.is_absolute() ? folder : (std::filesystem::path(appFolder) / p).string();
+    fs::path p(folder);
+    return p.is_absolute() ? folder : (fs::path(appFolder) / p).string();
+}
+
+// True for a relative folder that stays below the installation folder.
+bool StaysInside(const std::string& folder) {
+    const fs::path p(folder);
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+    for (const fs::path& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
+bool IsTrue(std::string v) {
+    for (char& c : v)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return !v.empty() && v != "0" && v != "false";
+}
+
+std::string LineNumbers(const std::vector<int>& lines) {
+    std::string text;
+    for (int n : lines) text += (text.empty() ? "" : "、") + std::to_string(n) + " 行目";
+    return text;
 }
 
 }  // namespace
 
 Settings ReadSettingsFile(const std::string& path, const std::string& appFolder) {
     Settings s;
-    QSettings ini(QString::fromStdString(path), QSettings::IniFormat);
-    s.jvFeedFolder = UnderApp(Text(ini, "JVLink/FeedFolder", s.jvFeedFolder), appFolder);
-    s.jvSaveFolder = UnderApp(Text(ini, "JVLink/SaveFolder", s.jvSaveFolder), appFolder);
-    s.jvAllLocal = ini.value("JVLink/AllLocal", s.jvAllLocal).toBool();
-    s.softwareId = Text(ini, "JVLink/SoftwareId", s.softwareId);
-    s.oddsSoftwareId = Text(ini, "JVLink/OddsSoftwareId", s.oddsSoftwareId);
-    s.installerProgram = Text(ini, "JVLink/InstallerProgram", s.installerProgram);
-    s.hitRateBlogUrl = Text(ini, "Web/HitRateBlogUrl", s.hitRateBlogUrl);
-    s.factorWeightSiteUrl = Text(ini, "Web/FactorWeightSiteUrl", s.factorWeightSiteUrl);
+    const std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes) {
+        std::error_code ec;
+        if (fs::exists(path, ec)) s.notices.push_back("settings.ini を読めないため、設定はすべて既定のままです。");
+        return s;
+    }
+    const IniText ini = ParseIni(*bytes);
+    if (!ini.unreadableLines.empty())
+        s.notices.push_back("settings.ini の次の行は読めないため使いません：" + LineNumbers(ini.unreadableLines));
+
+    Take(ini, "JVLink", "FeedFolder", s.jvFeedFolder);
+    s.jvFeedFolder = UnderApp(s.jvFeedFolder, appFolder);
+    // The save folder is written: it must lie below the installation folder.
+    std::string save;
+    Take(ini, "JVLink", "SaveFolder", save);
+    if (StaysInside(save))
+        s.jvSaveFolder = UnderApp(save, appFolder);
+    else
+        s.notices.push_back("settings.ini の [JVLink] SaveFolder はインストールフォルダの外を指すため使いません：" + save);
+    if (const std::string* v = ini.Find("JVLink", "AllLocal")) s.jvAllLocal = IsTrue(*v);
+    Take(ini, "JVLink", "SoftwareId", s.softwareId);
+    Take(ini, "JVLink", "OddsSoftwareId", s.oddsSoftwareId);
+    Take(ini, "JVLink", "InstallerProgram", s.installerProgram);
+    Take(ini, "Web", "HitRateBlogUrl", s.hitRateBlogUrl);
+    Take(ini, "Web", "FactorWeightSiteUrl", s.factorWeightSiteUrl);
     WebSiteSettings& w = s.site;
     for (auto [name, field] : {std::pair{"SiteAddress", &w.SiteAddress},
                                {"SiteNameJapanese", &w.SiteNameJapanese},
@@ -56,16 +87,56 @@ Settings ReadSettingsFile(const std::string& path, const std::string& appFolder)
                                {"AnalyticsPlainPrefix", &w.AnalyticsPlainPrefix},
                                {"AnalyticsScriptLocation", &w.AnalyticsScriptLocation},
                                {"AnalyticsAccountId", &w.AnalyticsAccountId}})
-        *field = WebText(ini, name);
-    s.siteAccount = Text(ini, "Web/SiteAccount", s.siteAccount);
+        Take(ini, "Web", name, *field);
+    Take(ini, "Web", "SiteAccount", s.siteAccount);
     return s;
 }
 
-bool SaveFeedFolder(const std::string& path, const std::string& feedFolder) {
-    QSettings ini(QString::fromStdString(path), QSettings::IniFormat);
-    ini.setValue("JVLink/FeedFolder", QString::fromStdString(feedFolder));
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+std::string FirstStartAdvice(const std::string& appFolder, const Settings& settings) {
+    std::error_code ec;
+    const std::string ini = (fs::path(appFolder) / "settings.ini").string();
+    std::string missing;
+    if (!fs::exists(ini, ec))
+        missing = ini + " がありません。";
+    else if (settings.jvFeedFolder.empty())
+        missing = ini + " の [JVLink] に FeedFolder がありません。";
+    else if (!fs::is_directory(settings.jvFeedFolder, ec))
+        missing = ini + " の [JVLink] FeedFolder のフォルダ " + settings.jvFeedFolder + " がありません。";
+    if (missing.empty()) return {};
+    return missing +
+           "settings.ini の [JVLink] に FeedFolder=<JV-Data のフォルダ> と書くか、設定ボタンでフォルダを選んで下さい。"
+           "gf-synthweek --out <新しいフォルダ> で、生成した一週間分のデータと settings.ini の入ったフォルダを作れます。";
+}
+
+std::string FeedFolderSetting(const std::string& appFolder, const std::string& feedFolder) {
+    std::error_code appError, feedError;
+    const fs::path app = fs::weakly_canonical(fs::path(appFolder), appError);
+    const fs::path feed = fs::weakly_canonical(fs::path(feedFolder), feedError);
+    if (appError || feedError) return feedFolder;
+    const fs::path relative = feed.lexically_relative(app);
+    if (relative.empty() || *relative.begin() == "..") return feed.string();
+    return relative.string();
+}
+
+bool SaveFeedFolder(const std::string& path, const std::string& appFolder, const std::string& feedFolder) {
+    std::error_code ec;
+    std::string text;
+    if (fs::exists(path, ec)) {
+        std::optional<std::string> bytes = ReadFileBytes(path);
+        if (!bytes) return false;
+        text = std::move(*bytes);
+    }
+    const std::optional<std::string> changed =
+        WithIniValue(text, "JVLink", "FeedFolder", FeedFolderSetting(appFolder, feedFolder));
+    if (!changed) return false;
+    try {
+        StagedFiles file({fs::path(path)});
+        WriteFileBytes(file.Temporary(0), *changed);
+        file.Commit();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 FileJvLinkConfig JvLinkConfigOf(const Settings& settings) {

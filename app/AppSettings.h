@@ -1,5 +1,6 @@
 #pragma once
-// settings.ini in the installation folder (INI form) and the JV-Link stand-in it configures.
+// settings.ini in the installation folder (see common/IniText.h for how it is read) and the
+// JV-Link stand-in it configures.
 #include "common/Settings.h"
 #include "intake/FileJvLink.h"
 
@@ -8,10 +9,21 @@
 namespace gf {
 
 // Reads the settings; a missing file or key leaves its default. Relative folders are taken
-// under `appFolder`.
+// under `appFolder`. Unreadable lines and a save folder outside the installation folder are
+// left out and named in the settings' notices.
 Settings ReadSettingsFile(const std::string& path, const std::string& appFolder);
-// Saves the stand-in's feed folder; false when it could not be saved.
-bool SaveFeedFolder(const std::string& path, const std::string& feedFolder);
+
+// What to do on this system when the installation folder has no settings.ini or the feed folder
+// it names is missing: where settings.ini is, the feed folder it needs (or the settings button)
+// and gf-synthweek for a generated week. Empty when both are there.
+std::string FirstStartAdvice(const std::string& appFolder, const Settings& settings);
+
+// The FeedFolder value for a chosen folder: relative to the installation folder when it lies
+// below it (so the installation can be copied for another week), absolute otherwise.
+std::string FeedFolderSetting(const std::string& appFolder, const std::string& feedFolder);
+// Sets [JVLink] FeedFolder in the settings file, every other byte kept, by writing the new file
+// beside it and renaming it into place; false when it could not be saved.
+bool SaveFeedFolder(const std::string& path, const std::string& appFolder, const std::string& feedFolder);
 
 FileJvLinkConfig JvLinkConfigOf(const Settings& settings);
 

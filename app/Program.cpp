@@ -147,7 +147,9 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
           &t.showFactorTurf, &t.showFactorDirt, &t.showFactorHurd})
         *target = Guarded(host_, std::move(*target));
     main_->SetTargets(std::move(t));
-    // Site settings the pages cannot carry safely are named once, at start-up.
+    // Settings the program does not use, and site settings the pages cannot carry safely, are
+    // named once, at start-up.
+    for (const std::string& notice : settings_.notices) host_.Message(notice);
     const std::string refused = RefusedSiteSettingsMessage(CheckSiteSettings(settings_.site).refused);
     if (!refused.empty()) host_.Message(refused);
 }

@@ -2,6 +2,7 @@
 // The program's settings, read by the app from settings.ini in the installation folder and
 // handed to the jobs. No secret, key or identifier lives in the source.
 #include <string>
+#include <vector>
 
 namespace gf {
 
@@ -44,6 +45,9 @@ struct Settings {
     // The factor-weight installer under the installation folder, started by ① when the set
     // is missing (only when the file exists).
     std::string installerProgram = "NEWSFX.EXE";
+    // What settings.ini held that the program does not use (unreadable lines, refused values),
+    // each named once at start-up.
+    std::vector<std::string> notices;
 };
 
 }  // namespace gf

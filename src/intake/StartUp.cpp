@@ -64,7 +64,8 @@ std::string FactorWeightInstalledCaption(std::chrono::system_clock::time_point m
            "新しい日付のバージョンまたは最新因子ウエイトはサポートサイトよりダウンロードして下さい。";
 }
 
-StartUpOutcome RunStartUp(const AppFolder& app, Host& host, std::chrono::system_clock::time_point now) {
+StartUpOutcome RunStartUp(const AppFolder& app, Host& host, std::chrono::system_clock::time_point now,
+                          std::string_view installerProgram) {
     StartUpOutcome out;
 
     for (const char* name : kOutputFolders) {
@@ -78,10 +79,14 @@ StartUpOutcome RunStartUp(const AppFolder& app, Host& host, std::chrono::system_
         host.SetColor(kLabel1, kLabelGreen);
         host.SetText(kLabel1, FactorWeightInstalledCaption(*made));
         out.factorWeightAgeDays = CalendarDaysBetween(*made, now);
-    } else {
+    } else if (std::error_code ec;
+               !installerProgram.empty() && std::filesystem::is_regular_file(app / installerProgram, ec)) {
         host.Message(app.str() + "自己解凍EXEにある展開先の指定をクリックして予想因子パラメータをセットして下さい。");
         host.SetText(kLabel1,
                      "まだ、予想因子ウエイトが展開されていません。自己解凍EXEにある展開先の指定をクリックして起動させて下さい。");
+    } else {
+        host.Message(app.str() + std::string(kNoFactorWeightMessage));
+        host.SetText(kLabel1, kNoFactorWeightCaption);
     }
     if (out.factorWeightAgeDays > kFactorWeightMaxAgeDays)
         host.Message(app.str() +

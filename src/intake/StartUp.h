@@ -20,6 +20,12 @@ extern const char* const kRealtimeFiles[8];
 
 // The marker file of the installed factor-weight set.
 inline constexpr std::string_view kFactorWeightMarker = "OPTION1N\\KYOSOBA.dat";
+// A missing set without an installer: the message (after the folder) and Label1's caption.
+inline constexpr std::string_view kNoFactorWeightMessage =
+    "に予想因子ウエイト（OPTION1N フォルダ）がありません。予想因子ウエイトをこのフォルダに展開して下さい。"
+    "gf-synthweek --out <新しいフォルダ> で、生成した一週間分のデータと予想因子ウエイトの入ったフォルダを作れます。";
+inline constexpr std::string_view kNoFactorWeightCaption =
+    "まだ、予想因子ウエイトが展開されていません。インストールフォルダの OPTION1N に展開して下さい。";
 // The factor-weight set is reported as old beyond this many days.
 inline constexpr int kFactorWeightMaxAgeDays = 1000;
 
@@ -46,9 +52,12 @@ struct StartUpOutcome {
 };
 
 // The window's load work: folders, factor-weight check and age check, deletion of the
-// real-time files, the Text2 hint. Every failing step is skipped.
+// real-time files, the Text2 hint. Every failing step is skipped. A missing set is reported with
+// the self-extracting installer's texts when `installerProgram` (under the folder) exists, and
+// otherwise with where the set belongs and how to make a generated one.
 StartUpOutcome RunStartUp(const AppFolder& app, Host& host,
-                          std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+                          std::chrono::system_clock::time_point now = std::chrono::system_clock::now(),
+                          std::string_view installerProgram = {});
 
 // The check of ③ before the expanded-structure window: true when the set is installed (label
 // updated); false after the message, when the program must end.

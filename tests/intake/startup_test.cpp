@@ -114,19 +114,32 @@ TEST(StartUp, AgeMessageOnlyBeyondOneThousandDays) {
 }
 
 TEST(StartUp, MissingSetGivesMessageThenPinkCaptionAndStillTheHint) {
-    TempDir dir;
-    RecordingHost host;
-    StartUpOutcome out = RunStartUp(AppFolder(dir.folder()), host, LocalTime(2024, 6, 29));
-    EXPECT_FALSE(out.factorWeightFound);
-    EXPECT_EQ(out.factorWeightAgeDays, 0);
-    ASSERT_EQ(host.events.size(), 3u);
-    EXPECT_EQ(host.events[0].kind, "message");
-    EXPECT_EQ(host.events[0].value,
-              dir.folder() + "自己解凍EXEにある展開先の指定をクリックして予想因子パラメータをセットして下さい。");
-    EXPECT_EQ(host.events[1].target, kLabel1);
-    EXPECT_EQ(host.events[1].value,
-              "まだ、予想因子ウエイトが展開されていません。自己解凍EXEにある展開先の指定をクリックして起動させて下さい。");
-    EXPECT_EQ(host.events[2].target, kText2);
+    // The self-extracting installer's texts only when the set installer is in the folder.
+    struct Case {
+        const char* installerSetting;
+        bool installerThere;
+        bool installerTexts;
+    };
+    for (const Case c : {Case{"NEWSFX.EXE", true, true}, Case{"NEWSFX.EXE", false, false}, Case{"", false, false}}) {
+        TempDir dir;
+        if (c.installerThere) test::Spit(dir / c.installerSetting, "installer");
+        RecordingHost host;
+        StartUpOutcome out = RunStartUp(AppFolder(dir.folder()), host, LocalTime(2024, 6, 29), c.installerSetting);
+        EXPECT_FALSE(out.factorWeightFound);
+        EXPECT_EQ(out.factorWeightAgeDays, 0);
+        ASSERT_EQ(host.events.size(), 3u);
+        EXPECT_EQ(host.events[0].kind, "message");
+        EXPECT_EQ(host.events[0].value,
+                  dir.folder() + (c.installerTexts
+                                      ? "自己解凍EXEにある展開先の指定をクリックして予想因子パラメータをセットして下さい。"
+                                      : std::string(kNoFactorWeightMessage)));
+        EXPECT_EQ(host.events[1].target, kLabel1);
+        EXPECT_EQ(host.events[1].value,
+                  c.installerTexts
+                      ? "まだ、予想因子ウエイトが展開されていません。自己解凍EXEにある展開先の指定をクリックして起動させて下さい。"
+                      : std::string(kNoFactorWeightCaption));
+        EXPECT_EQ(host.events[2].target, kText2);
+    }
 }
 
 TEST(StartUp, ExpansionCheckEndsTheProgramWithoutTheSet) {

@@ -113,12 +113,17 @@ TEST(MainWindow, LoadShowsEveryControlAndTheStartUpState) {
 }
 
 TEST(MainWindow, MissingSetLeavesThePinkLabel) {
-    Fixture f;
-    auto w = f.Window();
-    EXPECT_EQ(f.host.Messages().size(), 1u);
-    EXPECT_EQ(Utf8(w->Label1->text()),
-              "まだ、予想因子ウエイトが展開されていません。自己解凍EXEにある展開先の指定をクリックして起動させて下さい。");
-    EXPECT_EQ(w->Label1->palette().color(QPalette::Window), QColor(255, 128, 255));
+    // The installer's texts only when the set installer is there.
+    for (bool installer : {false, true}) {
+        Fixture f;
+        if (installer) test::Spit(f.dir / "NEWSFX.EXE", "installer");
+        auto w = f.Window();
+        EXPECT_EQ(f.host.Messages().size(), 1u);
+        EXPECT_EQ(Utf8(w->Label1->text()),
+                  installer ? "まだ、予想因子ウエイトが展開されていません。自己解凍EXEにある展開先の指定をクリックして起動させて下さい。"
+                            : std::string(kNoFactorWeightCaption));
+        EXPECT_EQ(w->Label1->palette().color(QPalette::Window), QColor(255, 128, 255));
+    }
 }
 
 ScriptedJvLink::File WeekFile(std::string& ra) {
@@ -352,11 +357,11 @@ TEST(MainWindow, WebAndSettingsButtons) {
 TEST(AppSettings, ReadsTheKeysAndPlacesRelativeFoldersUnderTheInstallation) {
     TempDir dir;
     test::Spit(dir / "settings.ini",
-               "[JVLink]\nFeedFolder=JVFEED\nSaveFolder=/var/tmp/jv\nAllLocal=true\nSoftwareId=1/2/GF/ver.20240101\n"
+               "[JVLink]\nFeedFolder=JVFEED\nSaveFolder=JVSAVE/week\nAllLocal=true\nSoftwareId=1/2/GF/ver.20240101\n"
                "[Web]\nHitRateBlogUrl=https://example.org/blog\nSiteAccount=gf\n");
     Settings s = ReadSettingsFile((dir / "settings.ini").string(), dir.folder());
     EXPECT_EQ(s.jvFeedFolder, (dir / "JVFEED").string());
-    EXPECT_EQ(s.jvSaveFolder, "/var/tmp/jv");
+    EXPECT_EQ(s.jvSaveFolder, (dir / "JVSAVE/week").string());
     EXPECT_TRUE(s.jvAllLocal);
     EXPECT_EQ(s.softwareId, "1/2/GF/ver.20240101");
     EXPECT_EQ(s.hitRateBlogUrl, "https://example.org/blog");

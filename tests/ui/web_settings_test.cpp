@@ -24,7 +24,7 @@ TEST(WebSettings, TheSiteSettingsAreReadFromTheWebSection) {
     EXPECT_EQ(s.factorWeightSiteUrl, "https://example.org/f");
     EXPECT_EQ(s.site.SiteAddress, "https://site.example");
     EXPECT_EQ(s.site.SiteNameJapanese, "サイト名");
-    EXPECT_EQ(s.site.FooterNoticeLine, "Copyright (C) 2024,サイト");  // INI reads a comma as a list
+    EXPECT_EQ(s.site.FooterNoticeLine, "Copyright (C) 2024, サイト");
     EXPECT_EQ(s.site.AdClientId, "ca-pub-1");
     EXPECT_EQ(s.site.AnalyticsScriptLocation, "analytics.example/ga.js");
     EXPECT_EQ(s.site.ContactMailAddress, "");

@@ -7,6 +7,7 @@
 #include "Program.h"
 #include "QtHost.h"
 
+#include "common/FolderLock.h"
 #include "common/ui/ShowWindow.h"
 #include "history/ui/KakoSeisekiZ.h"
 #include "history/ui/TekichuListZ.h"
@@ -40,6 +41,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -353,7 +355,15 @@ int main(int argc, char* argv[]) {
         std::cerr << "gf-demo-walk: no settings.ini in " << folder << ": run it in an installation folder\n";
         return 2;
     }
-    if (const std::string why = gf::PrepareScreenshots(cwd / "screenshots"); !why.empty()) {
+    // One program per folder, taken before screenshots/ is emptied; held until the walk ends.
+    gf::FolderLockRefusal refusal;
+    const std::optional<gf::FolderLock> lock = gf::FolderLock::Take(cwd, refusal);
+    if (!lock && refusal.inUse) {
+        std::cerr << "gf-demo-walk: " << refusal.text << "\n";
+        return 4;
+    }
+    std::string why = lock ? gf::PrepareScreenshots(cwd / "screenshots") : refusal.text;
+    if (!why.empty()) {
         std::cerr << "gf-demo-walk: cannot write in the installation folder " << folder << ": " << why
                   << "\nRun the demo in a folder you can write, for example GF_DEMO_DIR=$HOME/gf-demo scripts/demo\n";
         return 3;

@@ -253,7 +253,7 @@ void VKQF1THISWEEKNZ::StartText(QLineEdit* box, const char* text) {
 
 void VKQF1THISWEEKNZ::Form_Load() {
     WindowHost host(*this, host_);
-    RunStartUp(AppFolder(GetAppFolder()), host);
+    RunStartUp(AppFolder(GetAppFolder()), host, std::chrono::system_clock::now(), settings_.installerProgram);
 }
 
 void VKQF1THISWEEKNZ::Command1_Click() {
