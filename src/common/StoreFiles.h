@@ -6,6 +6,7 @@
 #include "common/JvRecords.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,10 @@ inline constexpr StoreFile kRealtimeRaceDetails{"RARIALTIME.dat", RaceDetailReco
 inline constexpr StoreFile kRealtimeHorseRuns{"SERIALTIME.dat", HorseRunRecordLength, HorseRunRecordLayout};
 inline constexpr StoreFile kRealtimePayouts{"HRRIALTIME.dat", PayoutRecordLength, PayoutRecordLayout};
 inline constexpr StoreFile kRealtimeWinOdds{"O1RIALTIME.dat"};
+
+// "" when the store file lies in `folder` and holds whole records (a text file: when it lies
+// there), else a sentence naming it: missing, not a file, or cut inside a record.
+std::string StoreFileProblem(const std::filesystem::path& folder, const StoreFile& file);
 
 // UMAGOTOTHISWEEKN/<PedigreeNumber>.dat; the number must be a checked PedigreeNumber.
 inline std::string HorseRunFileName(std::string_view pedigreeNumber) {

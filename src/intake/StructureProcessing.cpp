@@ -7,6 +7,7 @@
 #include "common/Numbers.h"
 #include "common/OpenFolder.h"
 #include "common/RecordFile.h"
+#include "common/StagedFiles.h"
 #include "common/StoreFiles.h"
 #include "common/TextMap.h"
 #include "intake/StartUp.h"
@@ -233,6 +234,13 @@ public:
     }
     std::size_t size() const { return size_; }
 
+    // The pieces as views, in order.
+    std::vector<std::string_view> Views() const {
+        std::vector<std::string_view> views;
+        for (const iovec& piece : pieces_) views.emplace_back(static_cast<const char*>(piece.iov_base), piece.iov_len);
+        return views;
+    }
+
     // Writes every piece at the file's position; false on a failure.
     bool WriteTo(int fd) const { return WritePieces(fd, pieces_); }
 
@@ -337,6 +345,14 @@ public:
         CheckFactorWeight();
         host_.SetText(kMainText4, kStructureStartText);
         host_.PumpEvents();
+        if (const std::string problem = StoreProblem(); !problem.empty()) {
+            // A store that is not one whole week is left as it is: nothing is made from it.
+            host_.Message("今週開催データが揃っていないため、構造体処理を行いません。" + problem +
+                          "今週開催取得をやり直して下さい。");
+            Fail(problem);
+            EndTexts();
+            return result_;
+        }
         Step(kWeekRaceDetails.name, [&] { Races(); });
         Step(kWeekHorseRuns.name, [&] { StripEntries(); });
         Step(kHorseRuns.name, [&] { Runs(); });
@@ -360,6 +376,16 @@ private:
         } catch (const std::exception& e) {
             Fail(std::string(what) + ": " + e.what());
         }
+    }
+
+    // "" when the weekly files the job reads are those of one whole week: no switch of the store
+    // unfinished, each there and of whole records; else what is wrong, naming the file.
+    std::string StoreProblem() const {
+        const fs::path store = At(kWeekRaceDetails.name).parent_path();
+        if (std::string cut = UnfinishedSwitch(store); !cut.empty()) return cut;
+        for (const StoreFile* file : {&kWeekRaceDetails, &kWeekHorseRuns, &kWeekHorseMasters})
+            if (std::string problem = StoreFileProblem(store, *file); !problem.empty()) return problem;
+        return "";
     }
 
     void CheckFactorWeight() {
@@ -386,12 +412,11 @@ private:
     }
 
     // Entries out: the entry-list runs (data category "1") leave SETHISWEEKN.dat. The remaining
-    // runs are first copied to TEMPORARY, so that they survive the rewrite of the weekly file
-    // should it fail half way; TEMPORARY goes once the weekly file holds them. The runs stay in
-    // memory for the sorted run files.
+    // runs are written whole beside it, flushed and renamed over it, so that a run cut off at
+    // any point leaves either the old file or the new one; TEMPORARY, which the rewrite once
+    // went through, goes as before. The runs stay in memory for the sorted run files.
     void StripEntries() {
         const fs::path weekly = At(kWeekHorseRuns.name);
-        const fs::path temporary = At("TEMPORARY");
         auto records = std::make_unique<FileRecords>(weekly, kWeekHorseRuns.recordLength);
         std::vector<std::string_view> runs{std::string_view()};
         runs.reserve(records->size());
@@ -401,19 +426,10 @@ private:
             runs.push_back((*records)[p]);
             pieces_.Add((*records)[p]);
         }
-        try {
-            // TEMPORARY is not emptied first: the runs go over its start.
-            WriteOver(temporary, pieces_, false);
-        } catch (...) {
-            // The weekly file stays as it is when its copy could not be made whole.
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            throw;
-        }
-        WriteOver(weekly, pieces_, true);
+        ReplaceFileWhole(weekly, pieces_.Views());
         weeklyRecords_ = std::move(records);
         weeklyRuns_ = std::move(runs);
-        RemoveFile(temporary);
+        RemoveFile(At("TEMPORARY"));
     }
 
     // The sorted run files: the remaining runs, one per key. They are those the entries step

@@ -1,0 +1,22 @@
+#include "common/StoreFiles.h"
+
+#include <cstdint>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace gf {
+
+std::string StoreFileProblem(const std::filesystem::path& folder, const StoreFile& file) {
+    const std::filesystem::path path = folder / file.name;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::string(file.name) + " がありません。";
+    if (!S_ISREG(st.st_mode)) return std::string(file.name) + " はファイルではありません。";
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (file.recordLength > 0 && size % file.recordLength != 0)
+        return std::string(file.name) + " の長さ " + std::to_string(size) + " バイトはレコード長 " +
+               std::to_string(file.recordLength) + " バイトの整数倍ではありません。";
+    return "";
+}
+
+}  // namespace gf
