@@ -51,12 +51,12 @@ std::vector<std::string> NamesOf(OddsDownloadKind kind) {
 SwitchRecovery RecoverStoreSwitch(const AppFolder& app, Host& host) {
     std::vector<std::string> week;
     for (const auto& f : kWeeklyFiles) week.emplace_back(f.name);
-    const SwitchRecovery r =
-        RecoverSwitch((app / week.front()).parent_path(), {week, NamesOf(OddsDownloadKind::Odds), NamesOf(OddsDownloadKind::Trifecta)});
+    const std::vector<std::string> odds = NamesOf(OddsDownloadKind::Odds), trifecta = NamesOf(OddsDownloadKind::Trifecta);
+    const SwitchRecovery r = RecoverSwitch((app / week.front()).parent_path(), {week, odds, trifecta});
     using Outcome = SwitchRecovery::Outcome;
     if (r.outcome == Outcome::None) return r;
-    const bool isWeek = r.names == week;
-    const std::string what = isWeek ? "今週開催取得" : r.names.empty() ? "取得" : "オッズ取得";
+    const bool isWeek = r.names == week, isOdds = r.names == odds || r.names == trifecta;
+    const std::string what = isWeek ? "今週開催取得" : isOdds ? "オッズ取得" : "取得";
     const std::string cut = "前回の" + what + "はファイルの切り替えの途中で終了していました。";
     switch (r.outcome) {
     case Outcome::RolledForward:
@@ -66,10 +66,10 @@ SwitchRecovery RecoverStoreSwitch(const AppFolder& app, Host& host) {
     case Outcome::NotStarted:
     case Outcome::RolledBack:
         host.Message(cut + (isWeek ? std::string(kKeptWeekNote)
-                                   : r.names.empty() ? "ファイルはそのまま残しています。" : std::string(kKeptOddsNote)));
+                                   : isOdds ? std::string(kKeptOddsNote) : "ファイルはそのまま残しています。"));
         break;
     default:
-        host.Message(cut + "元に戻せなかったため、取得をやり直すまで処理に使いません。（" + r.problem + "）");
+        host.Message(cut + "切り替えを終えることも戻すこともできないため、ファイルはそのままにしてあります。（" + r.problem + "）");
         break;
     }
     return r;
