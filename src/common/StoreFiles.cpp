@@ -1,11 +1,15 @@
 #include "common/StoreFiles.h"
 
+#include "common/StagedFiles.h"
+
 #include <cstdint>
 #include <string>
 
 #include <sys/stat.h>
 
 namespace gf {
+
+namespace {
 
 std::string StoreFileProblem(const std::filesystem::path& folder, const StoreFile& file) {
     const std::filesystem::path path = folder / file.name;
@@ -16,6 +20,15 @@ std::string StoreFileProblem(const std::filesystem::path& folder, const StoreFil
     if (file.recordLength > 0 && size % file.recordLength != 0)
         return std::string(file.name) + " の長さ " + std::to_string(size) + " バイトはレコード長 " +
                std::to_string(file.recordLength) + " バイトの整数倍ではありません。";
+    return "";
+}
+
+}  // namespace
+
+std::string StoreProblem(const std::filesystem::path& folder, std::initializer_list<StoreFile> files) {
+    if (std::string cut = UnfinishedSwitch(folder); !cut.empty()) return cut;
+    for (const StoreFile& file : files)
+        if (std::string problem = StoreFileProblem(folder, file); !problem.empty()) return problem;
     return "";
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -50,9 +51,10 @@ inline constexpr StoreFile kRealtimeHorseRuns{"SERIALTIME.dat", HorseRunRecordLe
 inline constexpr StoreFile kRealtimePayouts{"HRRIALTIME.dat", PayoutRecordLength, PayoutRecordLayout};
 inline constexpr StoreFile kRealtimeWinOdds{"O1RIALTIME.dat"};
 
-// "" when the store file lies in `folder` and holds whole records (a text file: when it lies
-// there), else a sentence naming it: missing, not a file, or cut inside a record.
-std::string StoreFileProblem(const std::filesystem::path& folder, const StoreFile& file);
+// "" when the store in `folder` can be read for a job: no switch of its files left unfinished,
+// and each of `files` there and of whole records (a text file: there); else a sentence naming
+// what is wrong (the file missing, not a file, or cut inside a record).
+std::string StoreProblem(const std::filesystem::path& folder, std::initializer_list<StoreFile> files);
 
 // UMAGOTOTHISWEEKN/<PedigreeNumber>.dat; the number must be a checked PedigreeNumber.
 inline std::string HorseRunFileName(std::string_view pedigreeNumber) {

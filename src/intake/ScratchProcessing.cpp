@@ -98,6 +98,10 @@ public:
         : jvLink_(jvLink), host_(host), app_(app), settings_(settings) {}
 
     void Run(ScratchResult& result) {
+        // Nothing is fetched for a store that is not whole.
+        const std::string problem =
+            StoreProblem((app_ / kRaceDetailsAll.name).parent_path(), {kRaceDetailsAll, kHorseRunsAll});
+        if (!problem.empty()) throw std::runtime_error(problem);
         result.download = DownloadRealtimeRaceResults(jvLink_, host_, app_, settings_);
         if (!result.download.completed) throw std::runtime_error(result.download.failure);
 

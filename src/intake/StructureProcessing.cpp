@@ -7,7 +7,6 @@
 #include "common/Numbers.h"
 #include "common/OpenFolder.h"
 #include "common/RecordFile.h"
-#include "common/StagedFiles.h"
 #include "common/StoreFiles.h"
 #include "common/TextMap.h"
 #include "intake/StartUp.h"
@@ -345,7 +344,9 @@ public:
         CheckFactorWeight();
         host_.SetText(kMainText4, kStructureStartText);
         host_.PumpEvents();
-        if (const std::string problem = StoreProblem(); !problem.empty()) {
+        const std::string problem = StoreProblem(At(kWeekRaceDetails.name).parent_path(),
+                                                 {kWeekRaceDetails, kWeekHorseRuns, kWeekHorseMasters});
+        if (!problem.empty()) {
             // A store that is not one whole week is left as it is: nothing is made from it.
             host_.Message("今週開催データが揃っていないため、構造体処理を行いません。" + problem +
                           "今週開催取得をやり直して下さい。");
@@ -376,16 +377,6 @@ private:
         } catch (const std::exception& e) {
             Fail(std::string(what) + ": " + e.what());
         }
-    }
-
-    // "" when the weekly files the job reads are those of one whole week: no switch of the store
-    // unfinished, each there and of whole records; else what is wrong, naming the file.
-    std::string StoreProblem() const {
-        const fs::path store = At(kWeekRaceDetails.name).parent_path();
-        if (std::string cut = UnfinishedSwitch(store); !cut.empty()) return cut;
-        for (const StoreFile* file : {&kWeekRaceDetails, &kWeekHorseRuns, &kWeekHorseMasters})
-            if (std::string problem = StoreFileProblem(store, *file); !problem.empty()) return problem;
-        return "";
     }
 
     void CheckFactorWeight() {
