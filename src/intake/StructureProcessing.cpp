@@ -180,13 +180,12 @@ bool ReadWhole(const fs::path& path, std::unique_ptr<char[]>& bytes, std::size_t
     return true;
 }
 
-// Every record of a file, numbered from 1 (position 0 empty), read in one go. A missing file is
-// created empty, as opening it for record access does; a last partial record is padded with blanks.
-// The records are views into the file's bytes, which the object keeps.
+// Every record of a file, numbered from 1 (position 0 empty), read in one go; a last partial
+// record is padded with blanks. A missing file is not made: it cannot be read. The records are
+// views into the file's bytes, which the object keeps.
 class FileRecords {
 public:
     FileRecords(const fs::path& path, std::size_t length) {
-        if (!fs::exists(path)) AppendFileBytes(path, "");
         std::size_t size = 0;
         if (!ReadWhole(path, bytes_, size)) throw std::runtime_error("cannot read " + path.string());
         const std::size_t n = RecordFile::CountFor(size, length);
