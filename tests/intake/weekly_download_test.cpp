@@ -386,6 +386,24 @@ TEST(WeeklyDownload, GeneratedTinyWeekThroughTheFileJvLink) {
 namespace gf {
 namespace {
 
+// A switch left unfinished that cannot be carried out: the download is not made, and the kept
+// copies stay where they are.
+TEST(WeeklyDownload, AnUnfinishedSwitchThatCannotBeCarriedOutIsNotTouched) {
+    DownloadRun r;
+    Week w;
+    test::Spit(r.dir / "RATHISWEEKN.dat.old", "last week");
+    test::Spit(r.dir / "SETHISWEEKN.dat.new", "this week");
+    test::Spit(r.dir / "gf-switch-record.txt", "switch of a file set\n1 RATHISWEEKN.dat\n1 SETHISWEEKN.dat\nend\n");
+    r.jv.files = w.Files();
+    EXPECT_FALSE(r.Go().replaced);
+    ASSERT_EQ(r.host.Messages().size(), 1u);
+    EXPECT_NE(r.host.Messages()[0].find("gf-switch-record.txt"), std::string::npos) << r.host.Messages()[0];
+    EXPECT_TRUE(r.jv.calls.empty());
+    EXPECT_EQ(r.File("RATHISWEEKN.dat.old"), "last week");
+    EXPECT_EQ(r.File("SETHISWEEKN.dat.new"), "this week");
+    EXPECT_EQ(r.host.Texts(kText1).back(), kEndText);
+}
+
 // A kill at any step of the commit (each rename, flush and removal, and the writing of the
 // commit record): the next start finishes or undoes the switch, so the five files are all last
 // week's or all this week's, and says which in one message; a failing download afterwards keeps
