@@ -149,7 +149,7 @@ std::string NamesOf(const std::vector<std::string>& names) {
 void SetSwitchStepHook(std::function<void(std::string_view step)> hook) { StepHook() = std::move(hook); }
 
 void FlushToDisk(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     bool ok = fd >= 0 && ::fsync(fd) == 0;
     const int error = errno;
     if (fd >= 0) ::close(fd);
@@ -263,9 +263,10 @@ std::string UnfinishedSwitch(const fs::path& folder) {
 }
 
 StagedFiles::StagedFiles(std::vector<fs::path> targets) : targets_(std::move(targets)) {
-    folder_ = targets_.empty() ? fs::path(".") : targets_.front().parent_path();
+    const fs::path parent = targets_.empty() ? fs::path() : targets_.front().parent_path();
     for (const auto& t : targets_)
-        if (t.parent_path() != folder_) throw std::invalid_argument("the files of a set lie in one folder");
+        if (t.parent_path() != parent) throw std::invalid_argument("the files of a set lie in one folder");
+    folder_ = parent.empty() ? fs::path(".") : parent;
     if (Exists(folder_ / kCommitRecordName)) {
         std::vector<std::string> names;
         for (const auto& t : targets_) names.push_back(t.filename().string());

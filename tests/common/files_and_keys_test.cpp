@@ -134,6 +134,21 @@ TEST(StagedFiles, AnUnfinishedSwitchOfAnotherSetIsRefusedAndKept) {
     EXPECT_FALSE(std::filesystem::exists(dir / "a.dat.old"));
 }
 
+// An installation folder reached through a link is flushed like any other.
+TEST(StagedFiles, CommitsInAFolderReachedThroughALink) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "real");
+    std::filesystem::create_directory_symlink(dir / "real", dir / "link");
+    Spit(dir / "real/a.dat", "old a");
+    {
+        StagedFiles staged({dir / "link/a.dat"});
+        Spit(staged.Temporary(0), "new a");
+        staged.Commit();
+    }
+    EXPECT_EQ(Slurp(dir / "real/a.dat"), "new a");
+    EXPECT_FALSE(std::filesystem::exists(dir / "real/gf-switch-record.txt"));
+}
+
 TEST(ReplaceFileWhole, LeavesTheOldFileWhenTheNewOneCannotBeWritten) {
     TempDir dir;
     Spit(dir / "f.dat", "old");
