@@ -222,9 +222,13 @@ TEST(StartUp, ACutOffOddsSwitchIsFinishedOrUndoneAndNamed) {
             << said;
         EXPECT_TRUE(said.ends_with(c.said)) << c.name << ": " << said;
         EXPECT_EQ(std::filesystem::exists(dir / "O6THISWEEKN.dat"), c.o6 != nullptr) << c.name;
-        if (c.o6) EXPECT_EQ(test::Slurp(dir / "O6THISWEEKN.dat"), c.o6) << c.name;
+        if (c.o6) {
+            EXPECT_EQ(test::Slurp(dir / "O6THISWEEKN.dat"), c.o6) << c.name;
+        }
         EXPECT_EQ(UnfinishedSwitch(dir.path()).empty(), c.o6 != nullptr) << c.name;
-        if (!c.o6) EXPECT_EQ(test::Slurp(dir / "O6THISWEEKN.dat.old"), "old") << c.name;
+        if (!c.o6) {
+            EXPECT_EQ(test::Slurp(dir / "O6THISWEEKN.dat.old"), "old") << c.name;
+        }
     }
 }
 

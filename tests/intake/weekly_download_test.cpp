@@ -454,10 +454,11 @@ TEST(WeeklyDownload, ACommitCutOffAtAnyStepLeavesOneWholeWeekAfterTheNextStart) 
         // One message when a switch was under way, saying which week is kept.
         const auto messages = start.Messages();
         ASSERT_EQ(messages.size(), cutOff ? 1u : 0u) << k;
-        if (cutOff && kept == thisWeek)
+        if (cutOff && kept == thisWeek) {
             EXPECT_NE(messages.front().find("新しく取得した今週開催データ"), std::string::npos) << messages.front();
-        else if (cutOff)
+        } else if (cutOff) {
             EXPECT_TRUE(messages.front().ends_with(kKeptWeekNote)) << messages.front();
+        }
 
         // The feed folder is missing: the download fails and the week stays.
         FileJvLink missing({r.dir / "JVFEED", r.dir / "JVSAVE", false});
