@@ -6,6 +6,8 @@
 #include "common/JvRecords.h"
 
 #include <cstddef>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -48,6 +50,11 @@ inline constexpr StoreFile kRealtimeRaceDetails{"RARIALTIME.dat", RaceDetailReco
 inline constexpr StoreFile kRealtimeHorseRuns{"SERIALTIME.dat", HorseRunRecordLength, HorseRunRecordLayout};
 inline constexpr StoreFile kRealtimePayouts{"HRRIALTIME.dat", PayoutRecordLength, PayoutRecordLayout};
 inline constexpr StoreFile kRealtimeWinOdds{"O1RIALTIME.dat"};
+
+// "" when the store in `folder` can be read for a job: no switch of its files left unfinished,
+// and each of `files` there and of whole records (a text file: there); else a sentence naming
+// what is wrong (the file missing, not a file, or cut inside a record).
+std::string StoreProblem(const std::filesystem::path& folder, std::initializer_list<StoreFile> files);
 
 // UMAGOTOTHISWEEKN/<PedigreeNumber>.dat; the number must be a checked PedigreeNumber.
 inline std::string HorseRunFileName(std::string_view pedigreeNumber) {

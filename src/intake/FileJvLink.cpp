@@ -4,9 +4,16 @@
 #include "common/JvRecords.h"
 #include "common/Keys.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <system_error>
+#include <vector>
 #include <cstdio>
 #include <ctime>
 
@@ -261,6 +268,46 @@ int FileJvLink::LoadFile(std::size_t index) {
     return again ? jvcode::kDownloadFailed : jvcode::kDamagedFile;
 }
 
+namespace {
+
+// Copies a file's bytes into `to` (made or emptied). The error is the failing call's own: a full
+// disk or a file-size limit is named as such. A file-size limit gives an error rather than the
+// signal that would end the program.
+std::error_code CopyBytes(const fs::path& from, const fs::path& to) {
+    static const bool sizeLimitIsAnError = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)sizeLimitIsAnError;
+    auto lastError = [] { return std::error_code(errno, std::generic_category()); };
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return lastError();
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const auto error = lastError();
+        ::close(in);
+        return error;
+    }
+    std::error_code error;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) error = lastError();
+            break;
+        }
+        const iovec piece{buffer.data(), static_cast<std::size_t>(n)};
+        errno = 0;
+        if (!WritePieces(out, {&piece, 1})) {
+            error = errno != 0 ? lastError() : std::make_error_code(std::errc::io_error);
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && !error) error = lastError();
+    return error;
+}
+
+}  // namespace
+
 void FileJvLink::FetchAll(std::stop_token stop) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (!entries_[i].fetch) continue;
@@ -275,7 +322,8 @@ void FileJvLink::FetchAll(std::stop_token stop) {
             } else {
                 fs::path part = e.local;
                 part += ".part";
-                ok = fs::copy_file(e.source, part, fs::copy_options::overwrite_existing, ec) && !ec;
+                ec = CopyBytes(e.source, part);
+                ok = !ec;
                 if (ok) fs::rename(part, e.local, ec);
                 if (ec) {
                     ok = false;

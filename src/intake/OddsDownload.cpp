@@ -5,6 +5,7 @@
 #include "intake/VKQNW8DPath.h"
 
 #include <exception>
+#include <optional>
 
 namespace gf {
 
@@ -30,7 +31,17 @@ OddsDownloadResult OddsDownload(OddsDownloadKind kind, JvLink& jvLink, Host& hos
     // ends normally with at least one record; otherwise the old odds stay as they were.
     std::vector<std::filesystem::path> targets;
     for (const auto& f : files) targets.push_back(app / f.file);
-    StagedFiles staged(std::move(targets));
+    // A switch of these files cut off earlier is finished or undone first; one that cannot be
+    // leaves the files alone and the download is not made.
+    std::optional<StagedFiles> stagedSet;
+    try {
+        stagedSet.emplace(std::move(targets));
+    } catch (const std::exception& e) {
+        host.Message("ファイルの切り替えが終わっていないため、オッズ取得を行えません。（" + std::string(e.what()) + "）");
+        host.SetText(kOddsWindowText1, kind == OddsDownloadKind::Trifecta ? "3連単オッズ取得完了" : "オッズ取得完了");
+        return result;
+    }
+    StagedFiles& staged = *stagedSet;
     const std::string keptNote = staged.AnyTargetExists() ? std::string(kKeptOddsNote) : std::string();
     for (std::size_t i = 0; i < files.size(); ++i) {
         try {

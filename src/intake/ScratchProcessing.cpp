@@ -5,6 +5,7 @@
 #include "common/JvRecords.h"
 #include "common/Keys.h"
 #include "common/RecordFile.h"
+#include "common/StagedFiles.h"
 #include "common/StoreFiles.h"
 #include "intake/StructureProcessing.h"
 
@@ -47,20 +48,6 @@ std::vector<std::string> LoadRecords(const fs::path& path, std::size_t length) {
     return records;
 }
 
-// Writes the whole file under a temporary name beside it, then renames it into place.
-void ReplaceFile(const fs::path& path, std::string_view bytes) {
-    fs::path part = path;
-    part += ".part";
-    try {
-        WriteFileBytes(part, bytes);
-        fs::rename(part, path);
-    } catch (...) {
-        std::error_code ec;
-        fs::remove(part, ec);
-        throw;
-    }
-}
-
 // Writes every "9" record of the real-time file over every record of the NEWd file with the
 // same match key, in the file and in `records`. Gives the "9" records met and the records changed.
 template <class MatchKey>
@@ -100,7 +87,8 @@ std::size_t RebuildWithoutEntriesAndCancellations(const std::vector<std::string>
         bytes += record;
         ++kept;
     }
-    ReplaceFile(path, bytes);
+    const std::string_view whole = bytes;
+    ReplaceFileWhole(path, {&whole, 1});
     return kept;
 }
 
@@ -110,6 +98,10 @@ public:
         : jvLink_(jvLink), host_(host), app_(app), settings_(settings) {}
 
     void Run(ScratchResult& result) {
+        // Nothing is fetched for a store that is not whole.
+        const std::string problem =
+            StoreProblem((app_ / kRaceDetailsAll.name).parent_path(), {kRaceDetailsAll, kHorseRunsAll});
+        if (!problem.empty()) throw std::runtime_error(problem);
         result.download = DownloadRealtimeRaceResults(jvLink_, host_, app_, settings_);
         if (!result.download.completed) throw std::runtime_error(result.download.failure);
 
@@ -168,7 +160,9 @@ private:
             std::string bytes;
             bytes.reserve(horse.runs.size() * kHorseRunFileRecordLength);
             for (const std::string& run : horse.runs) bytes += run;
-            ReplaceFile(horse.path, bytes);
+            // Run files are made again by every run: a rename is enough, no flush for each.
+            const std::string_view whole = bytes;
+            ReplaceFileWhole(horse.path, {&whole, 1}, false);
             ++result.horseRunFiles;
         }
     }

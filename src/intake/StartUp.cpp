@@ -1,6 +1,9 @@
 #include "intake/StartUp.h"
 
+#include "common/StagedFiles.h"
 #include "intake/JvLink.h"
+#include "intake/OddsDownload.h"
+#include "intake/WeeklyDownload.h"
 
 #include <sys/stat.h>
 
@@ -37,7 +40,40 @@ std::chrono::sys_days LocalDate(std::chrono::system_clock::time_point t) {
                                  std::chrono::day(tm.tm_mday));
 }
 
+std::vector<std::string> NamesOf(OddsDownloadKind kind) {
+    std::vector<std::string> names;
+    for (const auto& f : OddsTextFilesOf(kind)) names.emplace_back(f.file);
+    return names;
+}
+
 }  // namespace
+
+SwitchRecovery RecoverStoreSwitch(const AppFolder& app, Host& host) {
+    std::vector<std::string> week;
+    for (const auto& f : kWeeklyFiles) week.emplace_back(f.name);
+    const std::vector<std::string> odds = NamesOf(OddsDownloadKind::Odds), trifecta = NamesOf(OddsDownloadKind::Trifecta);
+    const SwitchRecovery r = RecoverSwitch((app / week.front()).parent_path(), {week, odds, trifecta});
+    using Outcome = SwitchRecovery::Outcome;
+    if (r.outcome == Outcome::None) return r;
+    const bool isWeek = r.names == week, isOdds = r.names == odds || r.names == trifecta;
+    const std::string what = isWeek ? "今週開催取得" : isOdds ? "オッズ取得" : "取得";
+    const std::string cut = "前回の" + what + "はファイルの切り替えの途中で終了していました。";
+    switch (r.outcome) {
+    case Outcome::RolledForward:
+        host.Message(cut + (isWeek ? "新しく取得した今週開催データへの切り替えを済ませました。"
+                                   : "新しく取得したオッズデータへの切り替えを済ませました。"));
+        break;
+    case Outcome::NotStarted:
+    case Outcome::RolledBack:
+        host.Message(cut + (isWeek ? std::string(kKeptWeekNote)
+                                   : isOdds ? std::string(kKeptOddsNote) : "ファイルはそのまま残しています。"));
+        break;
+    default:
+        host.Message(cut + "切り替えを終えることも戻すこともできないため、ファイルはそのままにしてあります。（" + r.problem + "）");
+        break;
+    }
+    return r;
+}
 
 std::optional<std::chrono::system_clock::time_point> FileModifiedTime(const std::filesystem::path& path) {
     struct stat st {};
@@ -67,6 +103,7 @@ std::string FactorWeightInstalledCaption(std::chrono::system_clock::time_point m
 StartUpOutcome RunStartUp(const AppFolder& app, Host& host, std::chrono::system_clock::time_point now,
                           std::string_view installerProgram) {
     StartUpOutcome out;
+    out.storeSwitch = RecoverStoreSwitch(app, host).outcome;
 
     for (const char* name : kOutputFolders) {
         std::error_code ec;

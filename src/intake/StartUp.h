@@ -3,6 +3,7 @@
 // window: the factor-weight check, the web buttons and the JV-Link settings button.
 #include "common/AppFolder.h"
 #include "common/Host.h"
+#include "common/StagedFiles.h"
 
 #include <chrono>
 #include <optional>
@@ -49,12 +50,21 @@ struct StartUpOutcome {
     int factorWeightAgeDays = 0;   // 0 when the set is missing
     int foldersMade = 0;
     int realtimeFilesDeleted = 0;
+    // What was found of a switch of store files cut off in an earlier run.
+    SwitchRecovery::Outcome storeSwitch = SwitchRecovery::Outcome::None;
 };
 
-// The window's load work: folders, factor-weight check and age check, deletion of the
-// real-time files, the Text2 hint. Every failing step is skipped. A missing set is reported with
-// the self-extracting installer's texts when `installerProgram` (under the folder) exists, and
-// otherwise with where the set belongs and how to make a generated one.
+// Finishes or undoes a switch of the weekly files or of an odds set that a download's commit
+// left unfinished (a kill, a power cut), so the set is all last week's or all this week's, and
+// says in one message which it kept. A switch that cannot be carried out is left alone and
+// named; the jobs then refuse the store.
+SwitchRecovery RecoverStoreSwitch(const AppFolder& app, Host& host);
+
+// The window's load work: first the recovery of a cut-off store switch, then folders,
+// factor-weight check and age check, deletion of the real-time files, the Text2 hint. Every
+// failing step is skipped. A missing set is reported with the self-extracting installer's texts
+// when `installerProgram` (under the folder) exists, and otherwise with where the set belongs
+// and how to make a generated one.
 StartUpOutcome RunStartUp(const AppFolder& app, Host& host,
                           std::chrono::system_clock::time_point now = std::chrono::system_clock::now(),
                           std::string_view installerProgram = {});

@@ -180,13 +180,12 @@ bool ReadWhole(const fs::path& path, std::unique_ptr<char[]>& bytes, std::size_t
     return true;
 }
 
-// Every record of a file, numbered from 1 (position 0 empty), read in one go. A missing file is
-// created empty, as opening it for record access does; a last partial record is padded with blanks.
-// The records are views into the file's bytes, which the object keeps.
+// Every record of a file, numbered from 1 (position 0 empty), read in one go; a last partial
+// record is padded with blanks. A missing file is not made: it cannot be read. The records are
+// views into the file's bytes, which the object keeps.
 class FileRecords {
 public:
     FileRecords(const fs::path& path, std::size_t length) {
-        if (!fs::exists(path)) AppendFileBytes(path, "");
         std::size_t size = 0;
         if (!ReadWhole(path, bytes_, size)) throw std::runtime_error("cannot read " + path.string());
         const std::size_t n = RecordFile::CountFor(size, length);
@@ -232,6 +231,13 @@ public:
         size_ = 0;
     }
     std::size_t size() const { return size_; }
+
+    // The pieces as views, in order.
+    std::vector<std::string_view> Views() const {
+        std::vector<std::string_view> views;
+        for (const iovec& piece : pieces_) views.emplace_back(static_cast<const char*>(piece.iov_base), piece.iov_len);
+        return views;
+    }
 
     // Writes every piece at the file's position; false on a failure.
     bool WriteTo(int fd) const { return WritePieces(fd, pieces_); }
@@ -337,6 +343,16 @@ public:
         CheckFactorWeight();
         host_.SetText(kMainText4, kStructureStartText);
         host_.PumpEvents();
+        const std::string problem = StoreProblem(At(kWeekRaceDetails.name).parent_path(),
+                                                 {kWeekRaceDetails, kWeekHorseRuns, kWeekHorseMasters});
+        if (!problem.empty()) {
+            // A store that is not one whole week is left as it is: nothing is made from it.
+            host_.Message("今週開催データが揃っていないため、構造体処理を行いません。" + problem +
+                          "今週開催取得をやり直して下さい。");
+            Fail(problem);
+            EndTexts();
+            return result_;
+        }
         Step(kWeekRaceDetails.name, [&] { Races(); });
         Step(kWeekHorseRuns.name, [&] { StripEntries(); });
         Step(kHorseRuns.name, [&] { Runs(); });
@@ -386,12 +402,11 @@ private:
     }
 
     // Entries out: the entry-list runs (data category "1") leave SETHISWEEKN.dat. The remaining
-    // runs are first copied to TEMPORARY, so that they survive the rewrite of the weekly file
-    // should it fail half way; TEMPORARY goes once the weekly file holds them. The runs stay in
-    // memory for the sorted run files.
+    // runs are written whole beside it, flushed and renamed over it, so that a run cut off at
+    // any point leaves either the old file or the new one; TEMPORARY, which the rewrite once
+    // went through, goes as before. The runs stay in memory for the sorted run files.
     void StripEntries() {
         const fs::path weekly = At(kWeekHorseRuns.name);
-        const fs::path temporary = At("TEMPORARY");
         auto records = std::make_unique<FileRecords>(weekly, kWeekHorseRuns.recordLength);
         std::vector<std::string_view> runs{std::string_view()};
         runs.reserve(records->size());
@@ -401,19 +416,10 @@ private:
             runs.push_back((*records)[p]);
             pieces_.Add((*records)[p]);
         }
-        try {
-            // TEMPORARY is not emptied first: the runs go over its start.
-            WriteOver(temporary, pieces_, false);
-        } catch (...) {
-            // The weekly file stays as it is when its copy could not be made whole.
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            throw;
-        }
-        WriteOver(weekly, pieces_, true);
+        ReplaceFileWhole(weekly, pieces_.Views());
         weeklyRecords_ = std::move(records);
         weeklyRuns_ = std::move(runs);
-        RemoveFile(temporary);
+        RemoveFile(At("TEMPORARY"));
     }
 
     // The sorted run files: the remaining runs, one per key. They are those the entries step

@@ -148,7 +148,17 @@ WeeklyDownloadResult WeeklyDownload(JvLink& jvLink, Host& host, const AppFolder&
     // normally with at least one record; any failure or a cancel keeps the old five files.
     std::vector<std::filesystem::path> targets;
     for (const auto& f : kWeeklyFiles) targets.push_back(app / f.name);
-    StagedFiles staged(std::move(targets));
+    // A switch of these files cut off earlier is finished or undone first; one that cannot be
+    // leaves the files alone and the download is not made.
+    std::optional<StagedFiles> stagedSet;
+    try {
+        stagedSet.emplace(std::move(targets));
+    } catch (const std::exception& e) {
+        host.Message("ファイルの切り替えが終わっていないため、今週開催取得を行えません。（" + std::string(e.what()) + "）");
+        host.SetText(kText1, "今週開催取得終了");
+        return result;
+    }
+    StagedFiles& staged = *stagedSet;
     const std::string keptNote = staged.AnyTargetExists() ? std::string(kKeptWeekNote) : std::string();
 
     std::optional<WeeklyStore> store;

@@ -20,7 +20,7 @@ void Note(std::string& text, const char* what, std::size_t count, const ProblemR
 std::string PredictionRunReport::ProblemText() const {
     using List = RaceListReport;
     using Writers = RaceWritersReport;
-    std::string text;
+    std::string text = list.nothingListed;
     if (!list.codeTableLoaded) Note(text, "コード表読込失敗", 1, list.problems);
     if (!list.codeTableProblem.empty()) {
         ProblemReport garbled;
@@ -58,6 +58,7 @@ PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterS
         ~Detach() { s.DayFiles = nullptr; }
     } detach{state};
     report.list = ListRaces(state, false);
+    if (!report.list.nothingListed.empty()) host.Message(report.list.nothingListed);
     report.runners = BuildRaceRunnerFiles(state, true);
     report.loop = RunRaceLoop(state, host, [&](RunState& s) {
         FinishRace(s, writers, report.writers);

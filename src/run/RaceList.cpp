@@ -257,6 +257,25 @@ void ListResultsRaces(RunState& state, RaceListReport& report, const RecordFileS
     }
 }
 
+// Why a run lists no race: the file it lists from holds none, or (card mode) no race detail is
+// of a data category the card lists, "2" to "6" (the categories met are counted).
+std::string WhyNothingListed(bool resultsMode, const RecordFileSnapshot& raFile) {
+    std::string text = "今週のレースを1件も一覧にできませんでした。";
+    if (resultsMode) return text + std::string(kWeekPayouts.name) + " に払戻のレコードがありません。";
+    if (raFile.Count() == 0) return text + std::string(kRaceDetails.name) + " にレース詳細のレコードがありません。";
+    std::map<std::string, std::size_t> categories;
+    for (std::size_t r = 1; r <= raFile.Count(); ++r)
+        ++categories[std::string(RaceDetailRecordLayout().Get(raFile.View(r), "DataCategory"))];
+    text += std::string(kRaceDetails.name) + " のレース詳細 " + std::to_string(raFile.Count()) +
+            " 件に、出馬表に載せるデータ区分 2〜6 のものがありません（";
+    bool first = true;
+    for (const auto& [category, count] : categories) {
+        text += (first ? "区分 \"" : "、\"") + category + "\" " + std::to_string(count) + " 件";
+        first = false;
+    }
+    return text + "）。";
+}
+
 }  // namespace
 
 RaceListReport ListRaces(RunState& state, bool makeRunnerFiles) {
@@ -294,6 +313,8 @@ RaceListReport ListRaces(RunState& state, bool makeRunnerFiles) {
         ListResultsRaces(state, report, raFile, out);
     else
         ListCardRaces(state, report, raFile, out);
+
+    if (race.RaceCount == 0) report.nothingListed = WhyNothingListed(race.ResultsFinal == 1, raFile);
 
     // The three list files, in row order.
     out.Write(kRaceKeyList.name, out.raceKeys);

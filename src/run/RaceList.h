@@ -26,6 +26,9 @@ struct RaceListReport {
     // The code table that could not be read.
     static constexpr const char* kCodeTable = "code table";
 
+    // When no race of the week could be listed: a sentence saying so and why; else "".
+    std::string nothingListed;
+
     bool codeTableLoaded = false;
     // The problems of the kinds above; the first names the file and the record.
     ProblemReport problems;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace gf {
 namespace {
 
@@ -54,6 +56,110 @@ TEST(StagedFiles, ReplaceTheSetTogetherOrLeaveTheOldFiles) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "a.dat.new"));
     EXPECT_FALSE(std::filesystem::exists(dir / "a.dat.old"));
+}
+
+// The files a cut-off switch of the set {a.dat, b.dat} (both with an old file) left: the
+// recovery rolls forward when every new file is there, back when the old set is whole, and
+// otherwise touches nothing.
+struct RecoveryCase {
+    const char* name;
+    std::map<std::string, std::string> left;  // file -> bytes, besides the record
+    const char* record;
+    SwitchRecovery::Outcome outcome;
+    std::map<std::string, std::string> after;  // every file of the folder but the record
+};
+
+class SwitchRecoveryTest : public ::testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(SwitchRecoveryTest, LeavesOneWholeSetOrNothingTouched) {
+    const auto& c = GetParam();
+    TempDir dir;
+    for (const auto& [name, bytes] : c.left) Spit(dir / name, bytes);
+    Spit(dir / "gf-switch-record.txt", c.record);
+    const SwitchRecovery r = RecoverSwitch(dir.path(), {{"a.dat", "b.dat"}, {"c.dat"}});
+    EXPECT_EQ(r.outcome, c.outcome) << r.problem;
+    std::map<std::string, std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename() != "gf-switch-record.txt") after[e.path().filename().string()] = Slurp(e.path());
+    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(std::filesystem::exists(dir / "gf-switch-record.txt"), c.outcome == SwitchRecovery::Outcome::Failed);
+}
+
+const char* const kSetRecord = "switch of a file set\n1 a.dat\n1 b.dat\nend\n";
+const std::map<std::string, std::string> kOldSet{{"a.dat", "old a"}, {"b.dat", "old b"}};
+const std::map<std::string, std::string> kNewSet{{"a.dat", "new a"}, {"b.dat", "new b"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SwitchRecoveryTest,
+    ::testing::Values(
+        RecoveryCase{"NothingMovedYet", {{"a.dat", "old a"}, {"a.dat.new", "new a"}, {"b.dat", "old b"}, {"b.dat.new", "new b"}},
+                     kSetRecord, SwitchRecovery::Outcome::RolledForward, kNewSet},
+        RecoveryCase{"OldSetAsidePartly", {{"a.dat.old", "old a"}, {"a.dat.new", "new a"}, {"b.dat", "old b"}, {"b.dat.new", "new b"}},
+                     kSetRecord, SwitchRecovery::Outcome::RolledForward, kNewSet},
+        RecoveryCase{"NewSetPartlyInPlace", {{"a.dat.old", "old a"}, {"a.dat", "new a"}, {"b.dat.old", "old b"}, {"b.dat.new", "new b"}},
+                     kSetRecord, SwitchRecovery::Outcome::RolledForward, kNewSet},
+        RecoveryCase{"OldFilesPartlyRemoved", {{"a.dat", "new a"}, {"b.dat.old", "old b"}, {"b.dat", "new b"}},
+                     kSetRecord, SwitchRecovery::Outcome::RolledForward, kNewSet},
+        RecoveryCase{"ANewFileLostRollsBack", {{"a.dat.old", "old a"}, {"b.dat.old", "old b"}, {"b.dat", "new b"}},
+                     kSetRecord, SwitchRecovery::Outcome::RolledBack, kOldSet},
+        RecoveryCase{"AFileThatWasNotThereGoesAgain", {{"a.dat.old", "old a"}, {"b.dat", "new b"}},
+                     "switch of a file set\n1 a.dat\n0 b.dat\nend\n", SwitchRecovery::Outcome::RolledBack,
+                     {{"a.dat", "old a"}}},
+        RecoveryCase{"NeitherSetWhole", {{"a.dat.old", "old a"}, {"b.dat.new", "new b"}}, kSetRecord,
+                     SwitchRecovery::Outcome::Failed, {{"a.dat.old", "old a"}, {"b.dat.new", "new b"}}},
+        RecoveryCase{"RecordCutOff", {{"a.dat", "old a"}, {"b.dat", "old b"}}, "switch of a file set\n1 a.dat\n1 b",
+                     SwitchRecovery::Outcome::NotStarted, kOldSet},
+        RecoveryCase{"AnotherSet", {{"a.dat.old", "old a"}}, "switch of a file set\n1 a.dat\nend\n",
+                     SwitchRecovery::Outcome::Failed, {{"a.dat.old", "old a"}}},
+        RecoveryCase{"ANameWithAFolder", {{"a.dat.old", "old a"}}, "switch of a file set\n1 ../a.dat\n1 b.dat\nend\n",
+                     SwitchRecovery::Outcome::Failed, {{"a.dat.old", "old a"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A set whose folder holds a switch of another set that cannot be finished is not touched: the
+// kept copies stay, and the job learns why.
+TEST(StagedFiles, AnUnfinishedSwitchOfAnotherSetIsRefusedAndKept) {
+    TempDir dir;
+    Spit(dir / "a.dat.old", "old a");
+    Spit(dir / "a.dat.new", "new a");
+    Spit(dir / "gf-switch-record.txt", "switch of a file set\n1 a.dat\nend\n");
+    EXPECT_THROW(StagedFiles({dir / "b.dat"}), std::runtime_error);
+    EXPECT_EQ(Slurp(dir / "a.dat.old"), "old a");
+    EXPECT_EQ(Slurp(dir / "a.dat.new"), "new a");
+    EXPECT_NE(UnfinishedSwitch(dir.path()), "");
+    {
+        StagedFiles own({dir / "a.dat"});  // its own set: finished first
+        EXPECT_EQ(Slurp(dir / "a.dat"), "new a");
+    }
+    EXPECT_EQ(UnfinishedSwitch(dir.path()), "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.dat.old"));
+}
+
+// An installation folder reached through a link is flushed like any other.
+TEST(StagedFiles, CommitsInAFolderReachedThroughALink) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "real");
+    std::filesystem::create_directory_symlink(dir / "real", dir / "link");
+    Spit(dir / "real/a.dat", "old a");
+    {
+        StagedFiles staged({dir / "link/a.dat"});
+        Spit(staged.Temporary(0), "new a");
+        staged.Commit();
+    }
+    EXPECT_EQ(Slurp(dir / "real/a.dat"), "new a");
+    EXPECT_FALSE(std::filesystem::exists(dir / "real/gf-switch-record.txt"));
+}
+
+TEST(ReplaceFileWhole, LeavesTheOldFileWhenTheNewOneCannotBeWritten) {
+    TempDir dir;
+    Spit(dir / "f.dat", "old");
+    Spit(dir / "f.dat.part/x", "");  // a folder where the new file goes
+    const std::string_view part = "new";
+    EXPECT_THROW(ReplaceFileWhole(dir / "f.dat", {&part, 1}), std::runtime_error);
+    EXPECT_EQ(Slurp(dir / "f.dat"), "old");
+    std::filesystem::remove_all(dir / "f.dat.part");
+    ReplaceFileWhole(dir / "f.dat", {&part, 1});
+    EXPECT_EQ(Slurp(dir / "f.dat"), "new");
+    EXPECT_FALSE(std::filesystem::exists(dir / "f.dat.part"));
 }
 
 TEST(RecordFile, MissingFileReadsEmptyAndIsNotCreated) {

@@ -5,7 +5,7 @@
 //
 // The job runs twice: on the input, then over its own files with fewer weekly runs.
 // The input is the three files one after the other, each ended by "@@@@" (a missing end ends
-// the input's last file; a missing file is missing).
+// the input's last file; a missing file is missing, and refused like one cut inside a record).
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/Keys.h"
@@ -165,6 +165,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::size_t end = input.find(kEnd);
         WriteFileBytes(dir / file->name, input.substr(0, end));
         input = end == std::string_view::npos ? std::string_view() : input.substr(end + kEnd.size());
+    }
+    // A weekly file missing or cut inside a record: the job refuses the store and makes nothing.
+    for (const StoreFile* file : inputs) {
+        const auto bytes = ReadFileBytes(dir / file->name);
+        if (bytes && bytes->size() % file->recordLength == 0) continue;
+        gf::QuietHost host;
+        const StructureResult result = RunStructureProcessing(host, AppFolder(dir.string()));
+        GF_FUZZ_CHECK(result.failures.count == 1 && !fs::exists(dir / kRaceDetails.name), "store refused");
+        GF_FUZZ_CHECK(ReadFileBytes(dir / file->name) == bytes, "refused store left as it was");
+        return 0;
     }
     RunAndCheck(dir);
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -319,6 +321,43 @@ TEST_F(FileJvLinkTest, FilesNotLocalAreFetchedInTheBackground) {
     EXPECT_EQ(steps.size(), 81u);
     EXPECT_EQ(steps.back().code, 0);
     link.Close();
+}
+
+// A save that fails names the failing write's own error: a full disk, a file-size limit.
+TEST_F(FileJvLinkTest, AFailingSaveNamesTheWritesOwnError) {
+    struct Case {
+        const char* name;
+        bool fullDisk;  // else a file-size limit below the file's length
+        const char* error;
+    };
+    for (const Case& c : {Case{"full disk", true, "No space left on device"}, Case{"size limit", false, "File too large"}}) {
+        std::filesystem::remove_all(save);
+        std::filesystem::create_directories(save / "TOKU");
+        if (c.fullDisk) std::filesystem::create_symlink("/dev/full", save / "TOKU" / "UM1.txt.part");
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        if (!c.fullDisk) {
+            rlimit small = before;
+            small.rlim_cur = um.size() / 2;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        FileJvLink link = Link(false);
+        link.Init("x");
+        int readCount = 0, downloadCount = 0;
+        std::string stamp;
+        ASSERT_EQ(link.Open("TOKU", "00000000000000", 2, readCount, downloadCount, stamp), 0) << c.name;
+        int status = 0;
+        for (int i = 0; i < 5000 && status >= 0 && status < downloadCount; ++i) {
+            status = link.Status();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        link.Close();
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+        EXPECT_EQ(status, jvcode::kDownloadFailed) << c.name;
+        EXPECT_EQ(link.ErrorDetail(), "JV-Data file " + (feed / "TOKU" / "UM1.txt").string() + " cannot be saved in " +
+                                          (save / "TOKU").string() + ": " + c.error)
+            << c.name;
+    }
 }
 
 TEST_F(FileJvLinkTest, CancelStopsFetchingAndLeavesTheRestToFetch) {

@@ -254,6 +254,21 @@ INSTANTIATE_TEST_SUITE_P(Steps, ScratchFailureTest,
                                            FailureCase{"RunFileRebuild", "SETHISWEEKNNEW.dat.part", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A store that is not whole is refused by name before anything is fetched, and left as it is.
+TEST(ScratchProcessing, AStoreThatIsNotWholeIsRefusedBeforeAnythingIsFetched) {
+    for (const char* spoiled : {"RATHISWEEKNNEWd.dat", "SETHISWEEKNNEWd.dat"}) {
+        Store s;
+        fs::resize_file(s.dir / spoiled, 1000);
+        ScratchResult r = s.Run();
+        EXPECT_FALSE(r.completed) << spoiled;
+        ASSERT_EQ(s.host.Messages().size(), 1u) << spoiled;
+        EXPECT_NE(s.host.Messages()[0].find(spoiled), std::string::npos) << s.host.Messages()[0];
+        EXPECT_TRUE(s.jv.calls.empty()) << spoiled;
+        EXPECT_EQ(Slurp(s.dir / "RATHISWEEKNNEW.dat"), Join(s.races)) << spoiled;
+        EXPECT_EQ(Slurp(s.dir / "SETHISWEEKNNEW.dat"), Join(s.runs)) << spoiled;
+    }
+}
+
 // ---- ② with the scratch option on a generated week ----------------------------------------
 
 // The weekly files as the weekly download leaves them: every record of a kind in feed order.

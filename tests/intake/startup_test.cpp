@@ -191,3 +191,59 @@ TEST(StartUp, SettingsButtonReportsOnlyMinusOne) {
 
 }  // namespace
 }  // namespace gf
+
+namespace gf {
+namespace {
+
+// A switch of the odds files cut off in an earlier run: the start finishes or undoes it and says
+// which odds it kept; one it cannot carry out is named and left alone, and the jobs refuse it.
+TEST(StartUp, ACutOffOddsSwitchIsFinishedOrUndoneAndNamed) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> left;
+        const char* record;
+        const char* said;          // the end of the one message
+        const char* o6;            // O6THISWEEKN.dat afterwards, nullptr when missing
+    } cases[] = {
+        {"new file in place",
+         {{"O6THISWEEKN.dat", "new"}, {"O6THISWEEKN.dat.old", "old"}},
+         "switch of a file set\n1 O6THISWEEKN.dat\nend\n",
+         "新しく取得したオッズデータへの切り替えを済ませました。",
+         "new"},
+        {"new file lost",
+         {{"O6THISWEEKN.dat.old", "old"}},
+         "switch of a file set\n1 O6THISWEEKN.dat\nend\n",
+         "前回取得したオッズデータはそのまま残しています。",
+         "old"},
+        {"a set of no download",
+         {{"O6THISWEEKN.dat.old", "old"}},
+         "switch of a file set\n1 O7THISWEEKN.dat\nend\n",
+         "）",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        test::Spit(dir / "OPTION1N/KYOSOBA.dat", "set");
+        for (const auto& [name, bytes] : c.left) test::Spit(dir / name, bytes);
+        test::Spit(dir / "gf-switch-record.txt", c.record);
+        RecordingHost host;
+        RunStartUp(AppFolder(dir.folder()), host);
+        ASSERT_EQ(host.Messages().size(), 1u) << c.name;
+        const std::string said = host.Messages()[0];
+        EXPECT_TRUE(said.starts_with(c.o6 ? "前回のオッズ取得はファイルの切り替えの途中で終了していました。"
+                                          : "前回の取得はファイルの切り替えの途中で終了していました。"))
+            << said;
+        EXPECT_TRUE(said.ends_with(c.said)) << c.name << ": " << said;
+        EXPECT_EQ(std::filesystem::exists(dir / "O6THISWEEKN.dat"), c.o6 != nullptr) << c.name;
+        if (c.o6) {
+            EXPECT_EQ(test::Slurp(dir / "O6THISWEEKN.dat"), c.o6) << c.name;
+        }
+        EXPECT_EQ(UnfinishedSwitch(dir.path()).empty(), c.o6 != nullptr) << c.name;
+        if (!c.o6) {
+            EXPECT_EQ(test::Slurp(dir / "O6THISWEEKN.dat.old"), "old") << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gf

@@ -2,6 +2,7 @@
 
 #include "common/JvRecords.h"
 #include "common/RecordFile.h"
+#include "common/StagedFiles.h"
 #include "common/Settings.h"
 #include "intake/FileJvLink.h"
 #include "intake/WeeklyDownload.h"
@@ -145,6 +146,12 @@ const char* const kOutputs[] = {"RATHISWEEKNNEW.dat", "RATHISWEEKNNEWd.dat", "SE
                                 "SETHISWEEKNNEW.dat", "SETHISWEEKNNEWd.dat", "UMTHISWEEKNNEW.dat",
                                 "KETTONUMTHISWEEKN.dat", "HAHAHANNUMTHISWEEKN.dat"};
 
+// The weekly files the job reads, empty where a test gives none.
+void WeeklyInputs(const std::filesystem::path& dir) {
+    for (const char* name : {"RATHISWEEKN.dat", "SETHISWEEKN.dat", "UMTHISWEEKN.dat"})
+        if (!std::filesystem::exists(dir / name)) Spit(dir / name, "");
+}
+
 struct WeekFixture {
     TempDir dir;
     AppFolder folder{dir.folder()};
@@ -229,6 +236,7 @@ TEST(StructureProcessing, BuildsTheSortedFilesListsAndRunFiles) {
 
 TEST(StructureProcessing, EmptyInputsGiveEmptyOutputs) {
     TempDir dir;
+    WeeklyInputs(dir.path());
     RecordingHost host;
     StructureResult result = RunStructureProcessing(host, AppFolder(dir.folder()));
     for (const char* name : kOutputs) {
@@ -251,6 +259,7 @@ TEST(StructureProcessing, PedigreeNumberOfAnotherFormNeverBecomesAPath) {
     Spit(dir / "app/UMTHISWEEKN.dat", Cat({Master(evil, ""), Master("20191 0002", ""), Master(good, "")}));
     Spit(dir / "app/SETHISWEEKN.dat",
          Cat({RunRecord("20240603", "20240601", "01", "01", evil), RunRecord("20240603", "20240601", "01", "02", good)}));
+    WeeklyInputs(dir / "app");
     RecordingHost host;
     StructureResult result = RunStructureProcessing(host, AppFolder(app));
 
@@ -272,6 +281,7 @@ TEST(StructureProcessing, PedigreeNumberOfAnotherFormNeverBecomesAPath) {
 TEST(StructureProcessing, SkippedPedigreeNumberIsShownDecoded) {
     TempDir dir;
     Spit(dir / "UMTHISWEEKN.dat", Master("\x82\x60\x82\x61\x82\x62\x82\x63\x82\x64", ""));  // ＡＢＣＤＥ in CP932
+    WeeklyInputs(dir.path());
     RecordingHost host;
     RunStructureProcessing(host, AppFolder(dir.folder()));
     EXPECT_EQ(host.LastText(kMainText4), "構造体処理終了  1  血統番号不正 1 件（ＡＢＣＤＥ）");
@@ -282,7 +292,8 @@ TEST(StructureProcessing, WeeklyRunsStayWhenTheirCopyCannotBeMade) {
     const std::string runs = Cat({RunRecord("20240527", "20240601", "01", "05", "2019100001", "1"),
                                   RunRecord("20240603", "20240601", "01", "05", "2019100001")});
     Spit(dir / "SETHISWEEKN.dat", runs);
-    Spit(dir / "TEMPORARY/in-the-way", "x");  // TEMPORARY cannot be written
+    Spit(dir / "SETHISWEEKN.dat.part/in-the-way", "x");  // the new file cannot be written beside it
+    WeeklyInputs(dir.path());
     RecordingHost host;
     StructureResult result = RunStructureProcessing(host, AppFolder(dir.folder()));
 
@@ -292,6 +303,83 @@ TEST(StructureProcessing, WeeklyRunsStayWhenTheirCopyCannotBeMade) {
     // The later steps still run, and the end text does not report a clean finish.
     EXPECT_EQ(RecordFile(dir / "SETHISWEEKNNEW.dat", 555).Count(), 2u);
     EXPECT_EQ(host.LastText(kMainText4).rfind("構造体処理終了  0  失敗 1 件（SETHISWEEKN.dat: ", 0), 0u);
+}
+
+// A store that is not one whole week is refused by name, and nothing is made from it.
+struct RefusedStoreCase {
+    const char* name;
+    const char* file;   // the weekly file spoiled
+    int cutBytes;       // -1: the file is missing; else bytes cut from its end
+    const char* named;  // what the message names
+};
+
+class RefusedStoreTest : public ::testing::TestWithParam<RefusedStoreCase> {};
+
+TEST_P(RefusedStoreTest, NamesTheFileAndMakesNothing) {
+    const auto& c = GetParam();
+    WeekFixture w;
+    Spit(w.dir / "RATHISWEEKNNEW.dat", "earlier");
+    if (c.cutBytes < 0)
+        std::filesystem::remove(w.dir / c.file);
+    else if (c.cutBytes > 0)
+        std::filesystem::resize_file(w.dir / c.file, std::filesystem::file_size(w.dir / c.file) - c.cutBytes);
+    else
+        Spit(w.dir / c.file, "switch of a file set\n");  // the commit record of a cut-off switch
+    const std::string before = Slurp(w.dir / "SETHISWEEKN.dat");
+    RecordingHost host;
+    StructureResult result = RunStructureProcessing(host, w.folder);
+
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_NE(host.Messages()[0].find(c.named), std::string::npos) << host.Messages()[0];
+    EXPECT_EQ(result.failures.count, 1u);
+    EXPECT_NE(host.LastText(kMainText4).find(c.named), std::string::npos) << host.LastText(kMainText4);
+    EXPECT_EQ(Slurp(w.dir / "RATHISWEEKNNEW.dat"), "earlier");
+    EXPECT_EQ(Slurp(w.dir / "SETHISWEEKN.dat"), before);
+    EXPECT_FALSE(std::filesystem::exists(w.dir / "SETHISWEEKNNEW.dat"));
+    EXPECT_EQ(std::filesystem::exists(w.dir / "RATHISWEEKN.dat"), std::string(c.file) != "RATHISWEEKN.dat");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedStoreTest,
+                         ::testing::Values(RefusedStoreCase{"RaceDetailsMissing", "RATHISWEEKN.dat", -1, "RATHISWEEKN.dat"},
+                                           RefusedStoreCase{"MastersMissing", "UMTHISWEEKN.dat", -1, "UMTHISWEEKN.dat"},
+                                           RefusedStoreCase{"RunsCutInARecord", "SETHISWEEKN.dat", 100, "SETHISWEEKN.dat"},
+                                           RefusedStoreCase{"SwitchUnfinished", "gf-switch-record.txt", 0,
+                                                            "gf-switch-record.txt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A run cut off at any step of the rewrite of the weekly runs leaves the old file or the new
+// one, never a mix; the next run then gives what an uninterrupted one gives.
+TEST(StructureProcessing, ACutOffRewriteOfTheWeeklyRunsLeavesNoTrace) {
+    WeekFixture clean;
+    RecordingHost cleanHost;
+    RunStructureProcessing(cleanHost, clean.folder);
+    struct Killed {};
+    for (int k = 0;; ++k) {
+        WeekFixture w;
+        const std::string before = Slurp(w.dir / "SETHISWEEKN.dat");
+        int steps = 0;
+        SetSwitchStepHook([&](std::string_view) {
+            if (steps++ == k) throw Killed{};
+        });
+        RecordingHost host;
+        bool killed = false;
+        try {
+            RunStructureProcessing(host, w.folder);
+        } catch (const Killed&) {
+            killed = true;
+        }
+        SetSwitchStepHook({});
+        if (!killed) {
+            EXPECT_GE(k, 2) << "the rewrite flushes and renames";
+            break;
+        }
+        const std::string left = Slurp(w.dir / "SETHISWEEKN.dat");
+        EXPECT_TRUE(left == before || left == Slurp(clean.dir / "SETHISWEEKN.dat")) << "cut before step " << k;
+        RecordingHost again;
+        RunStructureProcessing(again, w.folder);
+        for (const char* name : kOutputs) EXPECT_EQ(Slurp(w.dir / name), Slurp(clean.dir / name)) << name << ", step " << k;
+        EXPECT_FALSE(std::filesystem::exists(w.dir / "SETHISWEEKN.dat.part"));
+    }
 }
 
 struct FactorWeightCase {
@@ -307,6 +395,7 @@ TEST_P(FactorWeightCheckTest, LabelOrMessageAndInstaller) {
     TempDir dir;
     if (c.marker) Spit(dir / "OPTION1N/KYOSOBA.dat", "x");
     if (c.installer) Spit(dir / "NEWSFX.EXE", "x");
+    WeeklyInputs(dir.path());
     RecordingHost host;
     RunStructureProcessing(host, AppFolder(dir.folder()));
 

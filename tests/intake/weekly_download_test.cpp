@@ -3,6 +3,7 @@
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "intake/FileJvLink.h"
+#include "common/StagedFiles.h"
 #include "intake/StartUp.h"
 #include "support/RecordBuilder.h"
 #include "support/ScriptedJvLink.h"
@@ -377,6 +378,98 @@ TEST(WeeklyDownload, GeneratedTinyWeekThroughTheFileJvLink) {
     EXPECT_EQ(Slurp(dir / "KSTHISWEEKN.dat"), expected["KS"]);
     EXPECT_EQ(Slurp(dir / "HRTHISWEEKN.dat"), expected["HR"]);
     EXPECT_EQ(res.RaRecordCount * 1272u, expected["RA"].size());
+}
+
+}  // namespace
+}  // namespace gf
+
+namespace gf {
+namespace {
+
+// A switch left unfinished that cannot be carried out: the download is not made, and the kept
+// copies stay where they are.
+TEST(WeeklyDownload, AnUnfinishedSwitchThatCannotBeCarriedOutIsNotTouched) {
+    DownloadRun r;
+    Week w;
+    test::Spit(r.dir / "RATHISWEEKN.dat.old", "last week");
+    test::Spit(r.dir / "SETHISWEEKN.dat.new", "this week");
+    test::Spit(r.dir / "gf-switch-record.txt", "switch of a file set\n1 RATHISWEEKN.dat\n1 SETHISWEEKN.dat\nend\n");
+    r.jv.files = w.Files();
+    EXPECT_FALSE(r.Go().replaced);
+    ASSERT_EQ(r.host.Messages().size(), 1u);
+    EXPECT_NE(r.host.Messages()[0].find("gf-switch-record.txt"), std::string::npos) << r.host.Messages()[0];
+    EXPECT_TRUE(r.jv.calls.empty());
+    EXPECT_EQ(r.File("RATHISWEEKN.dat.old"), "last week");
+    EXPECT_EQ(r.File("SETHISWEEKN.dat.new"), "this week");
+    EXPECT_EQ(r.host.Texts(kText1).back(), kEndText);
+}
+
+// A kill at any step of the commit (each rename, flush and removal, and the writing of the
+// commit record): the next start finishes or undoes the switch, so the five files are all last
+// week's or all this week's, and says which in one message; a failing download afterwards keeps
+// that week.
+TEST(WeeklyDownload, ACommitCutOffAtAnyStepLeavesOneWholeWeekAfterTheNextStart) {
+    Week w;
+    std::map<std::string, std::string> thisWeek, lastWeek;
+    {
+        DownloadRun clean;
+        clean.jv.files = w.Files();
+        ASSERT_TRUE(clean.Go().replaced);
+        for (const auto& f : kWeeklyFiles) thisWeek[f.name] = clean.File(f.name);
+    }
+    for (const auto& f : kWeeklyFiles) lastWeek[f.name] = std::string(f.name) + " of last week";
+    auto store = [](const DownloadRun& r) {
+        std::map<std::string, std::string> files;
+        for (const auto& f : kWeeklyFiles)
+            if (r.Exists(f.name)) files[f.name] = r.File(f.name);
+        return files;
+    };
+    struct Killed {};
+    int k = 0;
+    for (;; ++k) {
+        DownloadRun r;
+        test::Spit(r.dir / "OPTION1N/KYOSOBA.dat", "set");
+        for (const auto& [name, bytes] : lastWeek) test::Spit(r.dir / name, bytes);
+        r.jv.files = w.Files();
+        int steps = 0;
+        SetSwitchStepHook([&](std::string_view) {
+            if (steps++ == k) throw Killed{};
+        });
+        bool killed = false;
+        try {
+            r.Go();
+        } catch (const Killed&) {
+            killed = true;
+        }
+        SetSwitchStepHook({});
+        if (!killed) break;
+
+        const bool cutOff = r.Exists("gf-switch-record.txt");
+        RecordingHost start;
+        RunStartUp(AppFolder(r.dir.folder()), start);
+        const auto kept = store(r);
+        EXPECT_TRUE(kept == lastWeek || kept == thisWeek) << "cut before step " << k;
+        EXPECT_FALSE(r.Exists("gf-switch-record.txt")) << k;
+        for (const auto& f : kWeeklyFiles) EXPECT_FALSE(r.Exists((std::string(f.name) + ".old").c_str())) << k;
+        // One message when a switch was under way, saying which week is kept.
+        const auto messages = start.Messages();
+        ASSERT_EQ(messages.size(), cutOff ? 1u : 0u) << k;
+        if (cutOff && kept == thisWeek) {
+            EXPECT_NE(messages.front().find("新しく取得した今週開催データ"), std::string::npos) << messages.front();
+        } else if (cutOff) {
+            EXPECT_TRUE(messages.front().ends_with(kKeptWeekNote)) << messages.front();
+        }
+
+        // The feed folder is missing: the download fails and the week stays.
+        FileJvLink missing({r.dir / "JVFEED", r.dir / "JVSAVE", false});
+        RecordingHost later;
+        std::int32_t count = 0;
+        std::int16_t result = 0;
+        EXPECT_FALSE(WeeklyDownload(missing, later, AppFolder(r.dir.folder()), r.settings, {count, result, [] {}}).replaced);
+        EXPECT_EQ(store(r), kept) << "cut before step " << k;
+    }
+    // Flushes of the five new files, the record, five renames aside and five in place, ...
+    EXPECT_GT(k, 20);
 }
 
 }  // namespace

@@ -240,6 +240,34 @@ TEST(RaceList, NoFilesGiveNoRacesAndEmptyListFiles) {
     }
 }
 
+// A run that lists no race says why, through the host and in its problem text: the race details'
+// data categories when none is one the card lists.
+TEST_F(RaceListTest, NoRaceListedIsExplained) {
+    const struct {
+        const char* name;
+        std::vector<const char*> categories;
+        const char* reason;  // "" when a race is listed
+    } cases[] = {
+        {"cancellations and deletions", {"9", "0", "9"},
+         "今週のレースを1件も一覧にできませんでした。RATHISWEEKNNEW.dat のレース詳細 3 件に、出馬表に載せるデータ区分 "
+         "2〜6 のものがありません（区分 \"0\" 1 件、\"9\" 2 件）。"},
+        {"no race detail", {}, "今週のレースを1件も一覧にできませんでした。RATHISWEEKNNEW.dat にレース詳細のレコードがありません。"},
+        {"a card race", {"9", "2"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::string records;
+        for (std::size_t i = 0; i < c.categories.size(); ++i)
+            records += Ra({c.categories[i], i == 0 ? "2024060105030101" : "2024060105030102"});
+        Spit(dir / "RATHISWEEKNNEW.dat", records);
+        RunState s(AppFolder(dir.folder()));
+        RecordingHost host;
+        const PredictionRunReport report = RunPrediction(s, host, RaceWriterSet{});
+        EXPECT_EQ(report.list.nothingListed, c.reason) << c.name;
+        EXPECT_EQ(host.Messages(), *c.reason ? std::vector<std::string>{c.reason} : std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(report.ProblemText().starts_with(c.reason), true) << c.name;
+    }
+}
+
 TEST(RaceList, AGarbledCodeTableIsReported) {
     TempDir dir;
     Spit(dir / "JRACODE/CodeTable.csv", "2001,01,a,b,c,d,e,f,X\r\n2001,02,a,b,c,d,e,f\r\n");

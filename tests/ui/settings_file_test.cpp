@@ -89,7 +89,9 @@ TEST(SettingsFile, WhatTheProgramDoesNotUseIsNamedAtStartUp) {
             return *c.named && m.find(c.named) != std::string::npos;
         });
         EXPECT_EQ(named, *c.named != 0) << c.lines;
-        if (!*c.named) EXPECT_TRUE(s.notices.empty()) << c.lines;
+        if (!*c.named) {
+            EXPECT_TRUE(s.notices.empty()) << c.lines;
+        }
     }
 }
 
