@@ -4,6 +4,7 @@
 // the end gives an empty item. Items are read one at a time as views into the file's bytes.
 #include "common/ItemText.h"
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -15,28 +16,36 @@ namespace gf {
 class ItemStream {
 public:
     // The items of `content`, which must outlive the stream; none by default.
-    explicit ItemStream(std::string_view content = {}) : reader_(content) { has_ = reader_.Next(ahead_); }
+    explicit ItemStream(std::string_view content = {}) : reader_(content) { Fill(); }
     // The items of a file read into `buffer` (which a caller may keep for many files); nullopt
     // when it does not exist or cannot be read.
     static std::optional<ItemStream> Open(const std::filesystem::path& file, std::string& buffer);
 
     // The next item, valid while the content is; "" past the end.
     std::string_view Next() {
-        if (!has_) return {};
-        const std::string_view item = ahead_;
-        has_ = reader_.Next(ahead_);
+        if (pos_ == count_) return {};
+        const std::string_view item = ahead_[pos_++];
+        if (pos_ == count_) Fill();
         return item;
     }
     // Passes over n items.
     void Skip(std::size_t n) {
-        for (; n > 0 && has_; --n) Next();
+        for (; n > 0 && pos_ < count_; --n) Next();
     }
-    bool AtEnd() const { return !has_; }
+    bool AtEnd() const { return pos_ == count_; }
 
 private:
+    // Reads the next items ahead, so that AtEnd is known: a run of quoted texts a word at a
+    // time, or else one item of any form.
+    void Fill() {
+        pos_ = count_ = 0;
+        reader_.TakeQuotedTexts(ahead_.size(), [this](std::string_view text) { ahead_[count_++] = text; });
+        if (count_ == 0 && reader_.Next(ahead_[0])) count_ = 1;
+    }
+
     ItemReader reader_;
-    std::string_view ahead_;  // the item Next gives, read ahead so that AtEnd is known
-    bool has_ = false;
+    std::array<std::string_view, 32> ahead_;
+    std::size_t pos_ = 0, count_ = 0;
 };
 
 }  // namespace gf
