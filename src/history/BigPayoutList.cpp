@@ -44,7 +44,7 @@ const std::array<Column, kTekichuFGCols> kColumns = {{{"年  本数", 1700},
 std::string TwoDigits(int v) { return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; }
 
 // The hit kind of a HitKindCode. A wide hit beyond the third (code "8") is a wide hit.
-std::optional<std::string> KindName(const std::string& code) {
+std::optional<std::string> KindName(std::string_view code) {
     static const std::array<const char*, 8> names = {"馬連", "ワイド1", "ワイド2", "ワイド3", "馬単", "３連複", "３連単", "ワイド"};
     if (code.size() == 1 && code[0] >= '1' && code[0] <= '8') return Cp(names[static_cast<std::size_t>(code[0] - '1')]);
     return std::nullopt;
@@ -93,9 +93,9 @@ public:
         held_.candidate = {s.substr(0, 4) + Cp("年"), s.substr(4, 2) + Cp("月"), s.substr(6, 2) + Cp("日"), venueName,
                            s.substr(10, 2) + Cp("回"), s.substr(12, 2) + Cp("日")};
         takeKkLines_ = 0;
-        auto items = ItemStream::Open((app_ / "TEKICHU") / (s + "lupRCM.txt"));
+        auto items = ItemStream::Open((app_ / "TEKICHU") / (s + "lupRCM.txt"), buffer_);
         if (!items) return;
-        std::string current;
+        std::string_view current;
         while (!items->AtEnd()) {
             if (current == "RC") RcBlock(*items, current);
             if (current == "AT") {
@@ -112,12 +112,12 @@ public:
     }
 
 private:
-    void RcBlock(ItemStream& items, std::string& current) {
+    void RcBlock(ItemStream& items, std::string_view& current) {
         current = items.Next();
         if (current.empty()) return;
         current = items.Next();
         current = items.Next();
-        held_.raceText = current + "R";
+        (held_.raceText = current) += 'R';
         current = items.Next();
         held_.raceName = current;
         for (std::size_t i = 0; i < held_.rcItems.size(); ++i) {
@@ -128,7 +128,7 @@ private:
         current = items.Next();  // the next line's tag
     }
 
-    void AtBlock(ItemStream& items, std::string& current) {
+    void AtBlock(ItemStream& items, std::string_view& current) {
         current = items.Next();
         if (current.empty()) return;
         current = items.Next();
@@ -142,7 +142,7 @@ private:
         held_.payout = current;
     }
 
-    void KkBlock(ItemStream& items, std::string& current) {
+    void KkBlock(ItemStream& items, std::string_view& current) {
         current = items.Next();
         if (current.empty()) return;
         if (current == "1") held_.payoutKind = Cp("単勝");
@@ -195,6 +195,7 @@ private:
     HitListFile file_;
     HeldTexts held_;
     int16_t takeKkLines_ = 0;
+    std::string buffer_;  // each line-up file read into it in turn
 };
 
 }  // namespace

@@ -1,13 +1,11 @@
 #include "history/ItemStream.h"
 
-#include "common/ItemText.h"
-
 namespace gf {
 
-std::optional<ItemStream> ItemStream::Open(const std::filesystem::path& file) {
-    const auto bytes = ReadFileBytes(file);
+std::optional<ItemStream> ItemStream::Open(const std::filesystem::path& file, std::string& buffer) {
+    const auto bytes = ReadFileInto(file, buffer);
     if (!bytes) return std::nullopt;
-    return ItemStream(ReadItems(*bytes));
+    return ItemStream(*bytes);
 }
 
 }  // namespace gf

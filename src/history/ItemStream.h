@@ -1,38 +1,51 @@
 #pragma once
 // The items of a day file as one flat sequence, the way the past-performance windows read
 // them: a line end separates two items as a comma does, quotes are taken off, and reading past
-// the end gives an empty item.
+// the end gives an empty item. Items are read one at a time as views into the file's bytes.
+#include "common/ItemText.h"
+
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace gf {
 
 class ItemStream {
 public:
-    explicit ItemStream(std::vector<std::string> items) : items_(std::move(items)) {}
-    // The items of a file; nullopt when it does not exist or cannot be read.
-    static std::optional<ItemStream> Open(const std::filesystem::path& file);
+    // The items of `content`, which must outlive the stream; none by default.
+    explicit ItemStream(std::string_view content = {}) : reader_(content) { Fill(); }
+    // The items of a file read into `buffer` (which a caller may keep for many files); nullopt
+    // when it does not exist or cannot be read.
+    static std::optional<ItemStream> Open(const std::filesystem::path& file, std::string& buffer);
 
-    // The next item; "" past the end.
-    const std::string& Next() {
-        static const std::string empty;
-        return pos_ < items_.size() ? items_[pos_++] : empty;
+    // The next item, valid while the content is; "" past the end.
+    std::string_view Next() {
+        if (pos_ == count_) return {};
+        const std::string_view item = ahead_[pos_++];
+        if (pos_ == count_) Fill();
+        return item;
     }
     // Passes over n items.
-    void Skip(std::size_t n) { pos_ = pos_ + n < items_.size() ? pos_ + n : items_.size(); }
-    bool AtEnd() const { return pos_ >= items_.size(); }
-    std::size_t Position() const { return pos_; }
-    // Steps back one item, so the item just read is read again.
-    void Back() {
-        if (pos_ > 0) --pos_;
+    void Skip(std::size_t n) {
+        for (; n > 0 && pos_ < count_; --n) Next();
     }
+    bool AtEnd() const { return pos_ == count_; }
 
 private:
-    std::vector<std::string> items_;
-    std::size_t pos_ = 0;
+    // Reads the next items ahead, so that AtEnd is known: a run of quoted texts a word at a
+    // time, or else one item of any form.
+    void Fill() {
+        pos_ = count_ = 0;
+        reader_.TakeQuotedTexts(ahead_.size(), [this](std::string_view text) { ahead_[count_++] = text; });
+        if (count_ == 0 && reader_.Next(ahead_[0])) count_ = 1;
+    }
+
+    ItemReader reader_;
+    std::array<std::string_view, 32> ahead_;
+    std::size_t pos_ = 0, count_ = 0;
 };
 
 }  // namespace gf

@@ -119,22 +119,25 @@ std::vector<MeetingListItem> ScanMeetings(const AppFolder& app, Host& host, cons
 
     const std::vector<MeetingId> candidates = ListedMeetingCandidates(app, range);
     std::vector<MeetingListItem> list;
+    std::string buffer;  // each hit summary file read into it in turn
     std::size_t next = 0;
     ForEachScanDate(range, [&](int y, int m, int d) {
                 host.SetText(kMeetingStatusBox, MeetingScanStatus(y, m, d));
                 const std::string date = std::to_string(y) + TwoDigits(m) + TwoDigits(d);
                 for (; next < candidates.size() && candidates[next].str().compare(0, 8, date) == 0; ++next) {
                     const MeetingId& id = candidates[next];
-                    auto items = ItemStream::Open(HitSummaryPath(app, id));
+                    auto items = ItemStream::Open(HitSummaryPath(app, id), buffer);
                     if (!items) {
                         problems.Add("cannot read " + HitSummaryPath(app, id).string());
                         continue;
                     }
-                    std::array<std::string, items::kHitSummaryDate> date6;
-                    for (auto& item : date6) item = items->Next();
-                    if (date6[0].empty()) continue;
                     std::string text;
-                    for (const auto& item : date6) text += item;
+                    for (std::size_t i = 0; i < items::kHitSummaryDate; ++i) {
+                        const std::string_view item = items->Next();
+                        if (i == 0 && item.empty()) break;
+                        text += item;
+                    }
+                    if (text.empty()) continue;
                     text += std::string(18, ' ') + id.str();
                     list.push_back({std::move(text), id});
                     if (index) {

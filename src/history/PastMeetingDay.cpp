@@ -21,13 +21,12 @@ GridData Grid(int rows, int cols, int fixedRows, int fixedCols) {
     return g;
 }
 
-std::string U(const std::string& cp932) { return Cp932ToUtf8Lossy(cp932); }
+std::string U(std::string_view cp932) { return Cp932ToUtf8Lossy(cp932); }
 
-// The items of one of the day's files; an empty stream (every item empty) when it is missing.
-ItemStream DayFile(const AppFolder& app, const std::optional<MeetingId>& id, const char* suffix) {
-    if (!id) return ItemStream({});
-    auto items = ItemStream::Open((app / "TEKICHU") / (id->str() + suffix));
-    return items ? std::move(*items) : ItemStream({});
+// The bytes of one of the day's files; none (every item empty) when it is missing.
+std::string DayFile(const AppFolder& app, const std::optional<MeetingId>& id, const char* suffix) {
+    if (!id) return {};
+    return ReadFileBytes((app / "TEKICHU") / (id->str() + suffix)).value_or(std::string());
 }
 
 // The first n characters of a UTF-8 text.
@@ -52,9 +51,9 @@ std::string LastCharacters(const std::string& utf8, std::size_t n) {
 
 // The last two characters of the value + 100 ("01" for 1); a text that is not a whole number
 // stays as it is.
-std::string TwoDigitForm(const std::string& item) {
+std::string TwoDigitForm(std::string_view item) {
     const auto v = ToWhole(item);
-    if (!v) return item;
+    if (!v) return std::string(item);
     const std::string t = std::to_string(*v + 100);
     return t.substr(t.size() - 2);
 }
@@ -206,23 +205,26 @@ void ShowRaceLines(PastMeetingDayView& v, ItemStream items, const std::string& l
         while (!items.AtEnd() && !found) found = items.Next() == "RC";
         v.Text2[k] = description;
         if (!found) continue;
-        std::array<std::string, items::kLineupRC> p;  // p[1]..p[11], the items after the tag
+        std::array<std::string_view, items::kLineupRC> p;  // p[1]..p[11], the items after the tag
         for (std::size_t i = 1; i < p.size(); ++i) p[i] = items.Next();
         if (p[3].empty()) continue;
-        v.Text2[k] += U(p[3] + Utf8ToCp932("R ") + p[4] + p[5] + p[6] + p[7] + p[8] + p[9] + "m " + " SD=" + p[10] +
-                        " " + p[11]);
+        std::string line(p[3]);
+        line += "R ";
+        for (std::size_t i = 4; i <= 9; ++i) line += p[i];
+        ((((line += "m ") += " SD=") += p[10]) += ' ') += p[11];
+        v.Text2[k] += U(line);
     }
 }
 
 void ShowRunners(PastMeetingDayView& v, ItemStream items) {
     int n = 0;
     while (!items.AtEnd()) {
-        const std::string item = items.Next();
+        const std::string_view item = items.Next();
         if (item == "RR") ++n;
         if (item != "HS") continue;
-        const std::string h1 = items.Next();
+        const std::string_view h1 = items.Next();
         if (h1.empty()) continue;
-        std::array<std::string, items::kLineupHSResults> h;  // h[2]..h[16]
+        std::array<std::string_view, items::kLineupHSResults> h;  // h[2]..h[16]
         for (std::size_t i = 2; i < h.size(); ++i) h[i] = items.Next();
         const auto r = ToWhole(h1);
         if (!r || *r < 1 || *r > 18 || n < 1 || n > kPastRaceTabs) continue;
@@ -241,12 +243,12 @@ void ShowRunners(PastMeetingDayView& v, ItemStream items) {
 void ShowHits(PastMeetingDayView& v, ItemStream items) {
     int n = 0;
     while (!items.AtEnd()) {
-        const std::string item = items.Next();
+        const std::string_view item = items.Next();
         if (item == "RR") ++n;
         if (item != "AT") continue;
-        const std::string a1 = items.Next();
+        const std::string_view a1 = items.Next();
         if (a1.empty()) continue;
-        std::array<std::string, items::kLineupAT> a;  // a[2]..a[5]
+        std::array<std::string_view, items::kLineupAT> a;  // a[2]..a[5]
         for (std::size_t i = 2; i < a.size(); ++i) a[i] = items.Next();
         // Codes above 7 (a wide hit beyond the third) have no row.
         const auto row = ToWhole(a[2]);
@@ -288,14 +290,16 @@ void ShowPastMeetingDay(PastMeetingDayView& view, const AppFolder& app, const st
     view.CurrentMeetingId = LastCharacters(listItem, 14);
     // Only a MeetingId of 14 digits names a file; anything else reads as a missing day.
     const std::optional<MeetingId> id = MeetingId::From(view.CurrentMeetingId);
-    ShowHitSummary(view, DayFile(app, id, "tekichu.txt"));
-    ShowRateTable(view, DayFile(app, id, "kaiteki.txt"));
-    ShowFormationHits(view, DayFile(app, id, "tekichuPC.txt"));
-    ShowFormationRates(view, DayFile(app, id, "kaitekiPC.txt"));
+    ShowHitSummary(view, ItemStream(DayFile(app, id, "tekichu.txt")));
+    ShowRateTable(view, ItemStream(DayFile(app, id, "kaiteki.txt")));
+    ShowFormationHits(view, ItemStream(DayFile(app, id, "tekichuPC.txt")));
+    ShowFormationRates(view, ItemStream(DayFile(app, id, "kaitekiPC.txt")));
     PrepareRaceTabs(view);
-    ShowRaceLines(view, DayFile(app, id, "lupRCM.txt"), listItem);
-    ShowRunners(view, DayFile(app, id, "lupRCM.txt"));
-    ShowHits(view, DayFile(app, id, "lupRCM.txt"));
+    // The line-up file is read once; its three passes each read its items from the start.
+    const std::string lineup = DayFile(app, id, "lupRCM.txt");
+    ShowRaceLines(view, ItemStream(lineup), listItem);
+    ShowRunners(view, ItemStream(lineup));
+    ShowHits(view, ItemStream(lineup));
 }
 
 }  // namespace gf

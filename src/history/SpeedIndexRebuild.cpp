@@ -28,21 +28,22 @@ std::optional<float> DecimalNumber(std::string_view text) {
     return v;
 }
 
-// Appends bytes; a failure is counted and the pass goes on.
-void Append(const std::filesystem::path& file, std::string_view bytes, ProblemReport& problems) {
+// Writes a whole file; a failure is counted and the pass goes on.
+void Write(const std::filesystem::path& file, std::string_view bytes, ProblemReport& problems) {
     try {
-        AppendFileBytes(file, bytes);
+        WriteFileBytes(file, bytes);
     } catch (const std::exception& e) {
         problems.Add(e.what());
     }
 }
 
-void Empty(const std::filesystem::path& file, ProblemReport& problems) {
-    try {
-        WriteFileBytes(file, "");
-    } catch (const std::exception& e) {
-        problems.Add(e.what());
-    }
+// The race number text as it can stand in a RaceId: both files hold one race a line and the
+// daily file's fields are separated by commas, so line ends and commas of the item are dropped.
+std::string RaceNumberText(std::string_view item) {
+    std::string text;
+    for (const char c : item)
+        if (c != '\r' && c != '\n' && c != ',') text += c;
+    return text;
 }
 
 }  // namespace
@@ -68,61 +69,72 @@ std::optional<std::string> HorseSpeedCell(long long distance, std::string_view r
 
 void RebuildSpeedIndex(const AppFolder& app, Host& host, ProblemReport& problems) {
     host.SetText(kMeetingStatusBox, "DAVの外部指数作成開始");
-    const std::filesystem::path raceIds = RaceIdListPath(app);
-    Empty(raceIds, problems);
-    std::string dailyDate;
+    // Each output is written whole once its lines are known: the race id list at the end, a
+    // daily file when the pass leaves its date. The files come out as emptying them first and
+    // appending line by line would leave them.
+    std::string raceIds, daily, dailyDate, buffer;
+    auto endDailyFile = [&] {
+        if (!dailyDate.empty()) Write(RebuiltDailySpeedPath(app, dailyDate), daily, problems);
+        daily.clear();
+    };
 
-    const auto indexBytes = ReadFileBytes(MeetingIndexPath(app));
-    if (!indexBytes) return;
-    for (std::string_view line : SplitLines(*indexBytes)) {
-        const auto meeting = MeetingId::From(line);
-        if (!meeting) {
-            problems.Add("meeting index line \"" + std::string(line) + "\" is not 14 digits");
-            continue;
-        }
-        auto items = ItemStream::Open((app / "TEKICHU") / (meeting->str() + "lupRCM.txt"));
-        if (!items) continue;
-        while (!items->AtEnd()) {
-            if (items->Next() != "RC") continue;
-            std::array<std::string, 9> race;
-            for (auto& item : race) item = items->Next();
-            const std::string raceId = meeting->str() + race[2];
-            Append(raceIds, raceId + "\r\n", problems);
-            host.SetText(kMeetingStatusBox, Cp932ToUtf8Lossy(raceId) + "DAVの外部指数作成中");
-            const std::string date = meeting->str().substr(0, 8);
-            if (date != dailyDate) {
-                dailyDate = date;
-                Empty(RebuiltDailySpeedPath(app, dailyDate), problems);
+    if (const auto indexBytes = ReadFileBytes(MeetingIndexPath(app))) {
+        for (std::string_view line : SplitLines(*indexBytes)) {
+            const auto meeting = MeetingId::From(line);
+            if (!meeting) {
+                problems.Add("meeting index line \"" + std::string(line) + "\" is not 14 digits");
+                continue;
             }
-            const auto distance = ToWhole(race[8]);
-
-            std::array<std::optional<std::string>, kHorseCells + 1> cells;  // horse numbers 1..19
-            for (std::size_t counted = 0; counted < kRunnerItemLimit && !items->AtEnd();) {
-                const std::string& item = items->Next();
-                ++counted;
-                if (item == "Q1") break;
-                if (item == "RC") {  // no "Q1": the next race begins here
-                    items->Back();
-                    break;
+            auto items = ItemStream::Open((app / "TEKICHU") / (meeting->str() + "lupRCM.txt"), buffer);
+            if (!items) continue;
+            bool raceAhead = false;  // the runner items of a race without "Q1" ended at the next "RC"
+            while (raceAhead || !items->AtEnd()) {
+                if (!raceAhead && items->Next() != "RC") continue;
+                raceAhead = false;
+                std::array<std::string_view, 9> race;
+                for (auto& item : race) item = items->Next();
+                const std::string raceId = meeting->str() + RaceNumberText(race[2]);
+                (raceIds += raceId) += "\r\n";
+                host.SetText(kMeetingStatusBox, Cp932ToUtf8Lossy(raceId) + "DAVの外部指数作成中");
+                const std::string date = meeting->str().substr(0, 8);
+                if (date != dailyDate) {
+                    endDailyFile();
+                    dailyDate = date;
                 }
-                if (item != "HS") continue;
-                items->Skip(2);
-                const std::string horse = items->Next();
-                const std::string rank = items->Next();
-                items->Skip(8);
-                const std::string time = items->Next();
-                if (!distance) continue;
-                const auto number = ToWhole(horse);
-                if (!number || *number < 1 || *number > static_cast<long long>(kHorseCells)) continue;
-                if (auto cell = HorseSpeedCell(*distance, rank, time))
-                    cells[static_cast<std::size_t>(*number)] = std::move(*cell);
+                const auto distance = ToWhole(race[8]);
+
+                std::array<std::optional<std::string>, kHorseCells + 1> cells;  // horse numbers 1..19
+                for (std::size_t counted = 0; counted < kRunnerItemLimit && !items->AtEnd();) {
+                    const std::string_view item = items->Next();
+                    ++counted;
+                    if (item == "Q1") break;
+                    if (item == "RC") {  // no "Q1": the next race begins here
+                        raceAhead = true;
+                        break;
+                    }
+                    if (item != "HS") continue;
+                    items->Skip(2);
+                    const std::string_view horse = items->Next();
+                    const std::string_view rank = items->Next();
+                    items->Skip(8);
+                    const std::string_view time = items->Next();
+                    if (!distance) continue;
+                    const auto number = ToWhole(horse);
+                    if (!number || *number < 1 || *number > static_cast<long long>(kHorseCells)) continue;
+                    if (auto cell = HorseSpeedCell(*distance, rank, time))
+                        cells[static_cast<std::size_t>(*number)] = std::move(*cell);
+                }
+                std::size_t n = 0;
+                while (n + 1 <= kHorseCells && cells[n + 1]) ++n;
+                if (n == 0) continue;
+                daily += raceId;
+                for (std::size_t h = 1; h <= n; ++h) (daily += ',') += *cells[h];
+                daily += "\r\n";
             }
-            std::string daily = raceId;
-            std::size_t n = 0;
-            while (n + 1 <= kHorseCells && cells[n + 1]) daily += "," + *cells[++n];
-            if (n >= 1) Append(RebuiltDailySpeedPath(app, dailyDate), daily + "\r\n", problems);
         }
     }
+    endDailyFile();
+    Write(RaceIdListPath(app), raceIds, problems);
 }
 
 }  // namespace gf

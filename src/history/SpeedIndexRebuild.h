@@ -27,7 +27,9 @@ std::optional<std::string> HorseSpeedCell(long long distance, std::string_view r
 // line ("RC") gives its RaceId line and the status "<RaceId>DAVの外部指数作成中"; the first race
 // of a date empties that date's daily file; the runner lines ("HS") up to the race's "Q1" (or the
 // next "RC", when "Q1" is missing, or at most 1000 other items) give the horse cells, and horses
-// 1..n with cells give one daily line. Index lines that are not 14 digits are passed over.
+// 1..n with cells give one daily line. Index lines that are not 14 digits are passed over. A
+// race number item's line ends and commas are left out of its RaceId, so that each file keeps
+// one race a line (and the daily file its fields). Each file is written whole, once.
 // Shows no message; files that cannot be read or written are counted in `problems`.
 void RebuildSpeedIndex(const AppFolder& app, Host& host, ProblemReport& problems);
 

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -140,6 +141,20 @@ TEST(HistorySeason, WrittenDaysAreListedRebuiltAndShown) {
     // The hit list file: a line per hit, three more per race with a quinella hit.
     const BigPayoutListResult big = LoadBigPayoutList(app, host, {2024, 2028});
     EXPECT_EQ(SplitLines(Slurp(season / "TEKICHU/ATARILIST.txt")).size(), ats + 3 * quinellaRaces);
+
+    // GF_HISTORY_OUTPUTS=<dir> keeps the files written and the status texts shown, so that two
+    // builds can be compared with diff -r.
+    if (const char* keep = std::getenv("GF_HISTORY_OUTPUTS")) {
+        const fs::path out(keep);
+        fs::remove_all(out);
+        fs::create_directories(out / "TEKICHU");
+        fs::copy(season / "SOKUDO", out / "SOKUDO", fs::copy_options::recursive);
+        for (const char* name : {"RACEIDYMDLKN.txt", "ATARILIST.txt"})
+            fs::copy_file(season / "TEKICHU" / name, out / "TEKICHU" / name);
+        std::string texts;
+        for (const std::string& text : host.Texts(kMeetingStatusBox)) texts += text + "\n";
+        test::Spit(out / "status.txt", texts);
+    }
 }
 
 }  // namespace

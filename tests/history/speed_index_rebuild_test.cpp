@@ -122,6 +122,21 @@ TEST_F(SpeedIndexRebuildTest, ARaceWithoutQ1EndsItsRunnersAtTheNextRace) {
     EXPECT_EQ(Daily("20241014"), "2024101405040501,60364,01\r\n2024101405040502,61891,02,61891,01\r\n");
 }
 
+TEST_F(SpeedIndexRebuildTest, ARaceNumberHoldingALineEndOrCommaKeepsOneRaceALineAndItsFields) {
+    std::filesystem::create_directories(dir / "SOKUDO");
+    Index("20241014050405\r\n");
+    // Quoted items may hold line ends and commas; the RaceId takes the item without them.
+    Lineup("20241014050405", Head() + Race("0\r\n1", "1600", {{" 1", " 3", "1.35.42"}}) +
+                                 Race("\r\n", "1600", {{" 1", " 1", "1.36.20"}}) +
+                                 Race("1,2", "1600", {{" 1", " 2", "1.35.42"}}));
+    Rebuild();
+    EXPECT_EQ(Slurp(dir / "SOKUDO/RACEID.txt"), "2024101405040501\r\n20241014050405\r\n2024101405040512\r\n");
+    EXPECT_EQ(Daily("20241014"), "2024101405040501,60364,03\r\n20241014050405,59875,01\r\n2024101405040512,60364,02\r\n");
+    const auto texts = host.Texts(kMeetingStatusBox);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[2], "20241014050405DAVの外部指数作成中");
+}
+
 TEST_F(SpeedIndexRebuildTest, EmptyOrHostileIndexTouchesNoDailyFile) {
     std::filesystem::create_directories(dir / "SOKUDO");
     Index("");
