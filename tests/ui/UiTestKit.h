@@ -1,11 +1,13 @@
 #pragma once
 // Helpers of the window and end-to-end tests: pictures, clicks, texts, open windows and the
 // progress dialog.
+#include "common/ui/GridView.h"
 #include "common/ui/ShowWindow.h"
 #include "common/ui/WindowPicture.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +28,22 @@ inline void Snap(QWidget& w, const std::string& name) {
 }
 
 inline std::string Utf8(const QString& s) { return s.toStdString(); }
+
+// A grid cell's text and colours as its table shows them.
+inline std::string Cell(const GridTable* t, int r, int c) { return Utf8(t->model()->index(r, c).data().toString()); }
+inline QColor CellBack(const GridTable* t, int r, int c) {
+    return t->model()->index(r, c).data(Qt::BackgroundRole).value<QBrush>().color();
+}
+inline QColor CellFore(const GridTable* t, int r, int c) {
+    return t->model()->index(r, c).data(Qt::ForegroundRole).value<QBrush>().color();
+}
+// The text of a header section: a column's heading (Qt::Horizontal) or a row's (Qt::Vertical).
+inline std::string Heading(const GridTable* t, Qt::Orientation o, int section) {
+    return Utf8(t->model()->headerData(section, o).toString());
+}
+inline void ClickCell(GridTable* t, int r, int c) {
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(r, c)).center());
+}
 
 // The text of a status box.
 inline std::string Text(const QLineEdit* box) { return Utf8(box->text()); }

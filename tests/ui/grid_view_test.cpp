@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
-#include <QTableWidget>
 
 #include <memory>
 #include <string>
@@ -45,7 +44,7 @@ GridData RunnerGrid() {
 TEST(GridView, FirstFixedRowAndColumnAreFrozenHeadersOverCellsAtTheGridsCoordinates) {
     QWidget window;
     window.resize(320, 200);
-    QTableWidget* table = MakeGridWidget(&window, "RACEDETAILGrid1");
+    GridTable* table = MakeGridWidget(&window, "RACEDETAILGrid1");
     table->setGeometry(0, 0, 320, 200);
     const GridData g = RunnerGrid();
     ShowGrid(*table, g);
@@ -55,9 +54,9 @@ TEST(GridView, FirstFixedRowAndColumnAreFrozenHeadersOverCellsAtTheGridsCoordina
     EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
     ASSERT_EQ(table->rowCount(), 31);
     ASSERT_EQ(table->columnCount(), 5);
-    // Every cell's item at its grid coordinates, the heading cells hidden behind the headers.
-    EXPECT_EQ(Utf8(table->item(2, 1)->text()), "馬2");
-    EXPECT_EQ(Utf8(table->item(0, 1)->text()), "馬名");
+    // Every cell at its grid coordinates, the heading cells hidden behind the headers.
+    EXPECT_EQ(test::Cell(table, 2, 1), "馬2");
+    EXPECT_EQ(test::Cell(table, 0, 1), "馬名");
     EXPECT_TRUE(table->isRowHidden(0));
     EXPECT_TRUE(table->isColumnHidden(0));
     EXPECT_FALSE(table->isRowHidden(1));
@@ -65,8 +64,8 @@ TEST(GridView, FirstFixedRowAndColumnAreFrozenHeadersOverCellsAtTheGridsCoordina
     // The headers carry the heading texts, the corner the corner cell's.
     ASSERT_TRUE(table->horizontalHeader()->isVisible());
     ASSERT_TRUE(table->verticalHeader()->isVisible());
-    EXPECT_EQ(Utf8(table->horizontalHeaderItem(1)->text()), "馬名");
-    EXPECT_EQ(Utf8(table->verticalHeaderItem(7)->text()), "7");
+    EXPECT_EQ(test::Heading(table, Qt::Horizontal, 1), "馬名");
+    EXPECT_EQ(test::Heading(table, Qt::Vertical, 7), "7");
     QLabel* corner = GridCorner(*table);
     ASSERT_NE(corner, nullptr);
     EXPECT_TRUE(corner->isVisible());
@@ -75,14 +74,15 @@ TEST(GridView, FirstFixedRowAndColumnAreFrozenHeadersOverCellsAtTheGridsCoordina
               QSize(table->verticalHeader()->width(), table->horizontalHeader()->height()));
 
     // Heading colours: button face unless coloured; cells white unless coloured.
-    EXPECT_EQ(table->horizontalHeaderItem(1)->background().color(), Rgb(kGridButtonFace));
-    EXPECT_EQ(table->horizontalHeaderItem(3)->background().color(), Rgb(0xC0FFC0));
-    EXPECT_EQ(table->item(1, 1)->background().color(), Rgb(kGridWhite));
-    EXPECT_EQ(table->item(2, 3)->background().color(), Rgb(0xFFC0C0));
-    EXPECT_EQ(table->item(2, 3)->foreground().color(), Rgb(0x0000FF));
-    EXPECT_EQ(table->item(2, 3)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
-    EXPECT_TRUE(table->item(2, 3)->flags() & Qt::ItemIsSelectable);
-    EXPECT_FALSE(table->item(0, 3)->flags() & Qt::ItemIsSelectable);
+    EXPECT_EQ(table->model()->headerData(1, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color(), Rgb(kGridButtonFace));
+    EXPECT_EQ(table->model()->headerData(3, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color(), Rgb(0xC0FFC0));
+    EXPECT_EQ(test::CellBack(table, 1, 1), Rgb(kGridWhite));
+    EXPECT_EQ(test::CellBack(table, 2, 3), Rgb(0xFFC0C0));
+    EXPECT_EQ(test::CellFore(table, 2, 3), Rgb(0x0000FF));
+    EXPECT_EQ(table->model()->index(2, 3).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_TRUE(table->model()->flags(table->model()->index(2, 3)) & Qt::ItemIsSelectable);
+    EXPECT_FALSE(table->model()->flags(table->model()->index(0, 3)) & Qt::ItemIsSelectable);
 
     // Widths and heights from twips: the fixed column's width is the row header's.
     EXPECT_EQ(table->columnWidth(1), 100);
@@ -99,8 +99,8 @@ TEST(GridView, FirstFixedRowAndColumnAreFrozenHeadersOverCellsAtTheGridsCoordina
 }
 
 TEST(GridView, FurtherFixedRowsAreHeadingCellsAndAGridShownAgainDropsTheOldHeaders) {
-    QTableWidget* table = MakeGridWidget(nullptr, "HAITOGrid1");
-    std::unique_ptr<QTableWidget> owner(table);
+    GridTable* table = MakeGridWidget(nullptr, "HAITOGrid1");
+    std::unique_ptr<GridTable> owner(table);
     GridData g;
     g.Resize(4, 3);
     g.FixedRows = 2;
@@ -112,19 +112,19 @@ TEST(GridView, FurtherFixedRowsAreHeadingCellsAndAGridShownAgainDropsTheOldHeade
     EXPECT_FALSE(table->isColumnHidden(0));
     EXPECT_FALSE(table->horizontalHeader()->isHidden());
     EXPECT_TRUE(table->verticalHeader()->isHidden());
-    EXPECT_EQ(Utf8(table->horizontalHeaderItem(1)->text()), "単勝");
+    EXPECT_EQ(test::Heading(table, Qt::Horizontal, 1), "単勝");
     // The second fixed row is a row of heading cells, not selectable.
     EXPECT_FALSE(table->isRowHidden(1));
-    EXPECT_EQ(table->item(1, 1)->background().color(), Rgb(kGridButtonFace));
-    EXPECT_FALSE(table->item(1, 1)->flags() & Qt::ItemIsSelectable);
-    EXPECT_TRUE(table->item(2, 1)->flags() & Qt::ItemIsSelectable);
+    EXPECT_EQ(test::CellBack(table, 1, 1), Rgb(kGridButtonFace));
+    EXPECT_FALSE(table->model()->flags(table->model()->index(1, 1)) & Qt::ItemIsSelectable);
+    EXPECT_TRUE(table->model()->flags(table->model()->index(2, 1)) & Qt::ItemIsSelectable);
 
     // Shown again without fixed rows: every row shows as a plain cell row, no header.
     g.FixedRows = 0;
     ShowGrid(*table, g);
     EXPECT_FALSE(table->isRowHidden(0));
     EXPECT_TRUE(table->horizontalHeader()->isHidden());
-    EXPECT_TRUE(table->item(0, 1)->flags() & Qt::ItemIsSelectable);
+    EXPECT_TRUE(table->model()->flags(table->model()->index(0, 1)) & Qt::ItemIsSelectable);
 
     // An empty grid shows an empty table.
     ShowGrid(*table, GridData{});

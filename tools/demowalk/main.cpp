@@ -7,6 +7,7 @@
 #include "Program.h"
 #include "QtHost.h"
 
+#include "common/ui/GridView.h"
 #include "common/ui/ShowWindow.h"
 #include "history/ui/KakoSeisekiZ.h"
 #include "history/ui/TekichuListZ.h"
@@ -28,7 +29,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -224,13 +224,14 @@ bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
         walk.Snap(list, std::string("YOSOKEKKATHISWEEKNZ-race-") + tabs[tab]);
     }
     list.SSTab1->setCurrentIndex(0);
-    QTableWidget* runners = list.RACEDETAILGrid1;
-    if (runners->rowCount() < 2 || !runners->item(1, 6) || runners->item(1, 6)->text().isEmpty())
+    GridTable* runners = list.RACEDETAILGrid1;
+    const QModelIndex horse = runners->model()->index(1, 6);
+    if (!horse.isValid() || runners->Text(1, 6).isEmpty())
         return walk.Fail("the first race shows no runner");
-    QTest::mouseClick(runners->viewport(), Qt::LeftButton, {}, runners->visualItemRect(runners->item(1, 6)).center());
+    QTest::mouseClick(runners->viewport(), Qt::LeftButton, {}, runners->visualRect(horse).center());
     Kakoso* pastRuns = Kakoso::Instance();
     if (!pastRuns) return walk.Fail("the past-runs window did not open");
-    walk.Step("  " + std::to_string(pastRuns->Runs().N) + " runs of " + runners->item(1, 6)->text().toStdString());
+    walk.Step("  " + std::to_string(pastRuns->Runs().N) + " runs of " + runners->Text(1, 6).toStdString());
     walk.Snap(*pastRuns, "Kakoso");
     return true;
 }
