@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QFontMetricsF>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace gf::test {
 
@@ -43,6 +46,34 @@ inline std::string Heading(const GridTable* t, Qt::Orientation o, int section) {
 }
 inline void ClickCell(GridTable* t, int r, int c) {
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(r, c)).center());
+}
+
+// The texts of a grid that its table does not show whole: each line of a cell's text, with the
+// cell's text margins, wider than its column, or of a heading wider than its header section.
+// Each is named "<grid> (row, column) text".
+inline std::vector<std::string> CutTexts(const GridTable& t) {
+    std::vector<std::string> cut;
+    const GridData& g = t.Data();
+    const QFontMetricsF cellFont(t.font());
+    const QFontMetricsF headFont(t.horizontalHeader()->font());
+    const bool headRow = !t.horizontalHeader()->isHidden();
+    const bool headCol = !t.verticalHeader()->isHidden();
+    for (int c = 0; c < g.Cols; ++c) {
+        const int width = c == 0 && headCol ? t.verticalHeader()->width() : t.columnWidth(c);
+        for (int r = 0; r < g.Rows; ++r) {
+            const bool heading = (r == 0 && headRow) || (c == 0 && headCol);
+            const QFontMetricsF& fm = heading ? headFont : cellFont;
+            const int margin = heading ? GridHeaderTextMargin(t) : GridCellTextMargin(t);
+            const QString text = t.Text(r, c);
+            for (const QString& line : text.split('\n'))
+                if (fm.horizontalAdvance(line) + margin > width) {
+                    cut.push_back(Utf8(t.objectName()) + " (" + std::to_string(r) + ", " + std::to_string(c) + ") " +
+                                  Utf8(text));
+                    break;
+                }
+        }
+    }
+    return cut;
 }
 
 // The text of a status box.
