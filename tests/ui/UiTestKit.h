@@ -48,8 +48,8 @@ inline void ClickCell(GridTable* t, int r, int c) {
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(r, c)).center());
 }
 
-// The texts of a grid that its table does not show whole: each line of a cell's text, with the
-// cell's text margins, wider than its column, or of a heading wider than its header section.
+// The texts of a grid that its table does not show whole: a cell's text that with the cell's
+// text margins is wider than its column, or a heading wider than its header section.
 // Each is named "<grid> (row, column) text".
 inline std::vector<std::string> CutTexts(const GridTable& t) {
     std::vector<std::string> cut;
@@ -65,12 +65,9 @@ inline std::vector<std::string> CutTexts(const GridTable& t) {
             const QFontMetricsF& fm = heading ? headFont : cellFont;
             const int margin = heading ? GridHeaderTextMargin(t) : GridCellTextMargin(t);
             const QString text = t.Text(r, c);
-            for (const QString& line : text.split('\n'))
-                if (fm.horizontalAdvance(line) + margin > width) {
-                    cut.push_back(Utf8(t.objectName()) + " (" + std::to_string(r) + ", " + std::to_string(c) + ") " +
-                                  Utf8(text));
-                    break;
-                }
+            if (fm.horizontalAdvance(text) + margin > width)
+                cut.push_back(Utf8(t.objectName()) + " (" + std::to_string(r) + ", " + std::to_string(c) + ") " +
+                              Utf8(text));
         }
     }
     return cut;

@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,52 @@ TEST(GridView, FurtherFixedRowsAreHeadingCellsAndAGridShownAgainDropsTheOldHeade
     ShowGrid(*table, GridData{});
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_EQ(table->columnCount(), 0);
+}
+
+TEST(GridView, AColumnNarrowerThanItsTextsWidensToTheWidestAndAClickNamesTheGridsCell) {
+    QWidget window;
+    window.resize(900, 200);
+    GridTable* table = MakeGridWidget(&window, "KakoSeiFG");
+    table->setGeometry(0, 0, 900, 200);
+    GridData g;
+    g.Resize(4, 6);
+    const char* headings[] = {"R番号", "回収金額", "予想Ⅱ", "配当", "短", "広い列"};
+    for (int c = 0; c < 6; ++c) g.SetText(0, c, headings[c]);
+    g.SetText(1, 0, "01R的中(本線)");  // wider than the heading column's width
+    g.SetText(1, 1, "10880");
+    g.SetText(2, 1, "1234567890");     // the column's widest text, not its first
+    g.SetText(1, 2, "逆順 3→ 5→ 8");
+    g.SetText(2, 3, "3→ 5→ 8 1234567890123456789012345678901234567890");
+    g.SetText(3, 4, "1");
+    g.SetText(3, 5, "1");
+    const int given[] = {300, 300, 300, 2000, -1, 3000};  // -1: no width of its own
+    for (int c = 0; c < 6; ++c)
+        if (given[c] > 0) g.SetColWidth(c, given[c]);
+    ShowGrid(*table, g);
+    window.show();
+
+    EXPECT_EQ(test::CutTexts(*table), std::vector<std::string>{});
+    EXPECT_GT(table->verticalHeader()->width(), TwipsToPixels(300));
+    EXPECT_GT(table->columnWidth(1), TwipsToPixels(300));
+    EXPECT_GT(table->columnWidth(2), TwipsToPixels(300));
+    EXPECT_GT(table->columnWidth(3), TwipsToPixels(2000));
+    // A width the texts do not need is kept, and so is the default width of a column without one.
+    EXPECT_EQ(table->columnWidth(4), table->horizontalHeader()->defaultSectionSize());
+    EXPECT_EQ(table->columnWidth(5), TwipsToPixels(3000));
+    // Shown again with short texts, the columns go back to their given widths.
+    GridData narrow = g;
+    narrow.ClearCells();
+    ShowGrid(*table, narrow);
+    EXPECT_EQ(table->columnWidth(1), TwipsToPixels(300));
+
+    // A click reports the cell at the grid's coordinates; the table reads its text back.
+    ShowGrid(*table, g);
+    std::vector<std::pair<int, int>> clicked;
+    QObject::connect(table, &GridTable::cellClicked, [&](int r, int c) { clicked.emplace_back(r, c); });
+    test::ClickCell(table, 2, 1);
+    EXPECT_EQ(clicked, (std::vector<std::pair<int, int>>{{2, 1}}));
+    EXPECT_EQ(Utf8(table->Text(2, 1)), "1234567890");
+    test::Snap(window, "GridViewWidened");
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
+#include <map>
+#include <string>
+#include <string_view>
 
 namespace gf {
 
@@ -51,14 +54,46 @@ void SetHeaderSize(QHeaderView& header, std::optional<int> twips) {
     }
 }
 
-// The width of a text's widest line in whole pixels.
-int TextWidth(const QFontMetricsF& fm, const std::string& utf8) {
-    if (utf8.empty()) return 0;
-    const QString text = QString::fromStdString(utf8);
-    qreal widest = 0;
-    for (const QStringView line : QStringView(text).split(u'\n')) widest = std::max(widest, fm.horizontalAdvance(line.toString()));
-    return static_cast<int>(std::ceil(widest));
-}
+// Text widths in a font, by the advances of its characters, each asked of the font once: a
+// line's width is the sum of its characters' but for kerning and ligatures, so a grid of many
+// cells is measured without laying out every text.
+class TextWidths {
+    static QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+public:
+    explicit TextWidths(const QFont& font) : fm_(font) { ascii_.fill(-1); }
+
+    // The width of the text, by its characters.
+    qreal Of(std::string_view utf8) {
+        qreal width = 0;
+        for (std::size_t i = 0; i < utf8.size();) {
+            const auto b = static_cast<unsigned char>(utf8[i]);
+            if (b < 0x80) {
+                qreal& w = ascii_[b];
+                if (w < 0) w = fm_.horizontalAdvance(QChar(b));
+                width += w;
+                ++i;
+            } else {
+                const std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+                const std::string_view ch = utf8.substr(i, n);
+                auto it = other_.find(ch);
+                if (it == other_.end())
+                    it = other_.emplace(std::string(ch), fm_.horizontalAdvance(Q(ch))).first;
+                width += it->second;
+                i += n;
+            }
+        }
+        return width;
+    }
+
+    // The text's width as laid out whole.
+    qreal Exact(std::string_view utf8) const { return fm_.horizontalAdvance(Q(utf8)); }
+
+private:
+    QFontMetricsF fm_;
+    std::array<qreal, 128> ascii_;
+    std::map<std::string, qreal, std::less<>> other_;
+};
 
 }  // namespace
 
@@ -188,25 +223,34 @@ void ShowGrid(GridTable& table, const GridData& grid) {
     table.horizontalHeader()->setVisible(headRow);
     table.verticalHeader()->setVisible(headCol);
 
-    // Every column at least its given width and as wide as its widest text, heading included,
-    // each text measured once.
-    const QFontMetricsF cellFont(table.font());
-    const QFontMetricsF headFont(table.horizontalHeader()->font());
+    // Every column at least its given width and as wide as its widest text, heading included.
+    // The widest text of a column is also laid out whole, so that its width is the one drawn.
+    TextWidths cellFont(table.font());
+    TextWidths headFont(table.horizontalHeader()->font());
     const int cellMargin = GridCellTextMargin(table);
     const int headMargin = GridHeaderTextMargin(table);
     for (int c = 0; c < grid.Cols; ++c) {
         const bool inHeader = c == 0 && headCol;
-        int need = 0;
+        qreal need = 0;
+        int widestRow = -1;
         for (int r = 0; r < grid.Rows; ++r) {
             const bool header = inHeader || (r == 0 && headRow);
-            need = std::max(need, TextWidth(header ? headFont : cellFont, grid.Text(r, c)) +
+            const qreal w = (header ? headFont : cellFont).Of(grid.Text(r, c)) + (header ? headMargin : cellMargin);
+            if (w > need) {
+                need = w;
+                widestRow = r;
+            }
+        }
+        if (widestRow >= 0) {
+            const bool header = inHeader || (widestRow == 0 && headRow);
+            need = std::max(need, (header ? headFont : cellFont).Exact(grid.Text(widestRow, c)) +
                                       (header ? headMargin : cellMargin));
         }
         // Without a width of its own a column keeps the table's default width, the heading column
         // its texts' width.
         const auto twips = grid.ColWidth(c);
         const int given = twips ? TwipsToPixels(*twips) : inHeader ? 0 : table.horizontalHeader()->defaultSectionSize();
-        const int width = std::max(given, need);
+        const int width = std::max(given, static_cast<int>(std::ceil(need)));
         if (inHeader) table.verticalHeader()->setFixedWidth(width);
         else table.setColumnWidth(c, width);
     }
@@ -224,6 +268,7 @@ void ShowGrid(GridTable& table, const GridData& grid) {
     p.setColor(QPalette::WindowText,
                both && grid.Fore(0, 0) ? Rgb(*grid.Fore(0, 0)) : table.palette().color(QPalette::WindowText));
     corner->setPalette(p);
+    table.updateGeometries();
     table.setUpdatesEnabled(true);
 }
 
