@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the window and end-to-end tests: pictures, clicks, texts, open windows and the
 // progress dialog.
+#include "common/Layout.h"
 #include "common/ui/GridView.h"
 #include "common/ui/ShowWindow.h"
 #include "common/ui/WindowPicture.h"
@@ -49,7 +50,8 @@ inline void ClickCell(GridTable* t, int r, int c) {
 }
 
 // The texts of a grid that its table does not show whole: a cell's text that with the cell's
-// text margins is wider than its column, or a heading wider than its header section.
+// text margins is wider than its column, or a heading wider than its header section (trailing
+// blanks draw nothing).
 // Each is named "<grid> (row, column) text".
 inline std::vector<std::string> CutTexts(const GridTable& t) {
     std::vector<std::string> cut;
@@ -65,7 +67,7 @@ inline std::vector<std::string> CutTexts(const GridTable& t) {
             const QFontMetricsF& fm = heading ? headFont : cellFont;
             const int margin = heading ? GridHeaderTextMargin(t) : GridCellTextMargin(t);
             const QString text = t.Text(r, c);
-            if (fm.horizontalAdvance(text) + margin > width)
+            if (fm.horizontalAdvance(QString::fromStdString(std::string(TrimRight(g.Text(r, c))))) + margin > width)
                 cut.push_back(Utf8(t.objectName()) + " (" + std::to_string(r) + ", " + std::to_string(c) + ") " +
                               Utf8(text));
         }

@@ -149,7 +149,7 @@ TEST(GridView, AColumnNarrowerThanItsTextsWidensToTheWidestAndAClickNamesTheGrid
     g.SetText(1, 2, "逆順 3→ 5→ 8");
     g.SetText(2, 3, "3→ 5→ 8 1234567890123456789012345678901234567890");
     g.SetText(3, 4, "1");
-    g.SetText(3, 5, "1");
+    g.SetText(3, 5, "1" + std::string(80, ' '));  // trailing blanks draw nothing
     const int given[] = {300, 300, 300, 2000, -1, 3000};  // -1: no width of its own
     for (int c = 0; c < 6; ++c)
         if (given[c] > 0) g.SetColWidth(c, given[c]);

@@ -1,5 +1,7 @@
 #include "common/ui/GridView.h"
 
+#include "common/Layout.h"
+
 #include <QAbstractTableModel>
 #include <QBrush>
 #include <QColor>
@@ -223,8 +225,9 @@ void ShowGrid(GridTable& table, const GridData& grid) {
     table.horizontalHeader()->setVisible(headRow);
     table.verticalHeader()->setVisible(headCol);
 
-    // Every column at least its given width and as wide as its widest text, heading included.
-    // The widest text of a column is also laid out whole, so that its width is the one drawn.
+    // Every column at least its given width and as wide as its widest text, heading included
+    // (trailing blanks draw nothing and are not counted). The widest text of a column is also
+    // laid out whole, so that its width is the one drawn.
     TextWidths cellFont(table.font());
     TextWidths headFont(table.horizontalHeader()->font());
     const int cellMargin = GridCellTextMargin(table);
@@ -235,7 +238,7 @@ void ShowGrid(GridTable& table, const GridData& grid) {
         int widestRow = -1;
         for (int r = 0; r < grid.Rows; ++r) {
             const bool header = inHeader || (r == 0 && headRow);
-            const qreal w = (header ? headFont : cellFont).Of(grid.Text(r, c)) + (header ? headMargin : cellMargin);
+            const qreal w = (header ? headFont : cellFont).Of(TrimRight(grid.Text(r, c))) + (header ? headMargin : cellMargin);
             if (w > need) {
                 need = w;
                 widestRow = r;
@@ -243,16 +246,23 @@ void ShowGrid(GridTable& table, const GridData& grid) {
         }
         if (widestRow >= 0) {
             const bool header = inHeader || (widestRow == 0 && headRow);
-            need = std::max(need, (header ? headFont : cellFont).Exact(grid.Text(widestRow, c)) +
+            need = std::max(need, (header ? headFont : cellFont).Exact(TrimRight(grid.Text(widestRow, c))) +
                                       (header ? headMargin : cellMargin));
         }
         // Without a width of its own a column keeps the table's default width, the heading column
-        // its texts' width.
+        // the width its header asks for.
         const auto twips = grid.ColWidth(c);
-        const int given = twips ? TwipsToPixels(*twips) : inHeader ? 0 : table.horizontalHeader()->defaultSectionSize();
-        const int width = std::max(given, static_cast<int>(std::ceil(need)));
-        if (inHeader) table.verticalHeader()->setFixedWidth(width);
-        else table.setColumnWidth(c, width);
+        const int least = static_cast<int>(std::ceil(need));
+        if (inHeader && twips) {
+            table.verticalHeader()->setFixedWidth(std::max(TwipsToPixels(*twips), least));
+        } else if (inHeader) {
+            // At least as wide as the corner text with the corner's room around it.
+            SetHeaderSize(*table.verticalHeader(), std::nullopt);
+            const int corner = headRow ? table.fontMetrics().horizontalAdvance(TextOf(grid, 0, 0)) + 12 : 0;
+            table.verticalHeader()->setMinimumWidth(std::max(least, corner));
+        } else {
+            table.setColumnWidth(c, std::max(twips ? TwipsToPixels(*twips) : table.horizontalHeader()->defaultSectionSize(), least));
+        }
     }
     for (int r = 0; r < grid.Rows; ++r)
         if (const auto h = grid.RowHeight(r)) table.setRowHeight(r, TwipsToPixels(*h));
