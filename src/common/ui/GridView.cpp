@@ -57,7 +57,7 @@ void SetHeaderSize(QHeaderView& header, std::optional<int> twips) {
 }
 
 // Text widths in a font, by the advances of its characters, each asked of the font once: a
-// line's width is the sum of its characters' but for kerning and ligatures, so a grid of many
+// text's width is the sum of its characters' but for kerning and ligatures, so a grid of many
 // cells is measured without laying out every text.
 class TextWidths {
     static QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
