@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QHeaderView>
-#include <QTableWidget>
 #include <QTest>
 #include <QValueAxis>
 
@@ -41,11 +40,6 @@ using test::Utf8;
 constexpr Surface kSurfaces[] = {Surface::Turf, Surface::Dirt, Surface::Jumps};
 
 void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-std::string Cell(const QTableWidget* t, int r, int c) {
-    const QTableWidgetItem* item = t->item(r, c);
-    return item ? Utf8(item->text()) : std::string("<none>");
-}
 
 // The chart on its sub-tab, three named lines over the class labels, the value axis fixed.
 void ExpectChart(QChartView* view, const AgeChartModel& model, const char* name) {
@@ -112,14 +106,14 @@ TEST(FactorViewerWindows, TabsGridsTextsLegendAndChartsOfEverySurface) {
         for (int k = 1; k <= 30; ++k) {
             const FactorTab& tab = tabs[static_cast<std::size_t>(k - 1)];
             EXPECT_EQ(Utf8(t1->tabText(k - 1)), tab.caption) << k;
-            QTableWidget* g = w->findChild<QTableWidget*>(QString::fromUtf8(tab.grid.data(), tab.grid.size()));
+            GridTable* g = w->findChild<GridTable*>(QString::fromUtf8(tab.grid.data(), tab.grid.size()));
             ASSERT_EQ(g, w->Grid(k)) << k;
             const GridData data = w->Viewer().Grid(k);
             ASSERT_EQ(g->rowCount(), data.Rows) << k;
             ASSERT_EQ(g->columnCount(), 6);
             for (int c = 0; c < 6; ++c) {
-                EXPECT_EQ(Cell(g, 0, c), data.Text(0, c));
-                EXPECT_EQ(Cell(g, data.Rows - 1, c), data.Text(data.Rows - 1, c));
+                EXPECT_EQ(test::Cell(g, 0, c), data.Text(0, c));
+                EXPECT_EQ(test::Cell(g, data.Rows - 1, c), data.Text(data.Rows - 1, c));
             }
             if (!tab.box.empty()) {
                 auto* box = w->findChild<QPlainTextEdit*>(QString::fromUtf8(tab.box.data(), tab.box.size()));
@@ -130,12 +124,12 @@ TEST(FactorViewerWindows, TabsGridsTextsLegendAndChartsOfEverySurface) {
         }
         // The code column is drawn as a heading except on F6 (turf, dirt) and F20 (jumps).
         const QColor face(0xF0, 0xF0, 0xF0);
-        EXPECT_EQ(w->Grid(6)->item(1, 0)->background().color() == face, s == Surface::Jumps);
-        EXPECT_EQ(w->Grid(20)->item(1, 0)->background().color() == face, s != Surface::Jumps);
-        EXPECT_EQ(w->Grid(1)->item(1, 0)->background().color(), face);
+        EXPECT_EQ(test::CellBack(w->Grid(6), 1, 0) == face, s == Surface::Jumps);
+        EXPECT_EQ(test::CellBack(w->Grid(20), 1, 0) == face, s != Surface::Jumps);
+        EXPECT_EQ(test::CellBack(w->Grid(1), 1, 0), face);
         EXPECT_TRUE(w->Grid(2)->isVisible());
         // F2's code column, a frozen heading: its width is the row header's.
-        QTableWidget* f2Grid = w->Grid(2);
+        GridTable* f2Grid = w->Grid(2);
         EXPECT_EQ(f2Grid->isColumnHidden(0) ? f2Grid->verticalHeader()->maximumWidth() : f2Grid->columnWidth(0),
                   TwipsToPixels(1200));
         const int f2Text = s == Surface::Turf ? 2 : s == Surface::Dirt ? 20 : 12;
@@ -146,12 +140,12 @@ TEST(FactorViewerWindows, TabsGridsTextsLegendAndChartsOfEverySurface) {
 
         // The legend.
         const GridData legend = FactorLegendGrid(s);
-        QTableWidget* lg = w->findChild<QTableWidget*>(QString::fromUtf8(p.legendGrid.data(), p.legendGrid.size()));
+        GridTable* lg = w->findChild<GridTable*>(QString::fromUtf8(p.legendGrid.data(), p.legendGrid.size()));
         ASSERT_EQ(lg, w->Legend);
         ASSERT_EQ(lg->rowCount(), legend.Rows);
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(Cell(lg, 0, c), legend.Text(0, c));
-        EXPECT_EQ(lg->item(0, 0)->background().color(), QColor(255, 0, 0));
-        EXPECT_EQ(lg->item(0, 2)->background().color(), QColor(0, 0, 255));
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(test::Cell(lg, 0, c), legend.Text(0, c));
+        EXPECT_EQ(test::CellBack(lg, 0, 0), QColor(255, 0, 0));
+        EXPECT_EQ(test::CellBack(lg, 0, 2), QColor(0, 0, 255));
         EXPECT_TRUE(lg->isVisible());
 
         // F12: the nested control opens on the grid; the charts on the first two sub-tabs.

@@ -7,10 +7,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
-#include <QTableWidget>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ GridData RunnerGrid() {
 TEST(GridView, FirstFixedRowAndColumnAreFrozenHeadersOverCellsAtTheGridsCoordinates) {
     QWidget window;
     window.resize(320, 200);
-    QTableWidget* table = MakeGridWidget(&window, "RACEDETAILGrid1");
+    GridTable* table = MakeGridWidget(&window, "RACEDETAILGrid1");
     table->setGeometry(0, 0, 320, 200);
     const GridData g = RunnerGrid();
     ShowGrid(*table, g);
@@ -55,9 +56,9 @@ TEST(GridView, FirstFixedRowAndColumnAreFrozenHeadersOverCellsAtTheGridsCoordina
     EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
     ASSERT_EQ(table->rowCount(), 31);
     ASSERT_EQ(table->columnCount(), 5);
-    // Every cell's item at its grid coordinates, the heading cells hidden behind the headers.
-    EXPECT_EQ(Utf8(table->item(2, 1)->text()), "馬2");
-    EXPECT_EQ(Utf8(table->item(0, 1)->text()), "馬名");
+    // Every cell at its grid coordinates, the heading cells hidden behind the headers.
+    EXPECT_EQ(test::Cell(table, 2, 1), "馬2");
+    EXPECT_EQ(test::Cell(table, 0, 1), "馬名");
     EXPECT_TRUE(table->isRowHidden(0));
     EXPECT_TRUE(table->isColumnHidden(0));
     EXPECT_FALSE(table->isRowHidden(1));
@@ -65,8 +66,8 @@ TEST(GridView, FirstFixedRowAndColumnAreFrozenHeadersOverCellsAtTheGridsCoordina
     // The headers carry the heading texts, the corner the corner cell's.
     ASSERT_TRUE(table->horizontalHeader()->isVisible());
     ASSERT_TRUE(table->verticalHeader()->isVisible());
-    EXPECT_EQ(Utf8(table->horizontalHeaderItem(1)->text()), "馬名");
-    EXPECT_EQ(Utf8(table->verticalHeaderItem(7)->text()), "7");
+    EXPECT_EQ(test::Heading(table, Qt::Horizontal, 1), "馬名");
+    EXPECT_EQ(test::Heading(table, Qt::Vertical, 7), "7");
     QLabel* corner = GridCorner(*table);
     ASSERT_NE(corner, nullptr);
     EXPECT_TRUE(corner->isVisible());
@@ -75,14 +76,15 @@ TEST(GridView, FirstFixedRowAndColumnAreFrozenHeadersOverCellsAtTheGridsCoordina
               QSize(table->verticalHeader()->width(), table->horizontalHeader()->height()));
 
     // Heading colours: button face unless coloured; cells white unless coloured.
-    EXPECT_EQ(table->horizontalHeaderItem(1)->background().color(), Rgb(kGridButtonFace));
-    EXPECT_EQ(table->horizontalHeaderItem(3)->background().color(), Rgb(0xC0FFC0));
-    EXPECT_EQ(table->item(1, 1)->background().color(), Rgb(kGridWhite));
-    EXPECT_EQ(table->item(2, 3)->background().color(), Rgb(0xFFC0C0));
-    EXPECT_EQ(table->item(2, 3)->foreground().color(), Rgb(0x0000FF));
-    EXPECT_EQ(table->item(2, 3)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
-    EXPECT_TRUE(table->item(2, 3)->flags() & Qt::ItemIsSelectable);
-    EXPECT_FALSE(table->item(0, 3)->flags() & Qt::ItemIsSelectable);
+    EXPECT_EQ(table->model()->headerData(1, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color(), Rgb(kGridButtonFace));
+    EXPECT_EQ(table->model()->headerData(3, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color(), Rgb(0xC0FFC0));
+    EXPECT_EQ(test::CellBack(table, 1, 1), Rgb(kGridWhite));
+    EXPECT_EQ(test::CellBack(table, 2, 3), Rgb(0xFFC0C0));
+    EXPECT_EQ(test::CellFore(table, 2, 3), Rgb(0x0000FF));
+    EXPECT_EQ(table->model()->index(2, 3).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_TRUE(table->model()->flags(table->model()->index(2, 3)) & Qt::ItemIsSelectable);
+    EXPECT_FALSE(table->model()->flags(table->model()->index(0, 3)) & Qt::ItemIsSelectable);
 
     // Widths and heights from twips: the fixed column's width is the row header's.
     EXPECT_EQ(table->columnWidth(1), 100);
@@ -99,8 +101,8 @@ TEST(GridView, FirstFixedRowAndColumnAreFrozenHeadersOverCellsAtTheGridsCoordina
 }
 
 TEST(GridView, FurtherFixedRowsAreHeadingCellsAndAGridShownAgainDropsTheOldHeaders) {
-    QTableWidget* table = MakeGridWidget(nullptr, "HAITOGrid1");
-    std::unique_ptr<QTableWidget> owner(table);
+    GridTable* table = MakeGridWidget(nullptr, "HAITOGrid1");
+    std::unique_ptr<GridTable> owner(table);
     GridData g;
     g.Resize(4, 3);
     g.FixedRows = 2;
@@ -112,24 +114,70 @@ TEST(GridView, FurtherFixedRowsAreHeadingCellsAndAGridShownAgainDropsTheOldHeade
     EXPECT_FALSE(table->isColumnHidden(0));
     EXPECT_FALSE(table->horizontalHeader()->isHidden());
     EXPECT_TRUE(table->verticalHeader()->isHidden());
-    EXPECT_EQ(Utf8(table->horizontalHeaderItem(1)->text()), "単勝");
+    EXPECT_EQ(test::Heading(table, Qt::Horizontal, 1), "単勝");
     // The second fixed row is a row of heading cells, not selectable.
     EXPECT_FALSE(table->isRowHidden(1));
-    EXPECT_EQ(table->item(1, 1)->background().color(), Rgb(kGridButtonFace));
-    EXPECT_FALSE(table->item(1, 1)->flags() & Qt::ItemIsSelectable);
-    EXPECT_TRUE(table->item(2, 1)->flags() & Qt::ItemIsSelectable);
+    EXPECT_EQ(test::CellBack(table, 1, 1), Rgb(kGridButtonFace));
+    EXPECT_FALSE(table->model()->flags(table->model()->index(1, 1)) & Qt::ItemIsSelectable);
+    EXPECT_TRUE(table->model()->flags(table->model()->index(2, 1)) & Qt::ItemIsSelectable);
 
     // Shown again without fixed rows: every row shows as a plain cell row, no header.
     g.FixedRows = 0;
     ShowGrid(*table, g);
     EXPECT_FALSE(table->isRowHidden(0));
     EXPECT_TRUE(table->horizontalHeader()->isHidden());
-    EXPECT_TRUE(table->item(0, 1)->flags() & Qt::ItemIsSelectable);
+    EXPECT_TRUE(table->model()->flags(table->model()->index(0, 1)) & Qt::ItemIsSelectable);
 
     // An empty grid shows an empty table.
     ShowGrid(*table, GridData{});
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_EQ(table->columnCount(), 0);
+}
+
+TEST(GridView, AColumnNarrowerThanItsTextsWidensToTheWidestAndAClickNamesTheGridsCell) {
+    QWidget window;
+    window.resize(900, 200);
+    GridTable* table = MakeGridWidget(&window, "KakoSeiFG");
+    table->setGeometry(0, 0, 900, 200);
+    GridData g;
+    g.Resize(4, 6);
+    const char* headings[] = {"R番号", "回収金額", "予想Ⅱ", "配当", "短", "広い列"};
+    for (int c = 0; c < 6; ++c) g.SetText(0, c, headings[c]);
+    g.SetText(1, 0, "01R的中(本線)");  // wider than the heading column's width
+    g.SetText(1, 1, "10880");
+    g.SetText(2, 1, "1234567890");     // the column's widest text, not its first
+    g.SetText(1, 2, "逆順 3→ 5→ 8");
+    g.SetText(2, 3, "3→ 5→ 8 1234567890123456789012345678901234567890");
+    g.SetText(3, 4, "1");
+    g.SetText(3, 5, "1" + std::string(80, ' '));  // trailing blanks draw nothing
+    const int given[] = {300, 300, 300, 2000, -1, 3000};  // -1: no width of its own
+    for (int c = 0; c < 6; ++c)
+        if (given[c] > 0) g.SetColWidth(c, given[c]);
+    ShowGrid(*table, g);
+    window.show();
+
+    EXPECT_EQ(test::CutTexts(*table), std::vector<std::string>{});
+    EXPECT_GT(table->verticalHeader()->width(), TwipsToPixels(300));
+    EXPECT_GT(table->columnWidth(1), TwipsToPixels(300));
+    EXPECT_GT(table->columnWidth(2), TwipsToPixels(300));
+    EXPECT_GT(table->columnWidth(3), TwipsToPixels(2000));
+    // A width the texts do not need is kept, and so is the default width of a column without one.
+    EXPECT_EQ(table->columnWidth(4), table->horizontalHeader()->defaultSectionSize());
+    EXPECT_EQ(table->columnWidth(5), TwipsToPixels(3000));
+    // Shown again with short texts, the columns go back to their given widths.
+    GridData narrow = g;
+    narrow.ClearCells();
+    ShowGrid(*table, narrow);
+    EXPECT_EQ(table->columnWidth(1), TwipsToPixels(300));
+
+    // A click reports the cell at the grid's coordinates; the table reads its text back.
+    ShowGrid(*table, g);
+    std::vector<std::pair<int, int>> clicked;
+    QObject::connect(table, &GridTable::cellClicked, [&](int r, int c) { clicked.emplace_back(r, c); });
+    test::ClickCell(table, 2, 1);
+    EXPECT_EQ(clicked, (std::vector<std::pair<int, int>>{{2, 1}}));
+    EXPECT_EQ(Utf8(table->Text(2, 1)), "1234567890");
+    test::Snap(window, "GridViewWidened");
 }
 
 }  // namespace

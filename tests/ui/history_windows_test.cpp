@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -96,10 +95,10 @@ TEST(HistoryWindows, PastPerformanceListsTheDaysAndFillsTheTabsOnAClick) {
 
     w->List1->setCurrentRow(0);  // a keyboard selection
     EXPECT_EQ(w->View().CurrentMeetingId, "20241014050405");
-    EXPECT_EQ(Utf8(w->KakoSeiFG->item(3, 1)->text()), " 3- 5");
-    EXPECT_EQ(w->KakoSeiFG->item(2, 1)->background().color(), QColor(255, 255, 0));
-    EXPECT_EQ(Utf8(w->RACEFG[0]->item(1, 6)->text()), "テストウマ1");
-    EXPECT_EQ(Utf8(w->TKFG[0]->item(1, 3)->text()), "12340");
+    EXPECT_EQ(test::Cell(w->KakoSeiFG, 3, 1), " 3- 5");
+    EXPECT_EQ(test::CellBack(w->KakoSeiFG, 2, 1), QColor(255, 255, 0));
+    EXPECT_EQ(test::Cell(w->RACEFG[0], 1, 6), "テストウマ1");
+    EXPECT_EQ(test::Cell(w->TKFG[0], 1, 3), "12340");
     EXPECT_TRUE(Utf8(w->Text2[0]->toPlainText()).find("01R メイクデビュー") != std::string::npos);
     w->SSTab1->setCurrentIndex(0);
     Snap(*w, "KakoSeisekiZ-hits");
@@ -144,9 +143,9 @@ TEST(HistoryWindows, BigPayoutListShowsTheHitsAboveTenThousandYen) {
     EXPECT_TRUE(main.Command8->isEnabled());
     EXPECT_EQ(host.LastText("VKQF1THISWEEKNZ.Text6"), "過去の的中リスト終了");
     EXPECT_EQ(w->tekichuFG->rowCount(), 5000);
-    EXPECT_EQ(Utf8(w->tekichuFG->item(0, 9)->text()), "配当(円)");
-    EXPECT_EQ(Utf8(w->tekichuFG->item(1, 9)->text()), "12340");
-    EXPECT_EQ(Utf8(w->tekichuFG->item(2, 9)->text()), "");
+    EXPECT_EQ(test::Cell(w->tekichuFG, 0, 9), "配当(円)");
+    EXPECT_EQ(test::Cell(w->tekichuFG, 1, 9), "12340");
+    EXPECT_EQ(test::Cell(w->tekichuFG, 2, 9), "");
     EXPECT_TRUE(Utf8(w->Label1->text()).starts_with("的中目はタイム合計法"));
     // Two hit lines and, after the quinella hits, one payout line each.
     EXPECT_EQ(test::Slurp(dir / "TEKICHU/ATARILIST.txt").size() > 0, true);

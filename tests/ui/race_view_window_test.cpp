@@ -16,7 +16,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -78,11 +77,6 @@ void WriteRace(const TempDir& dir) {
     }
 }
 
-void ClickCell(QTableWidget* grid, int row, int column) {
-    const QRect rect = grid->visualItemRect(grid->item(row, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
 QColor BaseOf(const QLineEdit* box) { return box->palette().color(QPalette::Base); }
 
 TEST(RaceViewWindow, AClickInTheListShowsTheRaceAndARunnerCellItsPastRuns) {
@@ -109,21 +103,21 @@ TEST(RaceViewWindow, AClickInTheListShowsTheRaceAndARunnerCellItsPastRuns) {
     EXPECT_EQ(BaseOf(w.Text2), QColor(255, 255, 0));
 
     // Frozen headings: row 0 and column 0 are the headers, the cells keep the grid's places.
-    QTableWidget* g1 = w.RACEDETAILGrid1;
+    GridTable* g1 = w.RACEDETAILGrid1;
     EXPECT_TRUE(g1->isRowHidden(0));
     EXPECT_TRUE(g1->isColumnHidden(0));
-    EXPECT_EQ(Utf8(g1->horizontalHeaderItem(6)->text()), "馬名");
-    EXPECT_EQ(Utf8(g1->verticalHeaderItem(2)->text()), "2    02");
-    EXPECT_EQ(Utf8(g1->item(2, 2)->text()), "01");
-    EXPECT_EQ(g1->item(2, 2)->background().color(), QColor(255, 255, 0));
-    EXPECT_EQ(Utf8(g1->item(1, 6)->text()), "ハヤテノカゼ            2020100001EX.dat");
-    EXPECT_EQ(Utf8(w.HAITOGrid1->horizontalHeaderItem(2)->text()), "配当(円)");
-    EXPECT_EQ(Utf8(w.HAITOGrid1->item(1, 1)->text()), "02");
-    EXPECT_EQ(Utf8(w.HAITOGrid1->item(4, 1)->text()), "01-02");
-    EXPECT_EQ(Utf8(w.UMARENGrid1->item(1, 2)->text()), "6.4");
-    EXPECT_EQ(w.UMARENGrid1->item(1, 1)->background().color(), QColor(0, 255, 0));
-    EXPECT_EQ(w.UMARENGrid1->item(2, 1)->background().color(), QColor(255, 255, 255));
-    EXPECT_EQ(Utf8(w.UMARENGrid1->verticalHeaderItem(7)->text()), "準本線 1 点目");
+    EXPECT_EQ(test::Heading(g1, Qt::Horizontal, 6), "馬名");
+    EXPECT_EQ(test::Heading(g1, Qt::Vertical, 2), "2    02");
+    EXPECT_EQ(test::Cell(g1, 2, 2), "01");
+    EXPECT_EQ(test::CellBack(g1, 2, 2), QColor(255, 255, 0));
+    EXPECT_EQ(test::Cell(g1, 1, 6), "ハヤテノカゼ            2020100001EX.dat");
+    EXPECT_EQ(test::Heading(w.HAITOGrid1, Qt::Horizontal, 2), "配当(円)");
+    EXPECT_EQ(test::Cell(w.HAITOGrid1, 1, 1), "02");
+    EXPECT_EQ(test::Cell(w.HAITOGrid1, 4, 1), "01-02");
+    EXPECT_EQ(test::Cell(w.UMARENGrid1, 1, 2), "6.4");
+    EXPECT_EQ(test::CellBack(w.UMARENGrid1, 1, 1), QColor(0, 255, 0));
+    EXPECT_EQ(test::CellBack(w.UMARENGrid1, 2, 1), QColor(255, 255, 255));
+    EXPECT_EQ(test::Heading(w.UMARENGrid1, Qt::Vertical, 7), "準本線 1 点目");
     for (int tab = 0; tab < w.SSTab1->count(); ++tab) {
         w.SSTab1->setCurrentIndex(tab);
         Snap(w, ("YOSOKEKKATHISWEEKNZ-race-tab" + std::to_string(tab)).c_str());
@@ -132,21 +126,21 @@ TEST(RaceViewWindow, AClickInTheListShowsTheRaceAndARunnerCellItsPastRuns) {
 
     // The horse-name cell opens that horse's runs, newest first.
     ASSERT_EQ(Kakoso::Instance(), nullptr);
-    ClickCell(g1, 1, 6);
+    test::ClickCell(g1, 1, 6);
     EXPECT_EQ(ClickedCellText, "ハヤテノカゼ            2020100001EX.dat");
     Kakoso* k = Kakoso::Instance();
     ASSERT_NE(k, nullptr);
     EXPECT_TRUE(k->isVisible());
     EXPECT_EQ(Utf8(k->windowTitle()), "全過去走詳細  Ver.2024.6.29Z");
     EXPECT_EQ(k->EXFG1->columnCount(), 3);
-    EXPECT_EQ(Utf8(k->EXFG1->horizontalHeaderItem(1)->text()), "前 0走");
-    EXPECT_EQ(Utf8(k->EXFG1->item(1, 1)->text()), "R2");
-    EXPECT_EQ(Utf8(k->EXFG1->item(5, 1)->text()), "東京030811");
-    EXPECT_EQ(Utf8(k->EXFG1->verticalHeaderItem(7)->text()), "馬名");
+    EXPECT_EQ(test::Heading(k->EXFG1, Qt::Horizontal, 1), "前 0走");
+    EXPECT_EQ(test::Cell(k->EXFG1, 1, 1), "R2");
+    EXPECT_EQ(test::Cell(k->EXFG1, 5, 1), "東京030811");
+    EXPECT_EQ(test::Heading(k->EXFG1, Qt::Vertical, 7), "馬名");
     Snap(*k, "Kakoso");
 
     // Another cell while it is open: the text is kept, the window only comes forward.
-    ClickCell(w.RACEDETAILGrid2, 2, 5);
+    test::ClickCell(w.RACEDETAILGrid2, 2, 5);
     EXPECT_EQ(ClickedCellText, "ミドリノオカ            2020100002EX.dat");
     EXPECT_EQ(Kakoso::Instance(), k);
     EXPECT_EQ(k->EXFG1->columnCount(), 3);
@@ -155,16 +149,16 @@ TEST(RaceViewWindow, AClickInTheListShowsTheRaceAndARunnerCellItsPastRuns) {
     QTest::mouseClick(k->Command1, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(Kakoso::Instance(), nullptr);
-    ClickCell(w.RACEDETAILGrid2, 2, 5);
+    test::ClickCell(w.RACEDETAILGrid2, 2, 5);
     ASSERT_NE(Kakoso::Instance(), nullptr);
     EXPECT_EQ(Kakoso::Instance()->EXFG1->columnCount(), 5);
     Kakoso::Instance()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ClickCell(g1, 1, 1);
+    test::ClickCell(g1, 1, 1);
     EXPECT_EQ(ClickedCellText, "01");
     ASSERT_NE(Kakoso::Instance(), nullptr);
     EXPECT_EQ(Kakoso::Instance()->EXFG1->columnCount(), 1);
-    EXPECT_EQ(Utf8(Kakoso::Instance()->EXFG1->verticalHeaderItem(1)->text()), "レコードスペック");
+    EXPECT_EQ(test::Heading(Kakoso::Instance()->EXFG1, Qt::Vertical, 1), "レコードスペック");
     EXPECT_FALSE(std::filesystem::exists(dir / "UMAGOTOEXTHISWEEKN/01"));
     Kakoso::Instance()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -123,7 +122,7 @@ TEST(ResultsWindow, TabsLabelsAndFolderNotesOfAnEmptyWeek) {
     EXPECT_EQ(tabs, (std::vector<std::string>{"因子", "残差", "馬連･馬単", "3連複", "3連単", "配当", "EXCEL"}));
     for (const char* grid : {"RACEDETAILGrid1", "RACEDETAILGrid2", "HAITOGrid1", "UMARENGrid1", "UMATANGrid2",
                              "SANRENGrid3", "SANTANGrid4"})
-        EXPECT_NE(w.findChild<QTableWidget*>(grid), nullptr) << grid;
+        EXPECT_NE(w.findChild<GridTable*>(grid), nullptr) << grid;
     EXPECT_EQ(w.HAITOGrid1->rowCount(), 10);
     EXPECT_EQ(w.HAITOGrid1->columnCount(), 22);
     EXPECT_EQ(Utf8(w.Command1->text()), "買い目");

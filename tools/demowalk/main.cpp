@@ -8,6 +8,7 @@
 #include "QtHost.h"
 
 #include "common/FolderLock.h"
+#include "common/ui/GridView.h"
 #include "common/ui/ShowWindow.h"
 #include "history/ui/KakoSeisekiZ.h"
 #include "history/ui/TekichuListZ.h"
@@ -30,7 +31,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -174,14 +174,14 @@ void ClickRaceWithMostHits(YOSOKEKKATHISWEEKNZ& list) {
 // Scrolls each bet grid to its first marked ticket, so that the pictures show the hits.
 void ScrollToHits(YOSOKEKKATHISWEEKNZ& list) {
     const RaceViewState& view = list.View();
-    const std::pair<const GridData*, QTableWidget*> grids[] = {{&view.UMARENGrid1, list.UMARENGrid1},
-                                                               {&view.UMATANGrid2, list.UMATANGrid2},
-                                                               {&view.SANRENGrid3, list.SANRENGrid3},
-                                                               {&view.SANTANGrid4, list.SANTANGrid4}};
+    const std::pair<const GridData*, GridTable*> grids[] = {{&view.UMARENGrid1, list.UMARENGrid1},
+                                                            {&view.UMATANGrid2, list.UMATANGrid2},
+                                                            {&view.SANRENGrid3, list.SANRENGrid3},
+                                                            {&view.SANTANGrid4, list.SANTANGrid4}};
     for (const auto& [grid, row] : MarkedGrids(view))
         for (const auto& [data, table] : grids)
-            if (data == grid && table->item(row, 1))
-                table->scrollToItem(table->item(row, 1), QAbstractItemView::PositionAtCenter);
+            if (data == grid && row < table->rowCount())
+                table->scrollTo(table->model()->index(row, 1), QAbstractItemView::PositionAtCenter);
 }
 
 // ① to ⑥ in button order; false at the first step that did not do its work.
@@ -282,13 +282,14 @@ bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
         walk.Snap(list, std::string("YOSOKEKKATHISWEEKNZ-race-") + tabs[tab]);
     }
     list.SSTab1->setCurrentIndex(0);
-    QTableWidget* runners = list.RACEDETAILGrid1;
-    if (runners->rowCount() < 2 || !runners->item(1, 6) || runners->item(1, 6)->text().isEmpty())
+    GridTable* runners = list.RACEDETAILGrid1;
+    const QModelIndex horse = runners->model()->index(1, 6);
+    if (!horse.isValid() || runners->Text(1, 6).isEmpty())
         return walk.Fail("the first race shows no runner");
-    QTest::mouseClick(runners->viewport(), Qt::LeftButton, {}, runners->visualItemRect(runners->item(1, 6)).center());
+    QTest::mouseClick(runners->viewport(), Qt::LeftButton, {}, runners->visualRect(horse).center());
     Kakoso* pastRuns = Kakoso::Instance();
     if (!pastRuns) return walk.Fail("the past-runs window did not open");
-    walk.Step("  " + std::to_string(pastRuns->Runs().N) + " runs of " + runners->item(1, 6)->text().toStdString());
+    walk.Step("  " + std::to_string(pastRuns->Runs().N) + " runs of " + runners->Text(1, 6).toStdString());
     walk.Snap(*pastRuns, "Kakoso");
     return true;
 }

@@ -1,13 +1,23 @@
 #include "common/ui/GridView.h"
 
+#include "common/Layout.h"
+
+#include <QAbstractTableModel>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
-#include <QTableWidget>
+#include <QStyle>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <string_view>
 
 namespace gf {
 
@@ -30,42 +40,7 @@ QColor BackOf(const GridData& grid, int r, int c) {
     return Rgb(back ? *back : (grid.IsFixed(r, c) ? kGridButtonFace : kGridWhite));
 }
 
-QTableWidgetItem* CellItem(const GridData& grid, int r, int c) {
-    auto* item = new QTableWidgetItem(QString::fromStdString(grid.Text(r, c)));
-    item->setFlags(grid.IsFixed(r, c) ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-    item->setBackground(QBrush(BackOf(grid, r, c)));
-    if (const auto fore = grid.Fore(r, c)) item->setForeground(QBrush(Rgb(*fore)));
-    item->setTextAlignment(AlignmentOf(grid.ColAlign(c)));
-    return item;
-}
-
-// A table whose corner over the two headers shows the corner cell's text.
-class GridTable : public QTableWidget {
-public:
-    explicit GridTable(QWidget* parent) : QTableWidget(parent), corner_(new QLabel(this)) {
-        corner_->setObjectName("Corner");
-        corner_->setAutoFillBackground(true);
-        corner_->setFrameShape(QFrame::StyledPanel);
-        corner_->hide();
-    }
-    QLabel* Corner() const { return corner_; }
-
-protected:
-    void updateGeometries() override {
-        QTableWidget::updateGeometries();
-        const QHeaderView* rows = verticalHeader();
-        const QHeaderView* cols = horizontalHeader();
-        const bool both = !rows->isHidden() && !cols->isHidden();
-        corner_->setVisible(both);
-        if (both) {
-            corner_->setGeometry(rows->x(), cols->y(), rows->width(), cols->height());
-            corner_->raise();
-        }
-    }
-
-private:
-    QLabel* corner_;
-};
+QString TextOf(const GridData& grid, int r, int c) { return QString::fromStdString(grid.Text(r, c)); }
 
 void SetHeaderSize(QHeaderView& header, std::optional<int> twips) {
     const bool horizontal = header.orientation() == Qt::Horizontal;
@@ -81,7 +56,134 @@ void SetHeaderSize(QHeaderView& header, std::optional<int> twips) {
     }
 }
 
+// Text widths in a font, by the advances of its characters, each asked of the font once: a
+// text's width is the sum of its characters' but for kerning and ligatures, so a grid of many
+// cells is measured without laying out every text.
+class TextWidths {
+    static QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+public:
+    explicit TextWidths(const QFont& font) : fm_(font) { ascii_.fill(-1); }
+
+    // The width of the text, by its characters.
+    qreal Of(std::string_view utf8) {
+        qreal width = 0;
+        for (std::size_t i = 0; i < utf8.size();) {
+            const auto b = static_cast<unsigned char>(utf8[i]);
+            if (b < 0x80) {
+                qreal& w = ascii_[b];
+                if (w < 0) w = fm_.horizontalAdvance(QChar(b));
+                width += w;
+                ++i;
+            } else {
+                const std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+                const std::string_view ch = utf8.substr(i, n);
+                auto it = other_.find(ch);
+                if (it == other_.end())
+                    it = other_.emplace(std::string(ch), fm_.horizontalAdvance(Q(ch))).first;
+                width += it->second;
+                i += n;
+            }
+        }
+        return width;
+    }
+
+    // The text's width as laid out whole.
+    qreal Exact(std::string_view utf8) const { return fm_.horizontalAdvance(Q(utf8)); }
+
+private:
+    QFontMetricsF fm_;
+    std::array<qreal, 128> ascii_;
+    std::map<std::string, qreal, std::less<>> other_;
+};
+
 }  // namespace
+
+// The grid's cells as the table's items: texts, colours and alignment read from the grid on
+// demand; the first row and column are also the header sections.
+class GridModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    const GridData& Grid() const { return grid_; }
+    void Reset(const GridData& grid) {
+        beginResetModel();
+        grid_ = grid;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : grid_.Rows; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : grid_.Cols; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return {};
+        return Cell(index.row(), index.column(), role);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        const bool horizontal = orientation == Qt::Horizontal;
+        if (horizontal ? (grid_.Rows == 0 || section >= grid_.Cols) : (grid_.Cols == 0 || section >= grid_.Rows))
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return horizontal ? Cell(0, section, role) : Cell(section, 0, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid()) return Qt::NoItemFlags;
+        return grid_.IsFixed(index.row(), index.column()) ? Qt::ItemIsEnabled
+                                                          : (Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    }
+
+private:
+    QVariant Cell(int r, int c, int role) const {
+        switch (role) {
+        case Qt::DisplayRole: return TextOf(grid_, r, c);
+        case Qt::BackgroundRole: return QBrush(BackOf(grid_, r, c));
+        case Qt::ForegroundRole:
+            if (const auto fore = grid_.Fore(r, c)) return QBrush(Rgb(*fore));
+            return {};
+        case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(grid_.ColAlign(c)));
+        default: return {};
+        }
+    }
+
+    GridData grid_;
+};
+
+GridTable::GridTable(QWidget* parent) : QTableView(parent), model_(new GridModel(this)), corner_(new QLabel(this)) {
+    setModel(model_);
+    corner_->setObjectName("Corner");
+    corner_->setAutoFillBackground(true);
+    corner_->setFrameShape(QFrame::StyledPanel);
+    corner_->hide();
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { emit cellClicked(index.row(), index.column()); });
+}
+
+const GridData& GridTable::Data() const { return model_->Grid(); }
+
+QString GridTable::Text(int row, int column) const { return TextOf(model_->Grid(), row, column); }
+
+void GridTable::updateGeometries() {
+    QTableView::updateGeometries();
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* cols = horizontalHeader();
+    const bool both = !rows->isHidden() && !cols->isHidden();
+    corner_->setVisible(both);
+    if (both) {
+        corner_->setGeometry(rows->x(), cols->y(), rows->width(), cols->height());
+        corner_->raise();
+    }
+}
+
+int GridCellTextMargin(const QWidget& table) {
+    // The item's text margins on both sides and the grid line drawn inside the column.
+    return 2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1) + 1;
+}
+
+int GridHeaderTextMargin(const QWidget& table) {
+    // The section's margins on both sides and the room a header keeps before it elides.
+    return 2 * table.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &table) + 4;
+}
 
 QFont GridFont() {
     QFont f;
@@ -91,7 +193,7 @@ QFont GridFont() {
     return f;
 }
 
-QTableWidget* MakeGridWidget(QWidget* parent, const char* name) {
+GridTable* MakeGridWidget(QWidget* parent, const char* name) {
     auto* t = new GridTable(parent);
     t->setObjectName(name);
     t->setFont(GridFont());
@@ -111,22 +213,9 @@ QTableWidget* MakeGridWidget(QWidget* parent, const char* name) {
     return t;
 }
 
-QLabel* GridCorner(QTableWidget& table) {
-    auto* t = dynamic_cast<GridTable*>(&table);
-    return t ? t->Corner() : nullptr;
-}
-
-void ShowGrid(QTableWidget& table, const GridData& grid) {
+void ShowGrid(GridTable& table, const GridData& grid) {
     table.setUpdatesEnabled(false);
-    table.clearContents();
-    table.setRowCount(grid.Rows);
-    table.setColumnCount(grid.Cols);
-    for (int c = 0; c < grid.Cols; ++c)
-        if (const auto w = grid.ColWidth(c)) table.setColumnWidth(c, TwipsToPixels(*w));
-    for (int r = 0; r < grid.Rows; ++r)
-        if (const auto h = grid.RowHeight(r)) table.setRowHeight(r, TwipsToPixels(*h));
-    for (int r = 0; r < grid.Rows; ++r)
-        for (int c = 0; c < grid.Cols; ++c) table.setItem(r, c, CellItem(grid, r, c));
+    table.model_->Reset(grid);
 
     // The first fixed row and column move into the headers; their cells stay, hidden.
     const bool headRow = grid.FixedRows > 0 && grid.Rows > 0;
@@ -135,28 +224,61 @@ void ShowGrid(QTableWidget& table, const GridData& grid) {
     if (grid.Cols > 0) table.setColumnHidden(0, headCol);
     table.horizontalHeader()->setVisible(headRow);
     table.verticalHeader()->setVisible(headCol);
-    if (headRow) {
-        for (int c = 0; c < grid.Cols; ++c) table.setHorizontalHeaderItem(c, CellItem(grid, 0, c));
-        SetHeaderSize(*table.horizontalHeader(), grid.RowHeight(0));
+
+    // Every column at least its given width and as wide as its widest text, heading included
+    // (trailing blanks draw nothing and are not counted). The widest text of a column is also
+    // laid out whole, so that its width is the one drawn.
+    TextWidths cellFont(table.font());
+    TextWidths headFont(table.horizontalHeader()->font());
+    const int cellMargin = GridCellTextMargin(table);
+    const int headMargin = GridHeaderTextMargin(table);
+    for (int c = 0; c < grid.Cols; ++c) {
+        const bool inHeader = c == 0 && headCol;
+        qreal need = 0;
+        int widestRow = -1;
+        for (int r = 0; r < grid.Rows; ++r) {
+            const bool header = inHeader || (r == 0 && headRow);
+            const qreal w = (header ? headFont : cellFont).Of(TrimRight(grid.Text(r, c))) + (header ? headMargin : cellMargin);
+            if (w > need) {
+                need = w;
+                widestRow = r;
+            }
+        }
+        if (widestRow >= 0) {
+            const bool header = inHeader || (widestRow == 0 && headRow);
+            need = std::max(need, (header ? headFont : cellFont).Exact(TrimRight(grid.Text(widestRow, c))) +
+                                      (header ? headMargin : cellMargin));
+        }
+        // Without a width of its own a column keeps the table's default width, the heading column
+        // the width its header asks for.
+        const auto twips = grid.ColWidth(c);
+        const int least = static_cast<int>(std::ceil(need));
+        if (inHeader && twips) {
+            table.verticalHeader()->setFixedWidth(std::max(TwipsToPixels(*twips), least));
+        } else if (inHeader) {
+            // At least as wide as the corner text with the corner's room around it.
+            SetHeaderSize(*table.verticalHeader(), std::nullopt);
+            const int corner = headRow ? table.fontMetrics().horizontalAdvance(TextOf(grid, 0, 0)) + 12 : 0;
+            table.verticalHeader()->setMinimumWidth(std::max(least, corner));
+        } else {
+            table.setColumnWidth(c, std::max(twips ? TwipsToPixels(*twips) : table.horizontalHeader()->defaultSectionSize(), least));
+        }
     }
-    if (headCol) {
-        for (int r = 0; r < grid.Rows; ++r) table.setVerticalHeaderItem(r, CellItem(grid, r, 0));
-        SetHeaderSize(*table.verticalHeader(), grid.ColWidth(0));
-        // Without a width of its own the heading column is at least as wide as the corner text.
-        if (!grid.ColWidth(0) && headRow && grid.Cols > 0)
-            table.verticalHeader()->setMinimumWidth(
-                table.fontMetrics().horizontalAdvance(QString::fromStdString(grid.Text(0, 0))) + 12);
-    }
-    if (QLabel* corner = GridCorner(table)) {
-        const bool both = headRow && headCol;
-        corner->setText(both ? QString::fromStdString(grid.Text(0, 0)) : QString());
-        corner->setAlignment(AlignmentOf(grid.Cols > 0 ? grid.ColAlign(0) : GridAlign::Default));
-        QPalette p = corner->palette();
-        p.setColor(QPalette::Window, both ? BackOf(grid, 0, 0) : Rgb(kGridButtonFace));
-        p.setColor(QPalette::WindowText,
-                   both && grid.Fore(0, 0) ? Rgb(*grid.Fore(0, 0)) : table.palette().color(QPalette::WindowText));
-        corner->setPalette(p);
-    }
+    for (int r = 0; r < grid.Rows; ++r)
+        if (const auto h = grid.RowHeight(r)) table.setRowHeight(r, TwipsToPixels(*h));
+    if (headRow) SetHeaderSize(*table.horizontalHeader(), grid.RowHeight(0));
+    if (!headCol) SetHeaderSize(*table.verticalHeader(), std::nullopt);
+
+    QLabel* corner = table.Corner();
+    const bool both = headRow && headCol;
+    corner->setText(both ? TextOf(grid, 0, 0) : QString());
+    corner->setAlignment(AlignmentOf(grid.Cols > 0 ? grid.ColAlign(0) : GridAlign::Default));
+    QPalette p = corner->palette();
+    p.setColor(QPalette::Window, both ? BackOf(grid, 0, 0) : Rgb(kGridButtonFace));
+    p.setColor(QPalette::WindowText,
+               both && grid.Fore(0, 0) ? Rgb(*grid.Fore(0, 0)) : table.palette().color(QPalette::WindowText));
+    corner->setPalette(p);
+    table.updateGeometries();
     table.setUpdatesEnabled(true);
 }
 

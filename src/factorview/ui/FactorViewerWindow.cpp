@@ -13,7 +13,6 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -33,8 +32,8 @@ constexpr int kFirstAgeSubTab = 2;
 constexpr int kBoxHeight = 60;
 constexpr int kRowHeight = 20;
 
-QTableWidget* FactorGridWidget(QWidget* parent, std::string_view name, const GridData& data) {
-    QTableWidget* t = MakeGridWidget(parent, std::string(name).c_str());
+GridTable* FactorGridWidget(QWidget* parent, std::string_view name, const GridData& data) {
+    GridTable* t = MakeGridWidget(parent, std::string(name).c_str());
     t->verticalHeader()->setDefaultSectionSize(kRowHeight);
     ShowGrid(*t, data);
     return t;
@@ -85,7 +84,7 @@ FactorViewerWindow::FactorViewerWindow(Surface surface, Host& host, AppFolder fo
     Form_Load();
 }
 
-QTableWidget* FactorViewerWindow::Grid(int k) const {
+GridTable* FactorViewerWindow::Grid(int k) const {
     return k >= 1 && k <= FactorItemCount ? grids_[k - 1] : nullptr;
 }
 

@@ -14,10 +14,10 @@
 class QChartView;
 class QPlainTextEdit;
 class QTabWidget;
-class QTableWidget;
 
 namespace gf {
 
+class GridTable;
 class MultiRowTabs;
 
 class FactorViewerWindow : public QWidget {
@@ -35,11 +35,11 @@ public:
     // Controls, named as the window names them (null before a load succeeded).
     MultiRowTabs* SSTab1 = nullptr;
     QTabWidget* AgeTabs = nullptr;  // SSTab3 (turf, dirt) or SSTab5 (jumps)
-    QTableWidget* Legend = nullptr;
+    GridTable* Legend = nullptr;
     QChartView* MaleChart = nullptr;
     QChartView* FemaleChart = nullptr;
     // The factor grid of item k (1..30).
-    QTableWidget* Grid(int k) const;
+    GridTable* Grid(int k) const;
 
 private:
     void BuildControls();
@@ -50,7 +50,7 @@ private:
     FactorViewer viewer_;
     Host& host_;
     AppFolder folder_;
-    QTableWidget* grids_[30] = {};
+    GridTable* grids_[30] = {};
 };
 
 class FactorTURF : public FactorViewerWindow {

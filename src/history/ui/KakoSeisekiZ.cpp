@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace gf {
@@ -27,8 +26,8 @@ QPlainTextEdit* TextBox(QWidget* parent, const QString& name) {
     return t;
 }
 
-QTableWidget* Grid(QWidget* parent, const char* name, bool wordWrap) {
-    QTableWidget* g = MakeGridWidget(parent, name);
+GridTable* Grid(QWidget* parent, const char* name, bool wordWrap) {
+    GridTable* g = MakeGridWidget(parent, name);
     g->setWordWrap(wordWrap);
     return g;
 }

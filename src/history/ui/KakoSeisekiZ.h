@@ -12,9 +12,10 @@
 class QListWidget;
 class QPlainTextEdit;
 class QTabWidget;
-class QTableWidget;
 
 namespace gf {
+
+class GridTable;
 
 class KakoSeisekiZ : public QWidget {
     Q_OBJECT
@@ -29,14 +30,14 @@ public:
     QListWidget* List1;
     QTabWidget* SSTab1;
     QTabWidget* SSTab2;
-    QTableWidget* KakoSeiFG;
-    QTableWidget* TekiKaiFG;
-    QTableWidget* TanFukuFG;
-    QTableWidget* TFTekiKaiFG;
+    GridTable* KakoSeiFG;
+    GridTable* TekiKaiFG;
+    GridTable* TanFukuFG;
+    GridTable* TFTekiKaiFG;
     QPlainTextEdit* Text1;
     std::array<QPlainTextEdit*, kPastRaceTabs> Text2{};
-    std::array<QTableWidget*, kPastRaceTabs> TKFG{};
-    std::array<QTableWidget*, kPastRaceTabs> RACEFG{};
+    std::array<GridTable*, kPastRaceTabs> TKFG{};
+    std::array<GridTable*, kPastRaceTabs> RACEFG{};
 
     const PastMeetingDayView& View() const { return view_; }
 

@@ -4,7 +4,6 @@
 #include "common/ui/GridView.h"
 
 #include <QLabel>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace gf {

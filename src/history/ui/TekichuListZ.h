@@ -10,9 +10,10 @@
 #include <QWidget>
 
 class QLabel;
-class QTableWidget;
 
 namespace gf {
+
+class GridTable;
 
 class TekichuListZ : public QWidget {
     Q_OBJECT
@@ -22,7 +23,7 @@ public:
     TekichuListZ(Host& host, const AppFolder& folder, const std::function<bool()>& stopRequested = {},
                  QWidget* parent = nullptr);
 
-    QTableWidget* tekichuFG;
+    GridTable* tekichuFG;
     QLabel* Label1;
 
     const BigPayoutListResult& Result() const { return result_; }

@@ -6,7 +6,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace gf {
 

@@ -11,9 +11,10 @@
 #include <QWidget>
 
 class QPushButton;
-class QTableWidget;
 
 namespace gf {
+
+class GridTable;
 
 class Kakoso : public QWidget {
     Q_OBJECT
@@ -30,7 +31,7 @@ public:
     const PastRuns& Runs() const { return runs_; }
 
     QPushButton* Command1;
-    QTableWidget* EXFG1;
+    GridTable* EXFG1;
 
 private:
     void Command1_Click();

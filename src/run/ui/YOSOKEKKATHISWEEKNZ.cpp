@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace gf {
@@ -23,8 +22,8 @@ namespace {
 
 // A grid as the window starts: `rows` x `cols` empty cells, the first row and column fixed. The
 // race view fills it when a race is chosen.
-QTableWidget* Grid(QWidget* parent, const char* name, int rows = 0, int cols = 0) {
-    QTableWidget* table = MakeGridWidget(parent, name);
+GridTable* Grid(QWidget* parent, const char* name, int rows = 0, int cols = 0) {
+    GridTable* table = MakeGridWidget(parent, name);
     GridData empty;
     empty.Resize(rows, cols);
     ShowGrid(*table, empty);
@@ -159,15 +158,15 @@ void YOSOKEKKATHISWEEKNZ::BuildControls(const AppFolder& folder) {
     resize(1100, 760);
 
     // The race view: the grids at their designed sizes until a race is chosen.
-    for (QTableWidget* g : {UMARENGrid1, UMATANGrid2, SANRENGrid3, SANTANGrid4})
+    for (GridTable* g : {UMARENGrid1, UMATANGrid2, SANRENGrid3, SANTANGrid4})
         g->setSelectionMode(QAbstractItemView::NoSelection);  // no highlight hides a hit mark
     ShowRaceView();
     // A race is shown when it becomes current (by mouse, keys or focus) and again at every click,
     // so a click on the race already shown reads its files anew.
     connect(List1, &QListWidget::currentRowChanged, this, &YOSOKEKKATHISWEEKNZ::List1_Click);
     connect(List1, &QListWidget::itemClicked, this, &YOSOKEKKATHISWEEKNZ::List1_Click);
-    connect(RACEDETAILGrid1, &QTableWidget::cellClicked, this, &YOSOKEKKATHISWEEKNZ::RACEDETAILGrid1_Click);
-    connect(RACEDETAILGrid2, &QTableWidget::cellClicked, this, &YOSOKEKKATHISWEEKNZ::RACEDETAILGrid2_Click);
+    connect(RACEDETAILGrid1, &GridTable::cellClicked, this, &YOSOKEKKATHISWEEKNZ::RACEDETAILGrid1_Click);
+    connect(RACEDETAILGrid2, &GridTable::cellClicked, this, &YOSOKEKKATHISWEEKNZ::RACEDETAILGrid2_Click);
 }
 
 void YOSOKEKKATHISWEEKNZ::List1_Click() {
@@ -179,7 +178,7 @@ void YOSOKEKKATHISWEEKNZ::List1_Click() {
 }
 
 void YOSOKEKKATHISWEEKNZ::ShowRaceView() {
-    const std::pair<QTableWidget*, const GridData*> grids[] = {
+    const std::pair<GridTable*, const GridData*> grids[] = {
         {RACEDETAILGrid1, &view_.RACEDETAILGrid1}, {RACEDETAILGrid2, &view_.RACEDETAILGrid2},
         {HAITOGrid1, &view_.HAITOGrid1},           {UMARENGrid1, &view_.UMARENGrid1},
         {UMATANGrid2, &view_.UMATANGrid2},         {SANRENGrid3, &view_.SANRENGrid3},
@@ -196,9 +195,8 @@ void YOSOKEKKATHISWEEKNZ::ShowRaceView() {
 void YOSOKEKKATHISWEEKNZ::RACEDETAILGrid1_Click(int row, int column) { RunnerGridClick(RACEDETAILGrid1, row, column); }
 void YOSOKEKKATHISWEEKNZ::RACEDETAILGrid2_Click(int row, int column) { RunnerGridClick(RACEDETAILGrid2, row, column); }
 
-void YOSOKEKKATHISWEEKNZ::RunnerGridClick(QTableWidget* grid, int row, int column) {
-    ClickedCellText.clear();
-    if (const QTableWidgetItem* item = grid->item(row, column)) ClickedCellText = item->text().toStdString();
+void YOSOKEKKATHISWEEKNZ::RunnerGridClick(GridTable* grid, int row, int column) {
+    ClickedCellText = grid->Text(row, column).toStdString();
     if (showPastRuns_) showPastRuns_();
 }
 

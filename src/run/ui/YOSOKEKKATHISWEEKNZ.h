@@ -19,9 +19,10 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
 
 namespace gf {
+
+class GridTable;
 
 class YOSOKEKKATHISWEEKNZ : public QWidget {
     Q_OBJECT
@@ -52,13 +53,13 @@ public:
     QLineEdit* Text1;
     QLineEdit* Text2;
     QTabWidget* SSTab1;
-    QTableWidget* RACEDETAILGrid1;
-    QTableWidget* RACEDETAILGrid2;
-    QTableWidget* HAITOGrid1;
-    QTableWidget* UMARENGrid1;
-    QTableWidget* UMATANGrid2;
-    QTableWidget* SANRENGrid3;
-    QTableWidget* SANTANGrid4;
+    GridTable* RACEDETAILGrid1;
+    GridTable* RACEDETAILGrid2;
+    GridTable* HAITOGrid1;
+    GridTable* UMARENGrid1;
+    GridTable* UMATANGrid2;
+    GridTable* SANRENGrid3;
+    GridTable* SANTANGrid4;
     QPushButton* Command1;
     // Label1 twice (the notes of the first two tabs), then Label2 .. Label16 at [2] .. [16].
     std::vector<QLabel*> Labels;
@@ -67,7 +68,7 @@ private:
     void BuildControls(const AppFolder& folder);
     void Form_Load(Host& host, const RaceWriterSet& writers);
     void ShowRaceView();
-    void RunnerGridClick(QTableWidget* grid, int row, int column);
+    void RunnerGridClick(GridTable* grid, int row, int column);
 
     std::unique_ptr<RunState> state_;
     PredictionRunReport report_;
