@@ -22,36 +22,26 @@ bool IsRead(const std::string& path) {
            path.starts_with(std::string(gf::kHorseRunFolder) + "/");
 }
 
-const Files& Inputs() {
-    static const Files files = gf::fuzz::FilesWhere(gf::fuzz::RoadFiles(gf::fuzz::Road::Structured), IsRead);
+const gf::fuzz::TargetFiles& Target() {
+    static const gf::fuzz::TargetFiles files = gf::fuzz::TargetFilesOf(gf::fuzz::Road::Structured, IsRead);
     return files;
-}
-
-const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const auto& [path, bytes] : Inputs()) out.push_back(path);
-        return out;
-    }();
-    return names;
 }
 
 }  // namespace
 
 void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) {
-    WriteDamageSeeds(dir, Inputs(), Names());
+    WriteDamageSeeds(dir, Target());
     // The horse list naming a horse twice, a horse without a run file and a path.
     const std::string name(kHorseList.name);
-    const auto list = std::find(Names().begin(), Names().end(), name) - Names().begin();
-    WriteSeed(dir, "list", std::string(1, static_cast<char>(list)) + Inputs().at(name) + "\"2019100001\"\r\n\"../../x\"\r\n" +
-                               Inputs().at(name));
+    const auto& names = Target().damaged;
+    const auto list = std::find(names.begin(), names.end(), name) - names.begin();
+    const std::string& bytes = Target().inputs.at(name);
+    WriteSeed(dir, "list", std::string(1, static_cast<char>(list)) + bytes + "\"2019100001\"\r\n\"../../x\"\r\n" + bytes);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gf;
-    const fuzz::InputFolder folder(Inputs());
-    for (const fuzz::Damage& d : fuzz::DamageOf(fuzz::Bytes(data, size), Names().size()))
-        folder.Write(Names()[d.file], d.bytes);
+    const fuzz::InputFolder folder(Target(), fuzz::Bytes(data, size));
     const Files before = folder.Now();
 
     QuietHost host;

@@ -23,21 +23,12 @@ std::vector<std::string> SetOf(gf::Surface surface) {
     return {f.Count, f.Category, f.ClosingWeight, f.PaceWeight, f.OverallWeight, f.SampleCount};
 }
 
-const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
+const gf::fuzz::TargetFiles& Target() {
+    static const gf::fuzz::TargetFiles files = [] {
+        std::vector<std::string> names;
         for (gf::Surface s : kSurfaces)
-            for (std::string& name : SetOf(s)) out.push_back(std::move(name));
-        return out;
-    }();
-    return names;
-}
-
-const Files& Inputs() {
-    static const Files files = [] {
-        Files out;
-        for (const std::string& name : Names()) out[name] = gf::fuzz::RoadFiles(gf::fuzz::Road::Structured).at(name);
-        return out;
+            for (std::string& name : SetOf(s)) names.push_back(std::move(name));
+        return gf::fuzz::TargetFilesOf(gf::fuzz::Road::Structured, std::move(names));
     }();
     return files;
 }
@@ -86,22 +77,20 @@ void CheckTable(const gf::FactorTable& table) {
 }  // namespace
 
 void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) {
-    WriteDamageSeeds(dir, Inputs(), Names());
+    WriteDamageSeeds(dir, Target());
     WriteSeed(dir, "big-count", std::string(1, '\0') + "6001\r\n");
     WriteSeed(dir, "half-count", std::string(1, '\0') + "2.5,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gf;
-    const fuzz::InputFolder folder(Inputs());
-    for (const fuzz::Damage& d : fuzz::DamageOf(fuzz::Bytes(data, size), Names().size()))
-        folder.Write(Names()[d.file], d.bytes);
+    const fuzz::InputFolder folder(Target(), fuzz::Bytes(data, size));
     const Files before = folder.Now();
     const std::filesystem::path& app = folder.App();
 
     // A surface none of whose files the input damaged loads as the seed week's set does.
     static const std::array<FactorTable, 3> pristine = [] {
-        const fuzz::InputFolder whole(Inputs());
+        const fuzz::InputFolder whole(Target().inputs);
         return LoadSurfaceFactorTables(AppFolder(whole.App().string()));
     }();
     bool all = true;
@@ -109,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t s = 0; s < 3; ++s) {
         const std::vector<std::string> set = SetOf(kSurfaces[s]);
         bool damaged = false;
-        for (const std::string& name : set) damaged = damaged || before.at(name) != Inputs().at(name);
+        for (const std::string& name : set) damaged = damaged || before.at(name) != Target().inputs.at(name);
         if (!damaged) {
             tables[s] = pristine[s];
             continue;

@@ -16,21 +16,12 @@ namespace {
 
 using gf::fuzz::Files;
 
-const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
+const gf::fuzz::TargetFiles& Target() {
+    static const gf::fuzz::TargetFiles files = [] {
+        std::vector<std::string> names;
         for (std::int16_t flag : {0, 1})
-            for (const gf::OddsSetPass& pass : gf::kOddsSetPasses) out.push_back(gf::OddsSetInputFile(pass.kind, flag));
-        return out;
-    }();
-    return names;
-}
-
-const Files& Inputs() {
-    static const Files files = [] {
-        Files out;
-        for (const std::string& name : Names()) out[name] = gf::fuzz::RoadFiles(gf::fuzz::Road::Structured).at(name);
-        return out;
+            for (const gf::OddsSetPass& pass : gf::kOddsSetPasses) names.push_back(gf::OddsSetInputFile(pass.kind, flag));
+        return gf::fuzz::TargetFilesOf(gf::fuzz::Road::Structured, std::move(names));
     }();
     return files;
 }
@@ -48,15 +39,13 @@ std::size_t CellsOf(const std::string& path) {
 }  // namespace
 
 void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) {
-    WriteDamageSeeds(dir, Inputs(), Names());
-    WriteSeed(dir, "filler", std::string(1, '\3') + Inputs().at(Names()[3]).substr(0, 40) + "-----*****      0000000\r\n");
+    WriteDamageSeeds(dir, Target());
+    WriteSeed(dir, "filler", std::string(1, '\3') + Target().inputs.at(Target().damaged[3]).substr(0, 40) + "-----*****      0000000\r\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gf;
-    const fuzz::InputFolder folder(Inputs());
-    for (const fuzz::Damage& d : fuzz::DamageOf(fuzz::Bytes(data, size), Names().size()))
-        folder.Write(Names()[d.file], d.bytes);
+    const fuzz::InputFolder folder(Target(), fuzz::Bytes(data, size));
     const Files before = folder.Now();
 
     const AppFolder app(folder.App().string());

@@ -19,33 +19,26 @@ bool IsRead(const std::string& path) {
            path.starts_with("RACE/");
 }
 
-const Files& Inputs() {
-    static const Files files = gf::fuzz::FilesWhere(gf::fuzz::RoadFiles(gf::fuzz::Road::Predicted), IsRead);
-    return files;
+bool IsDamaged(const std::string& path) {
+    return path == "RATHISWEEKNNEW.dat" || path == "HRTHISWEEKN.dat" || path == "SETHISWEEKNNEW.dat" ||
+           path.find('/') != std::string::npos;
 }
 
-// The files damaged: the store's files, the code table, then the expanded and race files.
-const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out{"RATHISWEEKNNEW.dat", "HRTHISWEEKN.dat", "SETHISWEEKNNEW.dat",
-                                     "JRACODE/CodeTable.csv"};
-        for (const auto& [path, bytes] : Inputs())
-            if (path.starts_with("RACE/") || path.starts_with("UMAGOTOEXTHISWEEKN/")) out.push_back(path);
-        return out;
-    }();
-    return names;
+// The files damaged: the store's race, payout and run files, the code table, the expanded and
+// the race files.
+const gf::fuzz::TargetFiles& Target() {
+    static const gf::fuzz::TargetFiles files = gf::fuzz::TargetFilesOf(gf::fuzz::Road::Predicted, IsRead, IsDamaged);
+    return files;
 }
 
 }  // namespace
 
-void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) { WriteDamageSeeds(dir, Inputs(), Names()); }
+void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) { WriteDamageSeeds(dir, Target()); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gf;
     static const RaceWriterSet writers = AllRaceWriters();
-    const fuzz::InputFolder folder(Inputs());
-    for (const fuzz::Damage& d : fuzz::DamageOf(fuzz::Bytes(data, size), Names().size()))
-        folder.Write(Names()[d.file], d.bytes);
+    const fuzz::InputFolder folder(Target(), fuzz::Bytes(data, size));
     const Files before = folder.Now();
     const AppFolder app(folder.App().string());
     QuietHost host;
@@ -61,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     folder.CheckNothingOutside();
     const Files after = folder.Now();
-    for (const std::string& name : Names())
+    for (const std::string& name : Target().damaged)
         if (!name.starts_with("RACE/") && before.count(name))
             GF_FUZZ_CHECK(after.count(name) && after.at(name) == before.at(name), "a file read stays: " + name);
     return 0;

@@ -19,29 +19,18 @@ using gf::fuzz::Files;
 
 bool IsRead(const std::string& path) { return path == gf::kRaceDetails.name || path.starts_with("JVFEED/0B30/"); }
 
-const Files& Inputs() {
-    static const Files files = gf::fuzz::FilesWhere(gf::fuzz::RoadFiles(gf::fuzz::Road::Structured), IsRead);
+const gf::fuzz::TargetFiles& Target() {
+    static const gf::fuzz::TargetFiles files = gf::fuzz::TargetFilesOf(gf::fuzz::Road::Structured, IsRead);
     return files;
-}
-
-const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const auto& [path, bytes] : Inputs()) out.push_back(path);
-        return out;
-    }();
-    return names;
 }
 
 }  // namespace
 
-void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) { WriteDamageSeeds(dir, Inputs(), Names()); }
+void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) { WriteDamageSeeds(dir, Target()); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gf;
-    const fuzz::InputFolder folder(Inputs());
-    for (const fuzz::Damage& d : fuzz::DamageOf(fuzz::Bytes(data, size), Names().size()))
-        folder.Write(Names()[d.file], d.bytes);
+    const fuzz::InputFolder folder(Target(), fuzz::Bytes(data, size));
     const Files before = folder.Now();
 
     QuietHost host;

@@ -7,6 +7,8 @@
 #include "run/RaceRunnerFile.h"
 #include "run/RealtimeResults.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -16,36 +18,26 @@ bool IsInput(const std::string& path) {
     return path.starts_with("RACE/") || path == "SERIALTIME.dat" || path == "O1RIALTIME.dat";
 }
 
-const Files& Inputs() {
-    static const Files files = gf::fuzz::FilesWhere(gf::fuzz::RoadFiles(gf::fuzz::Road::Predicted), IsInput);
+const gf::fuzz::TargetFiles& Target() {
+    static const gf::fuzz::TargetFiles files = gf::fuzz::TargetFilesOf(gf::fuzz::Road::Predicted, IsInput);
     return files;
 }
-
-const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out{"SERIALTIME.dat", "O1RIALTIME.dat"};
-        for (const auto& [path, bytes] : Inputs())
-            if (path.starts_with("RACE/")) out.push_back(path);
-        return out;
-    }();
-    return names;
-}
-
 
 }  // namespace
 
 void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) {
-    WriteDamageSeeds(dir, Inputs(), Names());
+    WriteDamageSeeds(dir, Target());
     // A race file whose last runner record is cut short.
-    const std::string& race = Inputs().at(Names()[2]);
-    WriteSeed(dir, "short-last", std::string(1, '\2') + race.substr(0, race.size() - RaceRunnerRecordLength / 4));
+    const auto& names = Target().damaged;
+    const auto race = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("RACE/"); });
+    const std::string& bytes = Target().inputs.at(*race);
+    WriteSeed(dir, "short-last",
+              std::string(1, static_cast<char>(race - names.begin())) + bytes.substr(0, bytes.size() - RaceRunnerRecordLength / 4));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gf;
-    const fuzz::InputFolder folder(Inputs());
-    for (const fuzz::Damage& d : fuzz::DamageOf(fuzz::Bytes(data, size), Names().size()))
-        folder.Write(Names()[d.file], d.bytes);
+    const fuzz::InputFolder folder(Target(), fuzz::Bytes(data, size));
     const Files before = folder.Now();
 
     WriteRealtimeResultsIntoRaceFiles(AppFolder(folder.App().string()));

@@ -23,20 +23,12 @@ bool IsRead(const std::string& path) {
            path.starts_with("JVFEED/0B12/");
 }
 
-const Files& Inputs() {
-    static const Files files = gf::fuzz::FilesWhere(gf::fuzz::RoadFiles(gf::fuzz::Road::Structured), IsRead);
-    return files;
-}
-
 // The files damaged: the store's files and the feed (the run files are only replaced).
-const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const auto& [path, bytes] : Inputs())
-            if (!path.starts_with(std::string(gf::kHorseRunFolder) + "/")) out.push_back(path);
-        return out;
-    }();
-    return names;
+bool IsDamaged(const std::string& path) { return !path.starts_with(std::string(gf::kHorseRunFolder) + "/"); }
+
+const gf::fuzz::TargetFiles& Target() {
+    static const gf::fuzz::TargetFiles files = gf::fuzz::TargetFilesOf(gf::fuzz::Road::Structured, IsRead, IsDamaged);
+    return files;
 }
 
 std::string Without1And9(const std::vector<std::string>& records) {
@@ -62,13 +54,11 @@ std::vector<std::string> CheckMarked(const Files& before, const Files& after, co
 
 }  // namespace
 
-void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) { WriteDamageSeeds(dir, Inputs(), Names()); }
+void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) { WriteDamageSeeds(dir, Target()); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gf;
-    const fuzz::InputFolder folder(Inputs());
-    for (const fuzz::Damage& d : fuzz::DamageOf(fuzz::Bytes(data, size), Names().size()))
-        folder.Write(Names()[d.file], d.bytes);
+    const fuzz::InputFolder folder(Target(), fuzz::Bytes(data, size));
     const Files before = folder.Now();
 
     QuietHost host;

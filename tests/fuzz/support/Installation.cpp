@@ -120,11 +120,21 @@ const Files& RoadFiles(Road stage) {
     return made[stage] = road.Now();
 }
 
-Files FilesWhere(const Files& files, bool (*keep)(const std::string& path)) {
-    Files kept;
-    for (const auto& [path, bytes] : files)
-        if (keep(path)) kept.emplace(path, bytes);
-    return kept;
+TargetFiles TargetFilesOf(Road stage, bool (*read)(const std::string& path), bool (*damaged)(const std::string& path)) {
+    TargetFiles target;
+    for (const auto& [path, bytes] : RoadFiles(stage))
+        if (read(path)) {
+            target.inputs.emplace(path, bytes);
+            if (!damaged || damaged(path)) target.damaged.push_back(path);
+        }
+    return target;
+}
+
+TargetFiles TargetFilesOf(Road stage, std::vector<std::string> names) {
+    TargetFiles target;
+    for (const std::string& name : names) target.inputs[name] = RoadFiles(stage).at(name);
+    target.damaged = std::move(names);
+    return target;
 }
 
 std::vector<Damage> DamageOf(std::string_view input, std::size_t fileCount) {
@@ -139,10 +149,9 @@ std::vector<Damage> DamageOf(std::string_view input, std::size_t fileCount) {
     return damage;
 }
 
-void WriteDamageSeeds(const fs::path& dir, const Files& files, const std::vector<std::string>& names) {
-    for (std::size_t i = 0; i < names.size() && i < 256; ++i) {
-        const auto found = files.find(names[i]);
-        std::string bytes = found == files.end() ? "" : found->second;
+void WriteDamageSeeds(const fs::path& dir, const TargetFiles& files) {
+    for (std::size_t i = 0; i < files.damaged.size() && i < 256; ++i) {
+        std::string bytes = files.inputs.at(files.damaged[i]);
         if (bytes.size() > 65536) bytes.resize(65536);
         WriteSeed(dir, "file" + std::to_string(i), std::string(1, static_cast<char>(i)) + bytes);
     }
@@ -220,6 +229,10 @@ void CheckRunFiles(const fs::path& dir, const RunFiles& files, const Files& kept
 InputFolder::InputFolder(const Files& files) : root_(MakeRoot()), app_(root_ / "1/2/3/4/5/6/app") {
     fs::create_directories(app_);
     for (const auto& [name, bytes] : files) Write(name, bytes);
+}
+
+InputFolder::InputFolder(const TargetFiles& files, std::string_view input) : InputFolder(files.inputs) {
+    for (const Damage& d : DamageOf(input, files.damaged.size())) Write(files.damaged[d.file], d.bytes);
 }
 
 InputFolder::~InputFolder() {

@@ -38,16 +38,26 @@ const Files& RoadFiles(Road stage);
 // The settings of the road: the stand-in's software identifiers.
 const Settings& RoadSettings();
 
-// The files of `files` whose path passes `keep`.
-Files FilesWhere(const Files& files, bool (*keep)(const std::string& path));
+// The files a target writes into each input's folder, and those of them its input damages,
+// in selector order.
+struct TargetFiles {
+    Files inputs;
+    std::vector<std::string> damaged;
+};
+// The files of the road up to `stage` that `read` keeps; the input damages those that
+// `damaged` keeps (all of them when it is null).
+TargetFiles TargetFilesOf(Road stage, bool (*read)(const std::string& path),
+                          bool (*damaged)(const std::string& path) = nullptr);
+// The named files of the road up to `stage`, all of them damaged.
+TargetFiles TargetFilesOf(Road stage, std::vector<std::string> names);
 
 struct Damage {
-    std::size_t file;  // index into the target's file list
+    std::size_t file;  // index into the damaged files
     std::string bytes;
 };
 std::vector<Damage> DamageOf(std::string_view input, std::size_t fileCount);
-// One seed per named file: its selector and its bytes (at most 64 KiB of them).
-void WriteDamageSeeds(const std::filesystem::path& dir, const Files& files, const std::vector<std::string>& names);
+// One seed per damaged file: its selector and its bytes (at most 64 KiB of them).
+void WriteDamageSeeds(const std::filesystem::path& dir, const TargetFiles& files);
 
 // The bytes of a record of `layout` that the named fields (first occurrence) cover.
 std::vector<bool> FieldBytes(const RecordLayout& layout, std::initializer_list<std::string_view> fields);
@@ -73,6 +83,8 @@ void CheckRunFiles(const std::filesystem::path& dir, const RunFiles& files, cons
 class InputFolder {
 public:
     explicit InputFolder(const Files& files);
+    // The target's files with the input's damage.
+    InputFolder(const TargetFiles& files, std::string_view input);
     ~InputFolder();
     InputFolder(const InputFolder&) = delete;
     InputFolder& operator=(const InputFolder&) = delete;
