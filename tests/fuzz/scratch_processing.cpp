@@ -1,6 +1,5 @@
-// Scratch processing over a structured week whose race file (its meeting dates), NEWd files,
-// horse list and run files are damaged, with damaged real-time race data in the stand-in's
-// feed. Whatever they hold, when the procedure completes: a changed NEWd record is a "9"
+// Scratch processing over a structured week whose race file (its meeting dates), NEWd files
+// and horse list are damaged, with damaged real-time race data in the stand-in's feed. Whatever they hold, when the procedure completes: a changed NEWd record is a "9"
 // version, the NEW files are the NEWd records without categories "1" and "9", each listed horse's
 // run file holds its runs of the new horse-run file placed one by one, other run files stay,
 // no temporary file is left and nothing is written beside the installation folder.
