@@ -97,8 +97,9 @@ private:
         }
         const RecordLayout& runner = RaceRunnerRecordLayout();
         const RecordLayout& se = HorseRunRecordLayout();
+        const std::uintmax_t size = fs::file_size(path);
         RecordFile file(path, RaceRunnerRecordLength);
-        const std::size_t count = file.Count();
+        const std::size_t count = RecordFile::CountFor(size, RaceRunnerRecordLength);
         runners_.clear();
 
         // Pass 1: finishing order, times, win odds and popularity of each horse-run record.
@@ -132,7 +133,10 @@ private:
         }
 
         for (const auto& [number, record] : runners_) file.Write(number, record);
-        file.Close();
+        file.Finish();
+        // A short last record is written whole; cutting the file back leaves its bytes past the
+        // end unwritten, so the passes never lengthen a race file.
+        if (fs::file_size(path) > size) fs::resize_file(path, size);
     }
 
     const AppFolder& app_;

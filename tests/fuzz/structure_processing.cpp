@@ -12,6 +12,7 @@
 #include "common/RecordFile.h"
 #include "common/StoreFiles.h"
 #include "fuzz/support/FuzzSupport.h"
+#include "fuzz/support/Installation.h"
 #include "intake/StructureProcessing.h"
 
 #include <map>
@@ -121,31 +122,11 @@ void RunAndCheck(const fs::path& dir) {
     GF_FUZZ_CHECK(ReadFileBytes(dir / kDamList.name) == dams, "HAHAHANNUMTHISWEEKN.dat");
 
     // The run files: the list's valid numbers, each with its runs placed one by one.
-    std::map<std::string, std::vector<std::string>> files;
-    std::set<std::string> listed;
     std::size_t skipped = 0;
-    for (std::string_view line : SplitLines(list)) {
-        if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
-        if (!listed.insert(std::string(line)).second) continue;
-        if (PedigreeNumber::From(line))
-            files[std::string(line)];
-        else
-            ++skipped;
-    }
-    for (const std::string& r : sortedRuns) {
-        auto found = files.find(std::string(se.Get(r, "PedigreeNumber")));
-        if (found != files.end()) PlaceHorseRun(found->second, r);
-    }
+    const gf::fuzz::RunFiles files = gf::fuzz::ExpectedRunFiles(list, sortedRuns, skipped);
     GF_FUZZ_CHECK(result.skippedHorses.count == skipped, "skipped horses");
     GF_FUZZ_CHECK(result.horseRunFiles == files.size(), "run files made");
-    std::size_t made = 0;
-    for (const auto& e : fs::directory_iterator(dir / kHorseRunFolder)) {
-        const std::string number = e.path().stem().string();
-        GF_FUZZ_CHECK(files.count(number) && e.path().extension() == ".dat", e.path().string());
-        GF_FUZZ_CHECK(ReadFileBytes(e.path()) == Joined(files[number]), e.path().string());
-        ++made;
-    }
-    GF_FUZZ_CHECK(made == files.size(), "one run file per valid horse");
+    gf::fuzz::CheckRunFiles(dir, files);
 }
 
 }  // namespace

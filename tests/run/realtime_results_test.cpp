@@ -113,6 +113,29 @@ TEST(RealtimeResultsIntoRaceFiles, HorseRunsThenOddsLinesFillSlotZeroAndNothingE
     EXPECT_EQ(r.failures.count, 0u);
 }
 
+TEST(RealtimeResultsIntoRaceFiles, ARaceFileWhoseLastRecordIsCutShortKeepsItsLength) {
+    TempDir dir;
+    const std::string race = "2024060105020101";
+    // Seven runners, the seventh cut to three quarters: it still counts as a runner.
+    const std::size_t cut = 6 * RaceRunnerRecordLength + RaceRunnerRecordLength * 3 / 4;
+    const fs::path file = dir / ("RACE/" + Key(race) + ".dat");
+    Spit(file, RaceFile(race, 7).substr(0, cut));
+    Spit(dir / "SERIALTIME.dat", Se(race, "07", "01", "01", "0021", "1345", "341") + Se(race, "01", "02", "02", "0040", "1347", "345"));
+
+    const RealtimeResultsReport r = WriteRealtimeResultsIntoRaceFiles(AppFolder(dir.folder()));
+
+    EXPECT_EQ(r.runsApplied, 2u);
+    EXPECT_EQ(r.failures.count, 0u);
+    const std::string seventh = WithSlot(Runner(race, 7), {{"ArrivalOrder", "01"}, {"RunTime", "1345"}, {"Last3FTime", "341"},
+                                                           {"WinOdds", "0021"}, {"WinPopularity", "01"}});
+    const std::string first = WithSlot(Runner(race, 1), {{"ArrivalOrder", "02"}, {"RunTime", "1347"}, {"Last3FTime", "345"},
+                                                         {"WinOdds", "0040"}, {"WinPopularity", "02"}});
+    const std::string bytes = Slurp(file);
+    ASSERT_EQ(bytes.size(), cut);
+    EXPECT_TRUE(bytes == (first + RaceFile(race, 7).substr(RaceRunnerRecordLength, 5 * RaceRunnerRecordLength) + seventh)
+                            .substr(0, cut));
+}
+
 TEST(DownloadRealtimeWinOdds, LastRaceFirstOneLinePerO1RecordFileEmptiedFirst) {
     TempDir dir;
     AppFolder app(dir.folder());
