@@ -5,6 +5,7 @@
 #include "common/Host.h"
 #include "common/ItemText.h"
 #include "common/Keys.h"
+#include "common/StoreFiles.h"
 #include "expanded/ExpandedBuild.h"
 #include "expanded/ExpandedCalculation.h"
 #include "expanded/ExpandedRunRecord.h"
@@ -111,6 +112,7 @@ TEST(ExpandedSession, WritesWhatTheBuildOfEveryHorseThenTheCalculationOfEveryHor
 TEST(ExpandedSession, FactorFilesChangedSinceTheLoadAreLoadedAgainBeforeTheCalculation) {
     TempDir dir;
     synth::WriteFactorSet(dir.path(), synth::MakeWeek(synth::Options{synth::Size::Tiny, synth::Phase::Results, 11}));
+    for (const StoreFile& f : {kDamList, kHorseList, kHorseMasters, kWeekJockeyMasters, kRaceDetails}) Spit(dir / f.name, "");
     RecordingHost host;
     ExpandedSession session((AppFolder(dir.folder())));
     ASSERT_TRUE(session.Load(host));
