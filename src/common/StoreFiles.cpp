@@ -1,5 +1,6 @@
 #include "common/StoreFiles.h"
 
+#include "common/RecordFile.h"
 #include "common/StagedFiles.h"
 
 #include <cstdint>
@@ -30,6 +31,23 @@ std::string StoreProblem(const std::filesystem::path& folder, std::initializer_l
     for (const StoreFile& file : files)
         if (std::string problem = StoreFileProblem(folder, file); !problem.empty()) return problem;
     return "";
+}
+
+bool IsResultsWeek(const std::filesystem::path& folder) {
+    RecordFile races(folder / kRaceDetails.name, kRaceDetails.recordLength);
+    const std::size_t m = races.Count();
+    return m > 0 && RaceDetailRecordLayout().Get(races.Read(m), "DataCategory") == "7";
+}
+
+std::string WeekStoreProblem(const std::filesystem::path& folder, std::initializer_list<StoreFile> files) {
+    std::string problem = StoreProblem(folder, files);
+    if (problem.empty() && IsResultsWeek(folder)) problem = StoreProblem(folder, {kWeekPayouts});
+    return problem;
+}
+
+std::string LaterJobRefusal(std::string_view job, std::string_view problem) {
+    return "今週開催データが揃っていないため、" + std::string(job) + "を行いません。" + std::string(problem) +
+           "①今週開催取得と②構造・中止処理をやり直して下さい。";
 }
 
 }  // namespace gf

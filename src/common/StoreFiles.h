@@ -56,6 +56,18 @@ inline constexpr StoreFile kRealtimeWinOdds{"O1RIALTIME.dat"};
 // what is wrong (the file missing, not a file, or cut inside a record).
 std::string StoreProblem(const std::filesystem::path& folder, std::initializer_list<StoreFile> files);
 
+// The last record of RATHISWEEKNNEW.dat in `folder` is of data category "7": the week's results
+// are in, and the jobs after structure processing read the week's payouts.
+bool IsResultsWeek(const std::filesystem::path& folder);
+
+// StoreProblem for a job after structure processing: `files`, RATHISWEEKNNEW.dat among them,
+// and then HRTHISWEEKN.dat when the week is one of results.
+std::string WeekStoreProblem(const std::filesystem::path& folder, std::initializer_list<StoreFile> files);
+
+// The message of a job after structure processing that refuses the store for `problem`
+// (a StoreProblem): the job is not done, and the first two steps are to be done again.
+std::string LaterJobRefusal(std::string_view job, std::string_view problem);
+
 // UMAGOTOTHISWEEKN/<PedigreeNumber>.dat; the number must be a checked PedigreeNumber.
 inline std::string HorseRunFileName(std::string_view pedigreeNumber) {
     return std::string(kHorseRunFolder) + "/" + std::string(pedigreeNumber) + ".dat";

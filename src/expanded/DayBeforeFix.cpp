@@ -20,12 +20,6 @@ int Percent(std::size_t part, std::size_t whole) {
     return static_cast<int>(Int(static_cast<double>(part) * 100.0 / static_cast<double>(whole)));
 }
 
-bool IsResultsWeek(const AppFolder& folder) {
-    RecordFile races(folder / kRaceDetails.name, kRaceDetails.recordLength);
-    const std::size_t m = races.Count();
-    return m > 0 && RaceDetailRecordLayout().Get(races.Read(m), "DataCategory") == "7";
-}
-
 void SetFineAndGood(std::string& race) {
     const RecordLayout& ra = RaceDetailRecordLayout();
     ra.Set(race, "WeatherCode", "1");
@@ -71,7 +65,7 @@ EntriesFixResult FixDayBeforeEntries(const AppFolder& folder) {
 WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder) {
     const RecordLayout& ra = RaceDetailRecordLayout();
     WeatherFixResult result;
-    result.resultsWeek = IsResultsWeek(folder);
+    result.resultsWeek = IsResultsWeek((folder / kRaceDetails.name).parent_path());
 
     std::unordered_set<std::string> paidRaces;
     if (result.resultsWeek) {
@@ -108,20 +102,15 @@ WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder
     return result;
 }
 
-std::optional<std::string> MissingDayBeforeInput(const AppFolder& folder) {
-    for (std::string_view name : {kHorseList.name, kRaceDetails.name})
-        if (!std::filesystem::is_regular_file(folder / name)) return std::string(name);
-    if (IsResultsWeek(folder) && !std::filesystem::is_regular_file(folder / kWeekPayouts.name))
-        return std::string(kWeekPayouts.name);
-    return std::nullopt;
-}
-
 DayBeforeOutcome RunDayBeforeFix(Host& host, const AppFolder& folder) {
     DayBeforeOutcome outcome;
     host.SetProgress(kDayBeforeBar, 0, 100);
-    if (auto missing = MissingDayBeforeInput(folder)) {
-        outcome.failure = *missing + " がありません";
-        host.Message(*missing + " がないため前日固定を中止しました。ファイルは変更していません。");
+    // A horse's run file may be missing (a horse without runs).
+    const std::string problem =
+        WeekStoreProblem((folder / kRaceDetails.name).parent_path(), {kHorseList, kRaceDetails});
+    if (!problem.empty()) {
+        outcome.failure = problem;
+        host.Message(LaterJobRefusal("前日固定", problem));
         host.SetText(kDayBeforeStatusBox, std::string(kDayBeforeStoppedText) + "（" + outcome.failure + "）");
         return outcome;
     }

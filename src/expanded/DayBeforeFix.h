@@ -8,7 +8,6 @@
 #include "common/Problems.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,10 +45,6 @@ struct WeatherFixResult {
 // after every race record. Throws std::runtime_error naming the file on a write failure.
 WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder);
 
-// The input of ④ that is missing, checked before anything is changed: KETTONUMTHISWEEKN.dat,
-// RATHISWEEKNNEW.dat and, for a results week, HRTHISWEEKN.dat. nullopt when all are there.
-std::optional<std::string> MissingDayBeforeInput(const AppFolder& folder);
-
 struct DayBeforeOutcome {
     bool done = false;
     EntriesFixResult entries;
@@ -57,10 +52,12 @@ struct DayBeforeOutcome {
     std::string failure;  // why ④ stopped
 };
 
-// ④: ProgressBar1 to 0, the input check, FixDayBeforeEntries, FixDayBeforeWeatherAndGoing and
-// Text1 "前日固定終了". A missing input brings a message naming it and changes no file; a write
-// failure brings a message and stops. Text1 then says "前日固定中止"; horses skipped for their
-// pedigree number are reported in the end text.
+// ④: ProgressBar1 to 0, the store check, FixDayBeforeEntries, FixDayBeforeWeatherAndGoing and
+// Text1 "前日固定終了". The store check (WeekStoreProblem: KETTONUMTHISWEEKN.dat,
+// RATHISWEEKNNEW.dat and, for a results week, HRTHISWEEKN.dat) refuses a store that cannot be
+// read with one message naming the file, and no file is changed; a write failure brings a
+// message and stops. Text1 then says "前日固定中止"; horses skipped for their pedigree number
+// are reported in the end text.
 DayBeforeOutcome RunDayBeforeFix(Host& host, const AppFolder& folder);
 
 }  // namespace gf

@@ -132,6 +132,15 @@ DayBeforeOutcome ExpandedSession::FixDayBefore(Host& host) { return RunDayBefore
 CalculationOutcome ExpandedSession::Calculate(Host& host) {
     CalculationOutcome outcome;
     host.SetText(kExpandedStatusBox, kCalculationStartText);
+    // The lists and the tables of the build come from structure processing (the jockeys from
+    // the weekly download); a horse's run file may be missing (a horse without runs).
+    const std::string problem = StoreProblem((folder_ / kHorseList.name).parent_path(),
+                                             {kDamList, kHorseList, kHorseMasters, kWeekJockeyMasters, kRaceDetails});
+    if (!problem.empty()) {
+        host.Message(LaterJobRefusal("拡大構造体の計算", problem));
+        host.SetText(kExpandedStatusBox, "計算中止（" + problem + "）");
+        return outcome;
+    }
     // The factor files may have changed since the window's load: nothing is touched unless
     // they load now. Files unchanged since then need no second load.
     const bool unchanged = SurfaceFactorTables && !loadedStamps_.empty() && loadedStamps_ == FactorFileStamps();

@@ -28,7 +28,7 @@ inline constexpr std::string_view kExpandedRecordBar = "VKQNW8DEXPDTHISWEEKNZ.Pr
 std::string FactorFileFailureMessage(const FactorFileError& error);
 
 struct CalculationOutcome {
-    bool started = false;            // false when the factor files could not be loaded
+    bool started = false;            // false when the store or the factor files could not be read
     std::size_t dams = 0;            // entries of HAHAHANNUMTHISWEEKN.dat
     std::size_t horses = 0;          // valid entries of KETTONUMTHISWEEKN.dat
     std::size_t skippedHorses = 0;   // entries that are not a pedigree number: no file touched
@@ -53,11 +53,12 @@ public:
 
     // ④.
     DayBeforeOutcome FixDayBefore(Host& host);
-    // ⑤: the start text, the factor files checked again, the dam list and its statistics
-    // copy, the horse list and its statistics copy, then every horse's expanded file made anew:
-    // built, calculated in memory and written once (empty for a horse without runs); and the
-    // end text "計算終了", which names the count and the first case when anything failed. The
-    // working copies are cut to the records written.
+    // ⑤: the start text, the store checked (one that cannot be read brings one message naming
+    // the file, and nothing is written), the factor files checked again, the dam list and its
+    // statistics copy, the horse list and its statistics copy, then every horse's expanded file
+    // made anew: built, calculated in memory and written once (empty for a horse without runs);
+    // and the end text "計算終了", which names the count and the first case when anything
+    // failed. The working copies are cut to the records written.
     CalculationOutcome Calculate(Host& host);
 
     // This week's horses as ⑤ last read them, and their count.

@@ -1,5 +1,6 @@
 #include "run/PredictionRun.h"
 
+#include "common/StoreFiles.h"
 #include "run/DayFile.h"
 
 #include <cstddef>
@@ -20,6 +21,7 @@ void Note(std::string& text, const char* what, std::size_t count, const ProblemR
 std::string PredictionRunReport::ProblemText() const {
     using List = RaceListReport;
     using Writers = RaceWritersReport;
+    if (!refused.empty()) return refused;
     std::string text = list.nothingListed;
     if (!list.codeTableLoaded) Note(text, "コード表読込失敗", 1, list.problems);
     if (!list.codeTableProblem.empty()) {
@@ -49,6 +51,14 @@ void Flush(DayFileBatch& dayFiles, RaceWritersReport& report) {
 
 PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterSet& writers) {
     PredictionRunReport report;
+    // The real-time files may be missing (deleted at start-up), as may a horse's expanded file.
+    const std::string problem =
+        WeekStoreProblem((state.Folder / kRaceDetails.name).parent_path(), {kRaceDetails, kHorseRuns});
+    if (!problem.empty()) {
+        report.refused = LaterJobRefusal("予想", problem);
+        host.Message(report.refused);
+        return report;
+    }
     // The race list leaves the runner files to their build, which writes each whole, once; the
     // day files gather their lines and are written whole at the end, once each.
     DayFileBatch dayFiles;

@@ -15,16 +15,21 @@
 namespace gf {
 
 struct PredictionRunReport {
+    // When the store could not be read: the message that refused the run, which did nothing.
+    std::string refused;
     RaceListReport list;
     RaceRunnerBuildReport runners;
     RaceLoopReport loop;
     RaceWritersReport writers;
 
-    // One line per kind of problem met, with its count and first case; "" when the run met none.
+    // The refusal, or one line per kind of problem met, with its count and first case; "" when
+    // the run met none.
     std::string ProblemText() const;
 };
 
-// Runs everything on `state`, which must be new (all members empty). The race loop pumps
+// Runs everything on `state`, which must be new (all members empty), after checking the store
+// (RATHISWEEKNNEW.dat, SETHISWEEKNNEW.dat and, for a results week, HRTHISWEEKN.dat): one that
+// cannot be read brings one message naming the file, and nothing is written. The race loop pumps
 // events once per race and names the race in the main window's Text5; nothing else is shown.
 PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterSet& writers);
 

@@ -5,13 +5,12 @@
 #include "common/Host.h"
 #include "common/ItemText.h"
 #include "common/Keys.h"
+#include "common/StoreFiles.h"
 #include "expanded/ExpandedBuild.h"
 #include "expanded/ExpandedCalculation.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "expanded/ExpandedSession.h"
-#include "intake/StructureProcessing.h"
-#include "intake/WeeklyDownload.h"
-#include "intake/FileJvLink.h"
+#include "support/StoredWeek.h"
 #include "support/TempDir.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Feed.h"
@@ -46,15 +45,7 @@ TEST(ExpandedSession, WritesWhatTheBuildOfEveryHorseThenTheCalculationOfEveryHor
         synth::WriteInstallation(dir->path(), {synth::Size::Tiny, synth::Phase::Results, 11},
                                  {synth::WriteFeedAndSettings,
                                   [](const synth::Week& w, const fs::path& d) { synth::WriteFactorSet(d, w); }});
-        const AppFolder app(dir->folder());
-        RecordingHost host;
-        FileJvLink jv(FileJvLinkConfig{dir->path() / "JVFEED", {}, true});
-        Settings settings;
-        settings.softwareId = "1/2/GF/ver.20240101";
-        std::int32_t count = 0;
-        std::int16_t result = 0;
-        WeeklyDownload(jv, host, app, settings, WeeklyDownloadMembers{count, result, [] {}});
-        RunStructureProcessing(host, app);
+        test::DownloadAndStructure(dir->path());
     }
 
     // The first listed horse again at the end, and a second horse whose last run was created
@@ -111,6 +102,7 @@ TEST(ExpandedSession, WritesWhatTheBuildOfEveryHorseThenTheCalculationOfEveryHor
 TEST(ExpandedSession, FactorFilesChangedSinceTheLoadAreLoadedAgainBeforeTheCalculation) {
     TempDir dir;
     synth::WriteFactorSet(dir.path(), synth::MakeWeek(synth::Options{synth::Size::Tiny, synth::Phase::Results, 11}));
+    for (const StoreFile& f : {kDamList, kHorseList, kHorseMasters, kWeekJockeyMasters, kRaceDetails}) Spit(dir / f.name, "");
     RecordingHost host;
     ExpandedSession session((AppFolder(dir.folder())));
     ASSERT_TRUE(session.Load(host));

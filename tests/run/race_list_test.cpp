@@ -259,6 +259,7 @@ TEST_F(RaceListTest, NoRaceListedIsExplained) {
         for (std::size_t i = 0; i < c.categories.size(); ++i)
             records += Ra({c.categories[i], i == 0 ? "2024060105030101" : "2024060105030102"});
         Spit(dir / "RATHISWEEKNNEW.dat", records);
+        Spit(dir / "SETHISWEEKNNEW.dat", "");
         RunState s(AppFolder(dir.folder()));
         RecordingHost host;
         const PredictionRunReport report = RunPrediction(s, host, RaceWriterSet{});

@@ -4,6 +4,7 @@
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 
 #include "common/JvRecords.h"
+#include "common/StoreFiles.h"
 #include "expanded/FactorTable.h"
 #include "expanded/StatisticsFiles.h"
 #include "intake/VKQNW8DPath.h"
@@ -46,7 +47,12 @@ struct Fixture {
     RecordingHost host;
     std::vector<bool> running;
 
-    Fixture() { synth::WriteFactorFiles(dir.path(), 3); }
+    // The factor files, and the store of a week without data.
+    Fixture() {
+        synth::WriteFactorFiles(dir.path(), 3);
+        for (const StoreFile& f : {kDamList, kHorseList, kHorseMasters, kWeekJockeyMasters, kRaceDetails})
+            Spit(dir / f.name, "");
+    }
     std::unique_ptr<VKQNW8DEXPDTHISWEEKNZ> Window() {
         return std::make_unique<VKQNW8DEXPDTHISWEEKNZ>(host, AppFolder(dir.folder()),
                                                        [this](bool r) { running.push_back(r); });

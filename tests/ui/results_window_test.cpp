@@ -6,6 +6,7 @@
 #include "Program.h"
 
 #include "common/JvRecords.h"
+#include "common/StoreFiles.h"
 #include "intake/VKQNW8DPath.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "support/RecordBuilder.h"
@@ -111,6 +112,7 @@ TEST(ResultsWindow, SixthButtonRunsANewWindowWithTheButtonsDisabledMeanwhile) {
 
 TEST(ResultsWindow, TabsLabelsAndFolderNotesOfAnEmptyWeek) {
     TempDir dir;
+    for (const StoreFile& f : {kRaceDetails, kHorseRuns}) test::Spit(dir / f.name, "");
     RecordingHost host;
     YOSOKEKKATHISWEEKNZ w(host, AppFolder(dir.folder()), AllRaceWriters());
     EXPECT_EQ(w.List1->count(), 0);
