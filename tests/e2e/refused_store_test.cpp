@@ -141,7 +141,9 @@ TEST_P(RefusedStoreTest, NamesTheFileAndWritesNothing) {
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_NE(host.Messages()[0].find(c.file), std::string::npos) << host.Messages()[0];
     EXPECT_NE(host.Messages()[0].find("やり直して下さい。"), std::string::npos) << host.Messages()[0];
-    if (c.job != Job::Calculation) EXPECT_NE(end.text.find(c.file), std::string::npos) << end.text;
+    if (c.job != Job::Calculation) {
+        EXPECT_NE(end.text.find(c.file), std::string::npos) << end.text;
+    }
     EXPECT_TRUE(Snapshot(dir.path()) == before) << "a file was written";
 }
 
