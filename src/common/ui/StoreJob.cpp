@@ -1,8 +1,11 @@
 #include "common/ui/StoreJob.h"
 
+#include "common/ui/WindowHost.h"
+
 #include <QAbstractButton>
 #include <QPointer>
 
+#include <exception>
 #include <vector>
 
 namespace gf {
@@ -20,6 +23,9 @@ std::vector<Marked>& MarkedButtons() {
 }
 
 bool running = false;
+// How the running store job ended, as reported.
+JobEnd reportedEnd = JobEnd::Normal;
+ProblemReport reportedFailures;
 
 void DisableAll() {
     for (const Marked& m : MarkedButtons())
@@ -48,18 +54,36 @@ void MarkStoreJobButton(QAbstractButton* button, std::function<void()> update) {
 
 bool StoreJobRunning() { return running; }
 
-bool RunStoreJob(const std::function<void()>& job) {
+void ReportStoreJobEnd(JobEnd end, const ProblemReport& failures) {
+    if (!running) return;
+    reportedEnd = end;
+    reportedFailures = failures;
+}
+
+bool RunStoreJob(const std::function<void()>& job, const StoreJobEndText& end) {
     if (running) return false;
     struct Scope {
-        Scope() {
+        const StoreJobEndText& end;
+        explicit Scope(const StoreJobEndText& e) : end(e) {
             running = true;
+            reportedEnd = JobEnd::Normal;
+            reportedFailures = {};
             DisableAll();
         }
         ~Scope() {
+            // A job that throws did not end normally.
+            if (std::uncaught_exceptions() > 0 && reportedEnd == JobEnd::Normal) reportedEnd = JobEnd::Failed;
+            if (end.host && !end.box.empty()) {
+                if (reportedEnd != JobEnd::Normal)
+                    end.host->SetText(end.box, UnfinishedJobText(end.job, reportedEnd, reportedFailures));
+                else if (!end.normalText.empty())
+                    end.host->SetText(end.box, end.normalText);
+            }
+            FlushControls();
             running = false;
             EnableAgain();
         }
-    } scope;
+    } scope(end);
     job();
     return true;
 }

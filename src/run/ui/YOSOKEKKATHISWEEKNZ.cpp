@@ -4,6 +4,7 @@
 #include "common/Grid.h"
 #include "common/ui/Controls.h"
 #include "common/ui/GridView.h"
+#include "common/ui/StoreJob.h"
 #include "common/ui/WindowHost.h"
 #include "intake/VKQNW8DPath.h"
 
@@ -208,6 +209,12 @@ void YOSOKEKKATHISWEEKNZ::Form_Load(Host& host, const RaceWriterSet& writers) {
     // Until a race is chosen, the header box tells what the run could not do.
     const std::string problems = report_.ProblemText();
     if (!problems.empty()) {
+        ProblemReport failures;
+        for (const ProblemReport* part : {&report_.list.problems, &report_.runners.problems, &report_.loop.problems,
+                                          &report_.writers.problems})
+            failures.Merge(*part);
+        if (!failures.Any()) failures.Add(problems);
+        ReportStoreJobEnd(JobEnd::Failed, failures);
         Text1->setText(QString::fromStdString(problems).replace('\n', "  "));
         Text1->setToolTip(QString::fromStdString(problems));
     }
