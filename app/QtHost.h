@@ -29,7 +29,7 @@ public:
     // of the application.
     static QWidget* FindControl(std::string_view box);
 
-    static constexpr int kPumpIntervalMs = 25;
+    static constexpr int kPumpIntervalMs = 40;
 
 private:
     // FindControl once per box while the widget lives.

@@ -144,6 +144,15 @@ private:
     std::optional<gf::RunState> lastRun_;
 };
 
+// A size named on the command line.
+inline std::optional<gf::synth::Size> SizeOf(std::string_view s) {
+    if (s == "tiny") return gf::synth::Size::Tiny;
+    if (s == "week") return gf::synth::Size::Week;
+    if (s == "big") return gf::synth::Size::Big;
+    if (s == "season") return gf::synth::Size::Season;
+    return std::nullopt;
+}
+
 inline void MakeInstallation(const fs::path& dir, gf::synth::Size size, gf::synth::Phase phase) {
     using namespace gf::synth;
     WriteInstallation(dir, {size, phase, 1},

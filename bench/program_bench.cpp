@@ -150,11 +150,12 @@ void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
 void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-// One line of the table: the window's seconds beside the library's.
-void Line(const std::string& step, double window, double library) {
-    const double limit = library * 1.2 + 0.020;
+// One line of the table: the window's seconds beside the library's. A step of the road is
+// marked against its bound, 1.2 times the library's time and 20 ms.
+void Line(const std::string& step, double window, double library, bool roadStep = false) {
+    const char* mark = !roadStep ? "      " : window <= library * 1.2 + 0.020 ? "within" : "OVER  ";
     std::printf("%-28s window %8.3f s  library %8.3f s  ratio %5.2f  %s  peak %6.1f MB\n", step.c_str(), window,
-                library, library > 0 ? window / library : 0.0, window <= limit ? "within" : "OVER  ", PeakMb());
+                library, library > 0 ? window / library : 0.0, mark, PeakMb());
     std::fflush(stdout);
 }
 void WindowOnly(const std::string& step, double window) {
@@ -181,13 +182,26 @@ int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& 
         return 1;
     }
     const fs::path root = pattern, windowDir = root / "window", libraryDir = root / "library";
-    MakeInstallation(windowDir, size, gf::synth::Phase::Results);
-    fs::copy(windowDir, libraryDir, fs::copy_options::recursive);
+    // Made by a process of its own: the generator's memory is not the program's.
+    const pid_t maker = ::fork();
+    if (maker == 0) {
+        MakeInstallation(windowDir, size, gf::synth::Phase::Results);
+        fs::copy(windowDir, libraryDir, fs::copy_options::recursive);
+        std::_Exit(0);
+    }
+    int made = 0;
+    ::waitpid(maker, &made, 0);
+    if (!WIFEXITED(made) || WEXITSTATUS(made) != 0) return 1;
     LibrarySide library(libraryDir);  // forked before Qt starts any thread
 
     int argc = 1;
     char arg0[] = "gf_program_bench";
     char* argv[] = {arg0, nullptr};
+    // The offscreen platform's notes on what it cannot do with a window are no measurement.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (!message.startsWith("This plugin does not support")) std::fprintf(stderr, "%s\n", qPrintable(message));
+        if (type == QtFatalMsg) std::abort();
+    });
     QApplication app(argc, argv);
     const std::string folder = windowDir.string() + "/";
     gf::SetAppFolder(folder);
@@ -209,7 +223,7 @@ int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& 
 
     auto step = [&](const char* label, char stage, QPushButton* button) {
         const double window = Seconds([&] { Click(button); });
-        Line(label, window, library.Ask(std::string(1, stage)).at(0));
+        Line(label, window, library.Ask(std::string(1, stage)).at(0), true);
     };
     step("① download", '1', main.Command2);
     step("② structure processing", '2', main.Command4);
@@ -271,14 +285,6 @@ int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& 
     std::error_code ec;
     fs::remove_all(root, ec);
     return 0;
-}
-
-std::optional<gf::synth::Size> SizeOf(std::string_view s) {
-    if (s == "tiny") return gf::synth::Size::Tiny;
-    if (s == "week") return gf::synth::Size::Week;
-    if (s == "big") return gf::synth::Size::Big;
-    if (s == "season") return gf::synth::Size::Season;
-    return std::nullopt;
 }
 
 }  // namespace

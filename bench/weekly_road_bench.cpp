@@ -192,14 +192,6 @@ double Mb(unsigned long long bytes) { return static_cast<double>(bytes) / 1e6; }
 
 const char* PhaseName(gf::synth::Phase p) { return p == gf::synth::Phase::Card ? "card" : "results"; }
 
-std::optional<gf::synth::Size> SizeOf(std::string_view s) {
-    if (s == "tiny") return gf::synth::Size::Tiny;
-    if (s == "week") return gf::synth::Size::Week;
-    if (s == "big") return gf::synth::Size::Big;
-    if (s == "season") return gf::synth::Size::Season;
-    return std::nullopt;
-}
-
 int Bench(const std::string& name, gf::synth::Size size, gf::synth::Phase phase, int repeat, const std::string& keep) {
     char pattern[] = "/tmp/gf-bench-XXXXXX";
     if (!mkdtemp(pattern)) {

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -163,9 +164,12 @@ void YOSOKEKKATHISWEEKNZ::BuildControls(const AppFolder& folder) {
     for (QTableWidget* g : {UMARENGrid1, UMATANGrid2, SANRENGrid3, SANTANGrid4})
         g->setSelectionMode(QAbstractItemView::NoSelection);  // no highlight hides a hit mark
     ShowRaceView();
-    // A race is shown when it becomes current (by mouse, keys or focus) and again at every click,
-    // so a click on the race already shown reads its files anew.
-    connect(List1, &QListWidget::currentRowChanged, this, &YOSOKEKKATHISWEEKNZ::List1_Click);
+    // A race is shown when it becomes current (by keys or focus) and at every click, so a click on
+    // the race already shown reads its files anew; the change of row that a mouse press makes
+    // waits for the click that follows it, so a click shows its race once.
+    connect(List1, &QListWidget::currentRowChanged, this, [this] {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) List1_Click();
+    });
     connect(List1, &QListWidget::itemClicked, this, &YOSOKEKKATHISWEEKNZ::List1_Click);
     connect(RACEDETAILGrid1, &QTableWidget::cellClicked, this, &YOSOKEKKATHISWEEKNZ::RACEDETAILGrid1_Click);
     connect(RACEDETAILGrid2, &QTableWidget::cellClicked, this, &YOSOKEKKATHISWEEKNZ::RACEDETAILGrid2_Click);
