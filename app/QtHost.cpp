@@ -36,6 +36,7 @@ QWidget* QtHost::Control(std::string_view box) {
 }
 
 MessageAnswer QtHost::Message(std::string_view text, MessageButtons buttons) {
+    FlushControls();  // the boxes behind the message say what the job has done so far
     QMessageBox box(QApplication::activeWindow());
     box.setText(ToQString(text));
     switch (buttons) {
