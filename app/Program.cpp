@@ -37,7 +37,7 @@ std::function<void()> Guarded(Host& host, std::function<void()> open) {
             host.Message(std::string("処理を中止しました。") + e.what());
             ProblemReport failure;
             failure.Add(e.what());
-            ReportStoreJobEnd(JobEnd::Failed, failure);
+            ReportJobEnd(JobEnd::Failed, failure);
         }
     };
 }

@@ -177,17 +177,20 @@ void OneRace(test::ScriptedJvLink& jv) {
     jv.statusSequence = {0, 1, 2};
 }
 
-// ② or ⑥ from the main window with a stand-in for the job's window that reports `failures`.
+// A job of the main window with a stand-in for the window it opens that reports `failures`.
 std::string FromMainWindow(QPushButton* VKQF1THISWEEKNZ::*button, QLineEdit* VKQF1THISWEEKNZ::*box,
                            const ProblemReport& failures) {
     MainFixture f;
     auto w = f.Window();
     MainWindowTargets t;
     auto job = [failures] {
-        if (failures.Any()) ReportStoreJobEnd(JobEnd::Failed, failures);
+        if (failures.Any()) ReportJobEnd(JobEnd::Failed, failures);
     };
     t.runStructure = job;
     t.runResults = job;
+    t.showOddsSet = job;
+    t.showPastPerformance = job;
+    t.showBigPayoutList = job;
     w->SetTargets(t);
     Click((*w).*button);
     return Utf8(((*w).*box)->text());
@@ -258,6 +261,19 @@ TEST(JobEndTexts, EachJobEndsOnWordsThatSayHowItEnded) {
          "予想･結果終了"},
         {"⑥ failure", [] { return FromMainWindow(&VKQF1THISWEEKNZ::Command8, &VKQF1THISWEEKNZ::Text5, DiskFull()); },
          "予想･結果に失敗しました（失敗 1 件　最初: No space left on device）"},
+        {"odds set normal end", [] { return FromMainWindow(&VKQF1THISWEEKNZ::Command7, &VKQF1THISWEEKNZ::Text2, {}); },
+         "今週のオッズ処理終了"},
+        {"odds set failure",
+         [] { return FromMainWindow(&VKQF1THISWEEKNZ::Command13, &VKQF1THISWEEKNZ::Text3, DiskFull()); },
+         "速報オッズ処理に失敗しました（失敗 1 件　最初: No space left on device）"},
+        {"past performance normal end",
+         [] { return FromMainWindow(&VKQF1THISWEEKNZ::Command11, &VKQF1THISWEEKNZ::Text6, {}); }, "過去の予想成績終了"},
+        {"past performance failure",
+         [] { return FromMainWindow(&VKQF1THISWEEKNZ::Command11, &VKQF1THISWEEKNZ::Text6, DiskFull()); },
+         "過去の予想成績に失敗しました（失敗 1 件　最初: No space left on device）"},
+        {"big payouts failure",
+         [] { return FromMainWindow(&VKQF1THISWEEKNZ::Command15, &VKQF1THISWEEKNZ::Text6, DiskFull()); },
+         "過去の的中リストに失敗しました（失敗 1 件　最初: No space left on device）"},
     };
     for (const Case& c : cases) {
         const std::string text = c.run();

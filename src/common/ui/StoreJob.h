@@ -18,10 +18,10 @@ namespace gf {
 void MarkStoreJobButton(QAbstractButton* button, std::function<void()> update = {});
 // True while a store job runs.
 bool StoreJobRunning();
-// Where a store job's last status text goes: `box` of `host` shows `normalText` (when not empty)
-// after a normal end, and UnfinishedJobText(`job`, ...) after a failure or a cancel that the job
+// Where a job's last status text goes: `box` of `host` shows `normalText` (when not empty) after
+// a normal end, and UnfinishedJobText(`job`, ...) after a failure or a cancel that the job
 // reported, or when it threw. Without a host the job's own texts stay.
-struct StoreJobEndText {
+struct JobEndText {
     Host* host = nullptr;
     std::string box;
     std::string job;
@@ -29,10 +29,12 @@ struct StoreJobEndText {
 };
 
 // Runs `job` as the store job; does nothing and gives false while another one runs. Whatever
-// the job held back on the screen is shown when it ends.
-bool RunStoreJob(const std::function<void()>& job, const StoreJobEndText& end = {});
-// Called by the running store job, or by a window it opens, when it did not end normally; the
-// last report counts. Outside a store job it does nothing.
-void ReportStoreJobEnd(JobEnd end, const ProblemReport& failures = {});
+// the job held back on the screen is shown when it ends, after its end text.
+bool RunStoreJob(const std::function<void()>& job, const JobEndText& end = {});
+// Runs a job that reads no store file the same way, its end text set as above.
+void RunJob(const std::function<void()>& job, const JobEndText& end);
+// Called by the running job, or by a window it opens, when it did not end normally; the last
+// report counts. Outside RunStoreJob and RunJob it does nothing.
+void ReportJobEnd(JobEnd end, const ProblemReport& failures = {});
 
 }  // namespace gf

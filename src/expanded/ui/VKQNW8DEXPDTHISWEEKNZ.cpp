@@ -101,7 +101,7 @@ void VKQNW8DEXPDTHISWEEKNZ::UpdateAllWindows() {
     for (VKQNW8DEXPDTHISWEEKNZ* w : OpenWindows()) w->UpdateEnabled();
 }
 
-void VKQNW8DEXPDTHISWEEKNZ::RunJob(const std::function<void()>& job, const StoreJobEndText& end) {
+void VKQNW8DEXPDTHISWEEKNZ::RunJob(const std::function<void()>& job, const JobEndText& end) {
     if (JobRunning()) return;
     // Ends the held-back state also when the job throws.
     struct Running {
@@ -138,7 +138,7 @@ void VKQNW8DEXPDTHISWEEKNZ::Command1_Click() {
         WindowHost host(*this, host_);
         lastCalculation_ = session_.Calculate(host);
         if (lastCalculation_.failures.count > lastCalculation_.skippedHorses)
-            ReportStoreJobEnd(JobEnd::Failed, lastCalculation_.failures);
+            ReportJobEnd(JobEnd::Failed, lastCalculation_.failures);
     }, {&endHost, std::string(kExpandedStatusBox), "計算", {}});
 }
 

@@ -27,7 +27,7 @@ KOUZOUTAIZ::KOUZOUTAIZ(Host& host, const AppFolder& folder, const StructureOptio
     // Form_Load: the window's own boxes take the job's texts, the rest go on to the program.
     WindowHost own(*this, host);
     result_ = RunStructureProcessing(own, folder, options);
-    if (result_.failures.Any()) ReportStoreJobEnd(JobEnd::Failed, result_.failures);
+    if (result_.failures.Any()) ReportJobEnd(JobEnd::Failed, result_.failures);
 }
 
 void KOUZOUTAIZ::Command1_Click() { close(); }

@@ -317,12 +317,12 @@ void VKQF1THISWEEKNZ::Command6_Click() {
 
 void VKQF1THISWEEKNZ::Command7_Click() {
     if (!targets_.showOddsSet) return;
+    WindowHost endHost(*this, host_);
     RunStoreJob([this] {
         StartText(Text2, "今週のオッズ処理を開始しました。しばらくお待ちください。。。。。。。。");
         OddsSourceFlag = 0;
         targets_.showOddsSet();
-        WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text2", "今週のオッズ処理終了");
-    });
+    }, {&endHost, "VKQF1THISWEEKNZ.Text2", "今週のオッズ処理", "今週のオッズ処理終了"});
 }
 
 void VKQF1THISWEEKNZ::Command8_Click() {
@@ -354,8 +354,9 @@ void VKQF1THISWEEKNZ::Command10_Click() {
 void VKQF1THISWEEKNZ::Command11_Click() {
     if (!targets_.showPastPerformance) return;
     StartText(Text6, "過去の予想成績を開始しました。しばらくお待ちください。。。。。。。");
-    targets_.showPastPerformance();
-    WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text6", "過去の予想成績終了");
+    WindowHost endHost(*this, host_);
+    RunJob([this] { targets_.showPastPerformance(); },
+           {&endHost, "VKQF1THISWEEKNZ.Text6", "過去の予想成績", "過去の予想成績終了"});
 }
 
 void VKQF1THISWEEKNZ::Command12_Click() {
@@ -364,12 +365,12 @@ void VKQF1THISWEEKNZ::Command12_Click() {
 
 void VKQF1THISWEEKNZ::Command13_Click() {
     if (!targets_.showOddsSet) return;
+    WindowHost endHost(*this, host_);
     RunStoreJob([this] {
         StartText(Text3, "速報オッズ処理を開始しました。しばらくお待ちください。。。。。。");
         OddsSourceFlag = 1;
         targets_.showOddsSet();
-        WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text3", "速報オッズ処理終了");
-    });
+    }, {&endHost, "VKQF1THISWEEKNZ.Text3", "速報オッズ処理", "速報オッズ処理終了"});
 }
 
 void VKQF1THISWEEKNZ::Command14_Click() {
@@ -380,8 +381,9 @@ void VKQF1THISWEEKNZ::Command14_Click() {
 void VKQF1THISWEEKNZ::Command15_Click() {
     if (!targets_.showBigPayoutList) return;
     StartText(Text6, "過去の的中リストを開始しました。しばらくお待ちください。。。。。。。");
-    targets_.showBigPayoutList();
-    WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text6", "過去の的中リスト終了");
+    WindowHost endHost(*this, host_);
+    RunJob([this] { targets_.showBigPayoutList(); },
+           {&endHost, "VKQF1THISWEEKNZ.Text6", "過去の的中リスト", "過去の的中リスト終了"});
 }
 
 void VKQF1THISWEEKNZ::Command16_Click() {

@@ -56,7 +56,7 @@ void ReportDownloadEnd(const DownloadResult& r) {
     if (r.replaced) return;
     ProblemReport failures;
     failures.AddMany(static_cast<std::size_t>(r.writeFailures), r.firstWriteFailure);
-    ReportStoreJobEnd(r.end == StoredDownloadEnd::Cancelled ? JobEnd::Cancelled : JobEnd::Failed, failures);
+    ReportJobEnd(r.end == StoredDownloadEnd::Cancelled ? JobEnd::Cancelled : JobEnd::Failed, failures);
 }
 
 }  // namespace gf

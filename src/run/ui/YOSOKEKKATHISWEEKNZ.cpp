@@ -218,7 +218,7 @@ void YOSOKEKKATHISWEEKNZ::Form_Load(Host& host, const RaceWriterSet& writers) {
                                           &report_.writers.problems})
             failures.Merge(*part);
         if (!failures.Any()) failures.Add(problems);
-        ReportStoreJobEnd(JobEnd::Failed, failures);
+        ReportJobEnd(JobEnd::Failed, failures);
         Text1->setText(QString::fromStdString(problems).replace('\n', "  "));
         Text1->setToolTip(QString::fromStdString(problems));
     }
