@@ -140,12 +140,14 @@ void FlushDueControls() {
     if (held) ArmCatchUp();
 }
 
-QWidget* WindowHost::Own(std::string_view box) const {
+QWidget* WindowHost::Own(std::string_view box) {
+    if (auto it = own_.find(box); it != own_.end() && it->second) return it->second;
     QString name = ToQString(box);
     if (name.section('.', 0, 0) != window_.objectName()) return nullptr;
     QString control = name.section('.', 1);
-    if (control.isEmpty()) return &window_;
-    return window_.findChild<QWidget*>(control);
+    QWidget* found = control.isEmpty() ? &window_ : window_.findChild<QWidget*>(control);
+    if (found) own_[std::string(box)] = found;
+    return found;
 }
 
 WindowHost::~WindowHost() { FlushControls(); }

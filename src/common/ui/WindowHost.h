@@ -10,8 +10,11 @@
 // first. The last value is always shown; only when the screen catches up changes.
 #include "common/Host.h"
 
+#include <map>
+#include <string>
 #include <string_view>
 
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -51,11 +54,13 @@ public:
     bool StartProgram(std::string_view path) override;
 
 private:
-    // The child named by "Window.Control" when Window is this window; nullptr otherwise.
-    QWidget* Own(std::string_view box) const;
+    // The child named by "Window.Control" when Window is this window; nullptr otherwise. Found
+    // once per box while the child lives.
+    QWidget* Own(std::string_view box);
 
     QWidget& window_;
     Host& next_;
+    std::map<std::string, QPointer<QWidget>, std::less<>> own_;
 };
 
 }  // namespace gf
