@@ -2,6 +2,7 @@
 
 #include "common/AppFolder.h"
 #include "common/ui/ShowWindow.h"
+#include "common/ui/StoreJob.h"
 #include "common/ui/WindowHost.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "factorview/ui/FactorViewerWindow.h"
@@ -34,6 +35,9 @@ std::function<void()> Guarded(Host& host, std::function<void()> open) {
             open();
         } catch (const std::exception& e) {
             host.Message(std::string("処理を中止しました。") + e.what());
+            ProblemReport failure;
+            failure.Add(e.what());
+            ReportJobEnd(JobEnd::Failed, failure);
         }
     };
 }

@@ -22,7 +22,21 @@ QWidget* QtHost::FindControl(std::string_view box) {
     return nullptr;
 }
 
+QWidget* QtHost::Control(std::string_view box) {
+    auto it = controls_.find(box);
+    if (it != controls_.end() && it->second) return it->second;
+    QWidget* found = FindControl(box);
+    if (!found) return nullptr;
+    // A window deleted and made anew has new controls: the entry follows the live one.
+    if (it != controls_.end())
+        it->second = found;
+    else
+        controls_.emplace(std::string(box), found);
+    return found;
+}
+
 MessageAnswer QtHost::Message(std::string_view text, MessageButtons buttons) {
+    FlushControls();  // the boxes behind the message say what the job has done so far
     QMessageBox box(QApplication::activeWindow());
     box.setText(ToQString(text));
     switch (buttons) {
@@ -38,15 +52,19 @@ MessageAnswer QtHost::Message(std::string_view text, MessageButtons buttons) {
     }
 }
 
-void QtHost::SetText(std::string_view box, std::string_view text) { ApplyText(FindControl(box), text); }
+void QtHost::SetText(std::string_view box, std::string_view text) { ApplyText(Control(box), text); }
 
-void QtHost::SetColor(std::string_view box, unsigned rgb) { ApplyColor(FindControl(box), rgb); }
+void QtHost::SetColor(std::string_view box, unsigned rgb) { ApplyColor(Control(box), rgb); }
 
-void QtHost::SetProgress(std::string_view bar, int value, int maximum) {
-    ApplyProgress(FindControl(bar), value, maximum);
+void QtHost::SetProgress(std::string_view bar, int value, int maximum) { ApplyProgress(Control(bar), value, maximum); }
+
+void QtHost::PumpEvents() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPump_ < std::chrono::milliseconds(kPumpIntervalMs)) return;
+    FlushDueControls();
+    QApplication::processEvents();
+    lastPump_ = std::chrono::steady_clock::now();
 }
-
-void QtHost::PumpEvents() { QApplication::processEvents(); }
 
 bool QtHost::OpenUrl(std::string_view url) { return QDesktopServices::openUrl(QUrl(ToQString(url))); }
 

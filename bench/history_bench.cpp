@@ -6,8 +6,9 @@
 // Without --days it runs 120, 1000 and 3000 days. --keep DIR copies the files each run wrote
 // (RACEIDYMDLKN.txt, RACEID.txt, HR<date>.csv, ATARILIST.txt) and the status texts it showed
 // into DIR/<days>/, so that two builds' outputs can be compared with diff -r.
+#include "HistoryDays.h"
+
 #include "common/AppFolder.h"
-#include "common/Cp932.h"
 #include "common/Host.h"
 #include "common/ItemText.h"
 #include "history/BigPayoutList.h"
@@ -36,17 +37,6 @@ double Seconds(const std::function<void()>& step) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::string Cp(std::string_view utf8) { return gf::Utf8ToCp932(utf8); }
-
-std::string Quoted(const std::vector<std::string>& items) {
-    std::string line;
-    for (std::size_t i = 0; i < items.size(); ++i) line += (i ? ",\"" : "\"") + items[i] + "\"";
-    return line + "\r\n";
-}
-
-char Digit(int v) { return static_cast<char>('0' + v % 10); }
-std::string Two(int v) { return std::string{Digit(v / 10), Digit(v)}; }
-
 // Counts the status texts and keeps them when asked to.
 class StatusHost : public gf::QuietHost {
 public:
@@ -59,63 +49,6 @@ public:
     std::string kept;
     std::size_t count = 0, pumps = 0;
 };
-
-// A meeting day's files as the results run leaves them: the hit summary, the rate tables and
-// the results line-up file of 12 races of 16 runners.
-void WriteDay(const fs::path& tekichu, const std::string& id) {
-    const std::string date = Quoted({id.substr(0, 4) + Cp("年"), id.substr(4, 2) + Cp("月"), id.substr(6, 2) + Cp("日"),
-                                     "4" + Cp("回"), Cp("東京"), "2" + Cp("日目")});
-    std::string hits = date + Quoted({Cp("R番号"), Cp("馬連"), Cp("馬単"), Cp("3連複"), Cp("3連単"), Cp("ワイド1"),
-                                      Cp("ワイド2"), Cp("ワイド3")});
-    for (int r = 1; r <= 12; ++r)
-        for (int l = 0; l < 4; ++l) hits += Quoted({Two(r) + "R", "3 12", "", "", "126 4", "", "", ""});
-    gf::WriteFileBytes(tekichu / (id + "tekichu.txt"), hits);
-    std::string rates = date;
-    for (int r = 0; r < 8; ++r) rates += Quoted({Cp("馬連"), "100.1", "30", "12", "", "", ""});
-    gf::WriteFileBytes(tekichu / (id + "kaiteki.txt"), rates);
-    gf::WriteFileBytes(tekichu / (id + "tekichuPC.txt"), date + Quoted(std::vector<std::string>(12, "1230")));
-    gf::WriteFileBytes(tekichu / (id + "kaitekiPC.txt"), date + Quoted(std::vector<std::string>(12, "98.5")));
-
-    std::string lineup = Quoted({"DY", id.substr(0, 4), id.substr(4, 2), id.substr(6, 2)});
-    for (int r = 1; r <= 12; ++r) {
-        lineup += Quoted({"RC", std::to_string(r), "1010", Two(r), "", Cp("レース"), Cp("条件"), "", Cp("芝"), "1600",
-                          " 5", Cp("晴良")});
-        lineup += Quoted(std::vector<std::string>(17, "RR"));
-        for (int h = 1; h <= 16; ++h)
-            lineup += Quoted({"HS", std::to_string(h), "1", (h < 10 ? " " : "") + std::to_string(h),
-                              (h < 10 ? " " : "") + std::to_string(h), " 1", " 1", Cp("牡"), " 3", Cp("ウマ"), "57",
-                              Cp("騎手"), Cp("調教"), "1.35." + Two(h), "1.35.00", "34.5", "34.6"});
-        lineup += Quoted({"Q1", " 1", " 2", " 3", " 4"});
-        for (int k = 0; k < 60; ++k) lineup += Quoted({"PUH1", "1", " 1- 2", " 1→ 2", " 2→ 1"});
-        lineup += Quoted({"AT", "1", "1", Cp("本線1点目 的中"), " 1- 2", r % 4 == 0 ? "12300" : "1230"});
-        lineup += Quoted({"AT", "2", "6", Cp("本線3点目 的中"), " 1- 2- 3", r % 3 == 0 ? "45600" : "4560"});
-        for (int k = 1; k <= 5; ++k) lineup += Quoted({"KK", std::to_string(k), "01", "230", "", ""});
-    }
-    gf::WriteFileBytes(tekichu / (id + "lupRCM.txt"), lineup);
-    gf::WriteFileBytes(tekichu / (id + "lup.txt"), Quoted({"DY", id.substr(0, 4)}));
-}
-
-// `days` meeting ids on the Saturdays and Sundays of the searched years, newest first, spread
-// evenly over the venues (at most ten a day).
-std::vector<std::string> MeetingIds(int days, const gf::MeetingScanRange& range) {
-    using namespace std::chrono;
-    std::vector<year_month_day> dates;
-    for (sys_days d = sys_days(year(range.lastYear) / December / 31); d >= sys_days(year(range.firstYear) / January / 1);
-         d -= std::chrono::days(1)) {
-        const unsigned wd = weekday(d).c_encoding();
-        if (wd == 0 || wd == 6) dates.emplace_back(d);
-    }
-    const int perDate = std::min<int>(10, static_cast<int>((static_cast<std::size_t>(days) + dates.size() - 1) / dates.size()));
-    std::vector<std::string> ids;
-    for (std::size_t i = 0; static_cast<int>(ids.size()) < days && i < dates.size(); ++i)
-        for (int v = 1; v <= perDate && static_cast<int>(ids.size()) < days; ++v) {
-            const year_month_day& ymd = dates[(i * 7) % dates.size()];  // dates spread over the years
-            ids.push_back(std::to_string(static_cast<int>(ymd.year())) + Two(static_cast<int>(static_cast<unsigned>(ymd.month()))) +
-                          Two(static_cast<int>(static_cast<unsigned>(ymd.day()))) + Two(v) + Two(1 + static_cast<int>(i % 5)) +
-                          Two(1 + static_cast<int>(i % 8)));
-        }
-    return ids;
-}
 
 // The files named by `suffix` of every stored day read once, with TEKICHU listed once.
 double ReadOnce(const fs::path& tekichu, const std::vector<std::string>& ids, const std::vector<std::string>& suffixes) {
@@ -150,8 +83,9 @@ void Run(int days, int repeat, const fs::path& keep) {
     fs::create_directories(dir / "SOKUDO");
     gf::synth::WriteCodeTable(dir);
     const gf::MeetingScanRange range{2024, 2028};
-    const std::vector<std::string> ids = MeetingIds(days, range);
-    for (const std::string& id : ids) WriteDay(dir / "TEKICHU", id);
+    std::vector<std::string> ids;
+    for (int d = 0; d < days; ++d) ids.push_back(gfbench::StoredDayId(d));
+    gfbench::WriteStoredDays(dir, days);
 
     const gf::AppFolder app(dir.string());
     StatusHost host;

@@ -1,7 +1,8 @@
 // gf_bench: the weekly road on generated installations (as gf-synthweek makes them: feed, odds
 // and real-time feeds, factor-weight set, code table), each stage timed on one thread and set
 // against its floor: reading once every file the stage read and writing once, in place, every
-// file it wrote, measured in the same run.
+// file it wrote, measured in the same run. ④ changes records inside files it mostly leaves alone:
+// its floor writes the pages it changed.
 //
 //   gf_bench [tiny|week|big|season ...] [--phase card|results|both] [--repeat N] [--keep DIR]
 //   gf_bench --road DIR [--stages 123456]
@@ -18,24 +19,10 @@
 //
 // --road runs the road once (start-up, ① ② ③ ④ ⑤ ⑥) in an installation made by gf-synthweek,
 // leaving every file in place: two builds' output folders can then be compared with diff -r.
+#include "BenchRoad.h"
 #include "FileTrace.h"
 
-#include "common/AppFolder.h"
-#include "common/Host.h"
-#include "common/Settings.h"
-#include "expanded/ExpandedSession.h"
-#include "intake/FileJvLink.h"
-#include "intake/StartUp.h"
-#include "intake/StructureProcessing.h"
-#include "intake/WeeklyDownload.h"
-#include "raceview/RaceView.h"
-#include "run/PredictionRun.h"
-#include "writers/RaceWriters.h"
-#include "synthweek/CodeTable.h"
-#include "synthweek/FactorSet.h"
-#include "synthweek/Feed.h"
-#include "synthweek/Odds.h"
-#include "synthweek/Realtime.h"
+#include "common/ItemText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,28 +45,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A host that shows nothing: the jobs' texts and progress cost only their own work. Messages
-// go to stderr, and the last text of each box is kept for the road's summary.
-class NullHost : public gf::QuietHost {
-public:
-    gf::MessageAnswer Message(std::string_view text, gf::MessageButtons) override {
-        std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
-        return gf::MessageAnswer::Ok;
-    }
-    void SetText(std::string_view box, std::string_view text) override {
-        if (keepTexts) texts[std::string(box)] = text;
-    }
-
-    bool keepTexts = false;
-    std::map<std::string, std::string> texts;
-};
-
-double Seconds(const std::function<void()>& step) {
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using namespace gfbench;
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -104,93 +70,6 @@ IoCounters ProcessIo() {
     return io;
 }
 
-// ---- The road ----------------------------------------------------------------------------
-
-enum Stage { Download, Structure, WindowLoad, DayBefore, Calculation, Prediction, StageCount };
-constexpr const char* kStageNames[StageCount] = {"①", "②", "③", "④", "⑤", "⑥"};
-
-// One installation and its road, stage by stage.
-class Road {
-public:
-    explicit Road(const fs::path& dir)
-        : dir_(dir), folder_(dir.string()), jv_(gf::FileJvLinkConfig{dir / "JVFEED", {}, true}) {
-        settings_.softwareId = "00000000/00000000/GABLEFERN/ver.20240629";
-    }
-
-    void StartUp() { gf::RunStartUp(folder_, host_); }
-
-    // What happens before a stage and is not its work: the window of the last pass is closed
-    // (its session dropped) before ③ opens it again.
-    void Prepare(Stage stage) {
-        if (stage == WindowLoad) session_.reset();
-    }
-
-    void Run(Stage stage) {
-        switch (stage) {
-            case Download: {
-                std::int32_t count = 0;
-                std::int16_t result = 0;
-                gf::WeeklyDownload(jv_, host_, folder_, settings_, gf::WeeklyDownloadMembers{count, result, [] {}});
-                break;
-            }
-            case Structure: structure_ = gf::RunStructureProcessing(host_, folder_); break;
-            case WindowLoad:
-                session_.emplace(folder_);
-                if (!session_->Load(host_)) std::fprintf(stderr, "the factor tables do not load\n");
-                break;
-            case DayBefore:
-                if (!session_) Run(WindowLoad);  // the window is open for ④ and ⑤
-                session_->FixDayBefore(host_);
-                break;
-            case Calculation:
-                if (!session_) Run(WindowLoad);
-                calculated_ = session_->Calculate(host_);
-                break;
-            case Prediction:
-                lastRun_.emplace(folder_);
-                predicted_ = gf::RunPrediction(*lastRun_, host_, gf::AllRaceWriters());
-                break;
-            case StageCount: break;
-        }
-    }
-
-    const fs::path& Dir() const { return dir_; }
-    NullHost& Host() { return host_; }
-    const gf::StructureResult& Structured() const { return structure_; }
-    const gf::CalculationOutcome& Calculated() const { return calculated_; }
-    const gf::PredictionRunReport& Predicted() const { return predicted_; }
-    // The race view after the last prediction run: a click on every listed race, grid data only.
-    // Seconds per race.
-    double RaceView() {
-        if (!lastRun_ || lastRun_->race.List1.empty()) return 0;
-        gf::RaceViewState view;
-        const int races = static_cast<int>(lastRun_->race.List1.size());
-        return Seconds([&] {
-                   for (int i = 0; i < races; ++i) gf::List1_Click(*lastRun_, view, i);
-               }) /
-               races;
-    }
-
-private:
-    fs::path dir_;
-    gf::AppFolder folder_;
-    NullHost host_;
-    gf::FileJvLink jv_;
-    gf::Settings settings_;
-    std::optional<gf::ExpandedSession> session_;
-    gf::StructureResult structure_;
-    gf::CalculationOutcome calculated_;
-    gf::PredictionRunReport predicted_;
-    std::optional<gf::RunState> lastRun_;
-};
-
-void MakeInstallation(const fs::path& dir, gf::synth::Size size, gf::synth::Phase phase) {
-    using namespace gf::synth;
-    WriteInstallation(dir, {size, phase, 1},
-                      {WriteFeedAndSettings, [](const Week& w, const fs::path& d) { WriteFactorSet(d, w); },
-                       [](const Week&, const fs::path& d) { WriteCodeTable(d); }, WriteOddsFeed, WriteRealtimeFeed});
-}
-
 // ---- Files of a stage and its floor --------------------------------------------------------
 
 struct FileState {
@@ -212,11 +91,33 @@ Snapshot Snap(const fs::path& dir) {
     return snap;
 }
 
+struct ByteRun {
+    std::size_t offset = 0, length = 0;
+};
+
 struct StageFiles {
     std::vector<std::string> read;     // inputs: there before the stage, opened for reading
     std::vector<std::string> written;  // outputs: made or changed by the stage, there after it
     std::uintmax_t readBytes = 0, writtenBytes = 0;
+    // For a stage that changes records inside large files (④): the pages it changed in each
+    // written file; the floor writes those, not the whole file.
+    std::map<std::string, std::vector<ByteRun>> changedPages;
 };
+
+// The 4 KiB pages where `after` differs from `before`, runs of them joined.
+std::vector<ByteRun> ChangedPages(const std::string& before, const std::string& after) {
+    constexpr std::size_t kPage = 4096;
+    std::vector<ByteRun> runs;
+    for (std::size_t at = 0; at < after.size(); at += kPage) {
+        const std::size_t n = std::min(kPage, after.size() - at);
+        if (at + n <= before.size() && before.compare(at, n, after, at, n) == 0) continue;
+        if (!runs.empty() && runs.back().offset + runs.back().length == at)
+            runs.back().length += n;
+        else
+            runs.push_back({at, n});
+    }
+    return runs;
+}
 
 StageFiles FilesOf(const Snapshot& before, const Snapshot& after, const std::vector<gfbench::OpenedFile>& opens) {
     StageFiles files;
@@ -264,29 +165,22 @@ double FloorSeconds(const StageFiles& files) {
     }
     for (const std::string& path : files.written) {
         // The bytes are fetched first, untimed: the floor writes what the stage wrote.
-        const int in = ::open(path.c_str(), O_RDONLY);
-        if (in < 0) continue;
-        struct stat st;
-        if (::fstat(in, &st) != 0) {
-            ::close(in);
-            continue;
-        }
-        buffer.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < buffer.size()) {
-            const ssize_t n = ::read(in, buffer.data() + got, buffer.size() - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(in);
+        const std::optional<std::string> bytes = gf::ReadFileBytes(path);
+        if (!bytes) continue;
+        const auto changed = files.changedPages.find(path);
+        const std::vector<ByteRun> whole = {{0, bytes->size()}};
+        const std::vector<ByteRun>& runs = changed != files.changedPages.end() ? changed->second : whole;
         const auto start = std::chrono::steady_clock::now();
         const int fd = ::open(path.c_str(), O_WRONLY);
         if (fd < 0) continue;
-        std::size_t put = 0;
-        while (put < got) {
-            const ssize_t n = ::write(fd, buffer.data() + put, got - put);
-            if (n <= 0) break;
-            put += static_cast<std::size_t>(n);
+        for (const ByteRun& run : runs) {
+            std::size_t put = 0;
+            while (put < run.length) {
+                const ssize_t n = ::pwrite(fd, bytes->data() + run.offset + put, run.length - put,
+                                           static_cast<off_t>(run.offset + put));
+                if (n <= 0) break;
+                put += static_cast<std::size_t>(n);
+            }
         }
         ::close(fd);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -297,14 +191,6 @@ double FloorSeconds(const StageFiles& files) {
 double Mb(unsigned long long bytes) { return static_cast<double>(bytes) / 1e6; }
 
 const char* PhaseName(gf::synth::Phase p) { return p == gf::synth::Phase::Card ? "card" : "results"; }
-
-std::optional<gf::synth::Size> SizeOf(std::string_view s) {
-    if (s == "tiny") return gf::synth::Size::Tiny;
-    if (s == "week") return gf::synth::Size::Week;
-    if (s == "big") return gf::synth::Size::Big;
-    if (s == "season") return gf::synth::Size::Season;
-    return std::nullopt;
-}
 
 int Bench(const std::string& name, gf::synth::Size size, gf::synth::Phase phase, int repeat, const std::string& keep) {
     char pattern[] = "/tmp/gf-bench-XXXXXX";
@@ -347,7 +233,15 @@ int Bench(const std::string& name, gf::synth::Size size, gf::synth::Phase phase,
     for (int i = 0; i < repeat; ++i) {
         for (int s = 0; s < StageCount; ++s) {
             road.Prepare(static_cast<Stage>(s));
+            // ④ rewrites records inside files it leaves mostly alone: its first timed pass notes
+            // the pages it changes (the bytes compared untimed, around the timing).
+            std::map<std::string, std::string> before;
+            if (i == 0 && s == DayBefore)
+                for (const std::string& path : files[s].written)
+                    if (auto bytes = gf::ReadFileBytes(path)) before[path] = std::move(*bytes);
             times[s].push_back(Seconds([&] { road.Run(static_cast<Stage>(s)); }));
+            for (const auto& [path, old] : before)
+                if (auto now = gf::ReadFileBytes(path)) files[s].changedPages[path] = ChangedPages(old, *now);
             if (verbose) std::printf("%s %.3f  ", kStageNames[s], times[s].back());
         }
         if (verbose) std::printf("\n");
@@ -359,6 +253,9 @@ int Bench(const std::string& name, gf::synth::Size size, gf::synth::Phase phase,
     for (const auto& e : fs::directory_iterator(dir / "UMAGOTOEXTHISWEEKN"))
         expanded += static_cast<std::size_t>(e.file_size() / 2603);
     const auto& calc = road.Calculated();
+    std::uintmax_t dayBeforePages = 0;
+    for (const auto& [path, runs] : files[DayBefore].changedPages)
+        for (const ByteRun& run : runs) dayBeforePages += run.length;
     std::printf("%s %s: races %zu  horses %zu  SE records %zu  expanded records %zu  failures %zu  "
                 "(generated in %.3f s, median of %d)\n",
                 name.c_str(), PhaseName(phase), road.Predicted().loop.races, calc.horses,
@@ -377,6 +274,8 @@ int Bench(const std::string& name, gf::synth::Size size, gf::synth::Phase phase,
         std::printf("    distinct: read %.1f MB in %zu files, written %.1f MB; first pass %.3f s\n",
                     Mb(files[s].readBytes), files[s].read.size(), Mb(files[s].writtenBytes), firstPass[s]);
     }
+    std::printf("    ④'s floor writes the %.2f MB of pages it changed in its %zu files\n", Mb(dayBeforePages),
+                files[DayBefore].written.size());
     const std::size_t races = road.Predicted().loop.races;
     std::printf("②→⑥ %.3f s   ⑥ per race %.3f ms   race view %.3f ms per race\n", roadSeconds,
                 races ? Median(times[Prediction]) * 1000 / static_cast<double>(races) : 0.0, road.RaceView() * 1000);

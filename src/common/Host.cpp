@@ -4,6 +4,14 @@
 
 namespace gf {
 
+std::string UnfinishedJobText(std::string_view job, JobEnd end, const ProblemReport& failures) {
+    std::string text(job);
+    if (end == JobEnd::Cancelled) return text + "をキャンセルしました";
+    text += "に失敗しました";
+    if (failures.Any()) text += "（失敗 " + std::to_string(failures.count) + " 件　最初: " + failures.First() + "）";
+    return text;
+}
+
 MessageAnswer RecordingHost::Message(std::string_view text, MessageButtons buttons) {
     events.push_back({"message", "", std::string(text)});
     if (!answers.empty()) {

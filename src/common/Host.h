@@ -2,6 +2,8 @@
 // What a job needs of the windows around it: message boxes, status texts, progress, one pass
 // of the event pump, the browser and starting a program. The program implements it over Qt;
 // tests use RecordingHost. Texts are UTF-8.
+#include "common/Problems.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,14 @@ namespace gf {
 
 enum class MessageButtons { Ok, OkCancel, YesNo };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+// How a job ended.
+enum class JobEnd { Normal, Failed, Cancelled };
+
+// The last status text of a job that failed or was cancelled, in a few words: `job` names the
+// job as its normal end text does ("計算" of "計算終了"); the failed cases are counted and the
+// first named when known. A job that ended normally keeps its own end text.
+std::string UnfinishedJobText(std::string_view job, JobEnd end, const ProblemReport& failures = {});
 
 class Host {
 public:

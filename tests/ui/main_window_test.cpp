@@ -179,7 +179,7 @@ TEST(MainWindow, CancelInTheProgressDialogKeepsTheLastWeek) {
     EXPECT_EQ(test::Slurp(f.dir / "RATHISWEEKN.dat"), "last week");
     EXPECT_FALSE(std::filesystem::exists(f.dir / "SETHISWEEKN.dat"));
     EXPECT_EQ(f.host.Messages().back(), kKeptWeekNote);
-    EXPECT_EQ(Utf8(w->Text1->text()), "今週開催取得終了");
+    EXPECT_EQ(Utf8(w->Text1->text()), "今週開催取得をキャンセルしました");
 }
 
 // The dialog on its own, over any opener's members.

@@ -102,7 +102,7 @@ TEST(OddsWindow, DownloadShowsTheProgressDialogOnItsOwnMembers) {
     EXPECT_EQ(jv.cancelCount, 1);
     EXPECT_FALSE(fs::exists(f.dir / "O6THISWEEKN.dat"));
     EXPECT_FALSE(fs::exists(f.dir / "O6THISWEEKN.dat.new"));
-    EXPECT_EQ(Utf8(w.Text1->text()), "3連単オッズ取得完了");
+    EXPECT_EQ(Utf8(w.Text1->text()), "3連単オッズ取得をキャンセルしました");
     EXPECT_TRUE(w.Command2->isEnabled());
 
     jv.settingsCode = -1;
@@ -164,6 +164,8 @@ TEST(RealtimeWindow, ButtonsRunTheirJobsOnTheWindowsJvLink) {
     std::string textWhileShown;
     w.SetShowResults([&] {
         ++shown;
+        // The start text reaches the screen when the event loop next runs.
+        (void)QTest::qWaitFor([&] { return !w.Text1->text().endsWith(QString::fromUtf8("完了")); }, 1000);
         textWhileShown = Utf8(w.Text1->text());
     });
     ASSERT_TRUE(w.Command2->isEnabled());

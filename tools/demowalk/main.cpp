@@ -206,8 +206,8 @@ bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
         Click(main.Command2);
         if (!snapped) walk.Step("  (the progress dialog closed before its picture)");
     }
-    if (main.DialogResult != 0 || main.RaRecordCount <= 0) return walk.Fail("the download did not finish");
     walk.Step("  " + Text(main.Text1));
+    if (main.DialogResult != 0 || main.RaRecordCount <= 0) return walk.Fail("the download did not finish");
     walk.Snap(main, "VKQF1THISWEEKNZ-after-1");
 
     walk.Step("② structure processing");

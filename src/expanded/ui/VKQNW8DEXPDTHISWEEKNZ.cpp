@@ -3,6 +3,7 @@
 #include "common/ui/StoreJob.h"
 #include "common/ui/Controls.h"
 #include "common/ui/WindowHost.h"
+#include "expanded/ExpandedBuild.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -100,7 +101,7 @@ void VKQNW8DEXPDTHISWEEKNZ::UpdateAllWindows() {
     for (VKQNW8DEXPDTHISWEEKNZ* w : OpenWindows()) w->UpdateEnabled();
 }
 
-void VKQNW8DEXPDTHISWEEKNZ::RunJob(const std::function<void()>& job) {
+void VKQNW8DEXPDTHISWEEKNZ::RunJob(const std::function<void()>& job, const JobEndText& end) {
     if (JobRunning()) return;
     // Ends the held-back state also when the job throws.
     struct Running {
@@ -120,7 +121,7 @@ void VKQNW8DEXPDTHISWEEKNZ::RunJob(const std::function<void()>& job) {
     RunStoreJob([&] {
         Running running(*this);
         job();
-    });
+    }, end);
 }
 
 void VKQNW8DEXPDTHISWEEKNZ::Form_Load() {
@@ -130,10 +131,15 @@ void VKQNW8DEXPDTHISWEEKNZ::Form_Load() {
 
 void VKQNW8DEXPDTHISWEEKNZ::Command1_Click() {
     if (!session_.CanCalculate()) return;
+    // A calculation that could not start says so itself; entries that are not a pedigree number
+    // are left out without failing it.
+    WindowHost endHost(*this, host_);
     RunJob([this] {
         WindowHost host(*this, host_);
         lastCalculation_ = session_.Calculate(host);
-    });
+        if (lastCalculation_.failures.count > lastCalculation_.skippedHorses)
+            ReportJobEnd(JobEnd::Failed, lastCalculation_.failures);
+    }, {&endHost, std::string(kExpandedStatusBox), "計算", {}});
 }
 
 void VKQNW8DEXPDTHISWEEKNZ::Command2_Click() { close(); }

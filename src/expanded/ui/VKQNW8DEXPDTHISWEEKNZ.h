@@ -5,6 +5,7 @@
 // texts and progress.
 #include "common/AppFolder.h"
 #include "common/Host.h"
+#include "common/ui/StoreJob.h"
 #include "expanded/ExpandedSession.h"
 
 #include <functional>
@@ -65,7 +66,7 @@ private:
     static void UpdateAllWindows();
     // Runs ④ or ⑤ with the buttons of every expanded-structure window and the main window's
     // store jobs held back; nothing when a job already runs.
-    void RunJob(const std::function<void()>& job);
+    void RunJob(const std::function<void()>& job, const JobEndText& end = {});
 
     Host& host_;
     ExpandedSession session_;

@@ -4,6 +4,7 @@
 #include "common/Problems.h"
 #include "common/ui/Controls.h"
 #include "common/ui/GridView.h"
+#include "common/ui/StoreJob.h"
 #include "common/ui/WindowHost.h"
 #include "history/MeetingScan.h"
 #include "history/SpeedIndexRebuild.h"
@@ -111,6 +112,7 @@ void KakoSeisekiZ::Form_Load(Host& host) {
     for (const MeetingListItem& item : ScanMeetings(folder_, host, DefaultMeetingScanRange(), problems))
         List1->addItem(ToQString(Cp932ToUtf8Lossy(item.Text)));
     RebuildSpeedIndex(folder_, host, problems);
+    if (problems.Any()) ReportJobEnd(JobEnd::Failed, problems);
 }
 
 void KakoSeisekiZ::List1_Click() {

@@ -2,6 +2,7 @@
 
 #include "common/ui/Controls.h"
 #include "common/ui/GridView.h"
+#include "common/ui/StoreJob.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@ TekichuListZ::TekichuListZ(Host& host, const AppFolder& folder, const std::funct
 
     result_ = LoadBigPayoutList(folder, host, DefaultMeetingScanRange(), stopRequested);
     ShowGrid(*tekichuFG, result_.tekichuFG);
+    if (result_.problems.Any()) ReportJobEnd(JobEnd::Failed, result_.problems);
 }
 
 }  // namespace gf

@@ -27,6 +27,11 @@ CHUSIRIALTIME::CHUSIRIALTIME(Host& host, JvLink& jvLink, const Settings& setting
     // Form_Load: the window's own box takes the job's texts, the rest go on to the program.
     WindowHost own(*this, host);
     result_ = RunScratchProcessing(JVLink1, own, folder, settings);
+    if (!result_.completed) {
+        ProblemReport failure;
+        failure.Add(result_.failure);
+        own.SetText(kChusiText1, UnfinishedJobText("中止処理", JobEnd::Failed, failure));
+    }
     Text1->setCursorPosition(0);
 }
 

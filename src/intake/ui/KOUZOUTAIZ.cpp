@@ -1,6 +1,7 @@
 #include "intake/ui/KOUZOUTAIZ.h"
 
 #include "common/ui/Controls.h"
+#include "common/ui/StoreJob.h"
 #include "common/ui/WindowHost.h"
 
 #include <QLineEdit>
@@ -26,6 +27,7 @@ KOUZOUTAIZ::KOUZOUTAIZ(Host& host, const AppFolder& folder, const StructureOptio
     // Form_Load: the window's own boxes take the job's texts, the rest go on to the program.
     WindowHost own(*this, host);
     result_ = RunStructureProcessing(own, folder, options);
+    if (result_.failures.Any()) ReportJobEnd(JobEnd::Failed, result_.failures);
 }
 
 void KOUZOUTAIZ::Command1_Click() { close(); }

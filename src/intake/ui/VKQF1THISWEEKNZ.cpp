@@ -5,6 +5,7 @@
 #include "common/ui/Controls.h"
 #include "common/ui/WindowHost.h"
 #include "intake/StartUp.h"
+#include "intake/StructureProcessing.h"
 #include "intake/VKQNW8DPath.h"
 #include "intake/WeeklyDownload.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
@@ -263,6 +264,7 @@ void VKQF1THISWEEKNZ::Command1_Click() {
 
 void VKQF1THISWEEKNZ::Command2_Click() {
     if (busy_) return;
+    WindowHost endHost(*this, host_);
     RunStoreJob([this] {
         BusyScope busy(busy_, [this] { UpdateEnabled(); });
         WindowHost host(*this, host_);
@@ -276,7 +278,8 @@ void VKQF1THISWEEKNZ::Command2_Click() {
         UmRecordCount = r.UmRecordCount;
         KsRecordCount = r.KsRecordCount;
         HrRecordCount = r.HrRecordCount;
-    });
+        ReportDownloadEnd(r);
+    }, {&endHost, std::string(kText1), "今週開催取得", {}});
 }
 
 void VKQF1THISWEEKNZ::Command3_Click() {
@@ -286,12 +289,14 @@ void VKQF1THISWEEKNZ::Command3_Click() {
 void VKQF1THISWEEKNZ::Command4_Click() {
     if (!targets_.runStructure || busy_) return;
     // Structure processing pumps events while it rewrites the store: no other job may start.
+    // Its window reports a failure; the scratch window shows its own.
+    WindowHost endHost(*this, host_);
     RunStoreJob([this] {
         BusyScope busy(busy_, [this] { UpdateEnabled(); });
         ZansaFlag = Option1->isChecked() ? 0 : 1;
         targets_.runStructure();
         if (ZansaFlag == 0 && targets_.runScratch) targets_.runScratch();
-    });
+    }, {&endHost, std::string(kMainText4), "構造体処理", {}});
 }
 
 void VKQF1THISWEEKNZ::Command5_Click() {
@@ -312,24 +317,25 @@ void VKQF1THISWEEKNZ::Command6_Click() {
 
 void VKQF1THISWEEKNZ::Command7_Click() {
     if (!targets_.showOddsSet) return;
+    WindowHost endHost(*this, host_);
     RunStoreJob([this] {
         StartText(Text2, "今週のオッズ処理を開始しました。しばらくお待ちください。。。。。。。。");
         OddsSourceFlag = 0;
         targets_.showOddsSet();
-        WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text2", "今週のオッズ処理終了");
-    });
+    }, {&endHost, "VKQF1THISWEEKNZ.Text2", "今週のオッズ処理", "今週のオッズ処理終了"});
 }
 
 void VKQF1THISWEEKNZ::Command8_Click() {
     if (!targets_.runResults || busy_) return;
     // The run pumps events once per race: no button may start another job meanwhile.
+    // The results window reports what the run could not do.
+    WindowHost endHost(*this, host_);
     const bool ran = RunStoreJob([this] {
         BusyScope busy(busy_, [this] { UpdateEnabled(); });
         ZansaFlag = Option1->isChecked() ? 0 : 1;
         StartText(Text5, "予想･結果を開始しました。しばらくお待ちください。。数分かかります。");
         targets_.runResults();
-        WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text5", "予想･結果終了");
-    });
+    }, {&endHost, "VKQF1THISWEEKNZ.Text5", "予想･結果", "予想･結果終了"});
     if (!ran) return;
     // A checked button of an exclusive group cannot be cleared.
     Option1Group_->setExclusive(false);
@@ -348,8 +354,9 @@ void VKQF1THISWEEKNZ::Command10_Click() {
 void VKQF1THISWEEKNZ::Command11_Click() {
     if (!targets_.showPastPerformance) return;
     StartText(Text6, "過去の予想成績を開始しました。しばらくお待ちください。。。。。。。");
-    targets_.showPastPerformance();
-    WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text6", "過去の予想成績終了");
+    WindowHost endHost(*this, host_);
+    RunJob([this] { targets_.showPastPerformance(); },
+           {&endHost, "VKQF1THISWEEKNZ.Text6", "過去の予想成績", "過去の予想成績終了"});
 }
 
 void VKQF1THISWEEKNZ::Command12_Click() {
@@ -358,12 +365,12 @@ void VKQF1THISWEEKNZ::Command12_Click() {
 
 void VKQF1THISWEEKNZ::Command13_Click() {
     if (!targets_.showOddsSet) return;
+    WindowHost endHost(*this, host_);
     RunStoreJob([this] {
         StartText(Text3, "速報オッズ処理を開始しました。しばらくお待ちください。。。。。。");
         OddsSourceFlag = 1;
         targets_.showOddsSet();
-        WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text3", "速報オッズ処理終了");
-    });
+    }, {&endHost, "VKQF1THISWEEKNZ.Text3", "速報オッズ処理", "速報オッズ処理終了"});
 }
 
 void VKQF1THISWEEKNZ::Command14_Click() {
@@ -374,8 +381,9 @@ void VKQF1THISWEEKNZ::Command14_Click() {
 void VKQF1THISWEEKNZ::Command15_Click() {
     if (!targets_.showBigPayoutList) return;
     StartText(Text6, "過去の的中リストを開始しました。しばらくお待ちください。。。。。。。");
-    targets_.showBigPayoutList();
-    WindowHost(*this, host_).SetText("VKQF1THISWEEKNZ.Text6", "過去の的中リスト終了");
+    WindowHost endHost(*this, host_);
+    RunJob([this] { targets_.showBigPayoutList(); },
+           {&endHost, "VKQF1THISWEEKNZ.Text6", "過去の的中リスト", "過去の的中リスト終了"});
 }
 
 void VKQF1THISWEEKNZ::Command16_Click() {

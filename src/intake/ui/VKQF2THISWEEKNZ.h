@@ -3,7 +3,9 @@
 // loop. It polls the opener's JV-Link for the number of files in, closes when all are in, and
 // lets the user cancel.
 #include "common/Host.h"
+#include "common/ui/StoreJob.h"
 #include "intake/JvLink.h"
+#include "intake/StoredDownload.h"
 
 #include <cstdint>
 
@@ -46,5 +48,15 @@ private:
     DownloadOpener opener_;
     Host& host_;
 };
+
+// Reports the end of a download run as a store job (a weekly or odds download result): one that
+// did not put its new files in place failed, unless it was cancelled.
+template <class DownloadResult>
+void ReportDownloadEnd(const DownloadResult& r) {
+    if (r.replaced) return;
+    ProblemReport failures;
+    failures.AddMany(static_cast<std::size_t>(r.writeFailures), r.firstWriteFailure);
+    ReportJobEnd(r.end == StoredDownloadEnd::Cancelled ? JobEnd::Cancelled : JobEnd::Failed, failures);
+}
 
 }  // namespace gf

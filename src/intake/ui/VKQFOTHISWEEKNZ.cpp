@@ -53,6 +53,7 @@ void VKQFOTHISWEEKNZ::Command3_Click() { Download(true); }
 
 void VKQFOTHISWEEKNZ::Download(bool trifecta) {
     if (busy_) return;
+    WindowHost endHost(*this, host_);
     RunStoreJob([&] {
         busy_ = true;
         WindowHost host(*this, host_);
@@ -60,10 +61,10 @@ void VKQFOTHISWEEKNZ::Download(bool trifecta) {
                                         VKQF2THISWEEKNZ::ShowModal({JVLink1, DownloadCount, DialogResult}, host, this,
                                                                    progressIntervalMs_);
                                     }};
-        OddsDownload(trifecta ? OddsDownloadKind::Trifecta : OddsDownloadKind::Odds, JVLink1, host,
-                     AppFolder(GetAppFolder()), settings_, members);
+        ReportDownloadEnd(OddsDownload(trifecta ? OddsDownloadKind::Trifecta : OddsDownloadKind::Odds, JVLink1, host,
+                                       AppFolder(GetAppFolder()), settings_, members));
         busy_ = false;
-    });
+    }, {&endHost, std::string(kOddsWindowText1), trifecta ? "3連単オッズ取得" : "オッズ取得", {}});
 }
 
 }  // namespace gf

@@ -2,6 +2,7 @@
 
 #include "common/AppFolder.h"
 #include "common/ui/Controls.h"
+#include "common/ui/StoreJob.h"
 #include "common/ui/WindowHost.h"
 #include "intake/VKQNW8DPath.h"
 
@@ -25,6 +26,7 @@ VKQNW8DODDSN::VKQNW8DODDSN(Host& host, QWidget* parent, OddsMatrix* matrix)
 void VKQNW8DODDSN::Form_Load() {
     WindowHost host(*this, host_);
     result_ = RunOddsSet(AppFolder(GetAppFolder()), OddsSourceFlag, matrix_, host);
+    if (result_.writeFailures.Any()) ReportJobEnd(JobEnd::Failed, result_.writeFailures);
 }
 
 void VKQNW8DODDSN::Command1_Click() { close(); }

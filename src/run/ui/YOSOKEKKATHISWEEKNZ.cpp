@@ -4,6 +4,7 @@
 #include "common/Grid.h"
 #include "common/ui/Controls.h"
 #include "common/ui/GridView.h"
+#include "common/ui/StoreJob.h"
 #include "common/ui/WindowHost.h"
 #include "intake/VKQNW8DPath.h"
 
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -161,9 +163,12 @@ void YOSOKEKKATHISWEEKNZ::BuildControls(const AppFolder& folder) {
     for (GridTable* g : {UMARENGrid1, UMATANGrid2, SANRENGrid3, SANTANGrid4})
         g->setSelectionMode(QAbstractItemView::NoSelection);  // no highlight hides a hit mark
     ShowRaceView();
-    // A race is shown when it becomes current (by mouse, keys or focus) and again at every click,
-    // so a click on the race already shown reads its files anew.
-    connect(List1, &QListWidget::currentRowChanged, this, &YOSOKEKKATHISWEEKNZ::List1_Click);
+    // A race is shown when it becomes current (by keys or focus) and at every click, so a click on
+    // the race already shown reads its files anew; the change of row that a mouse press makes
+    // waits for the click that follows it, so a click shows its race once.
+    connect(List1, &QListWidget::currentRowChanged, this, [this] {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) List1_Click();
+    });
     connect(List1, &QListWidget::itemClicked, this, &YOSOKEKKATHISWEEKNZ::List1_Click);
     connect(RACEDETAILGrid1, &GridTable::cellClicked, this, &YOSOKEKKATHISWEEKNZ::RACEDETAILGrid1_Click);
     connect(RACEDETAILGrid2, &GridTable::cellClicked, this, &YOSOKEKKATHISWEEKNZ::RACEDETAILGrid2_Click);
@@ -206,6 +211,12 @@ void YOSOKEKKATHISWEEKNZ::Form_Load(Host& host, const RaceWriterSet& writers) {
     // Until a race is chosen, the header box tells what the run could not do.
     const std::string problems = report_.ProblemText();
     if (!problems.empty()) {
+        ProblemReport failures;
+        for (const ProblemReport* part : {&report_.list.problems, &report_.runners.problems, &report_.loop.problems,
+                                          &report_.writers.problems})
+            failures.Merge(*part);
+        if (!failures.Any()) failures.Add(problems);
+        ReportJobEnd(JobEnd::Failed, failures);
         Text1->setText(QString::fromStdString(problems).replace('\n', "  "));
         Text1->setToolTip(QString::fromStdString(problems));
     }

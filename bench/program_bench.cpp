@@ -1,0 +1,326 @@
+// gf_program_bench: the program as a user runs it. The real windows with the program's host
+// (QtHost: progress bars, status texts, event pumps, grids) on the offscreen platform go through
+// start-up, ① to ⑥, the race view of every race, the three factor-weight viewers, the
+// past-performance window and the big-payout list; beside each step, the same step of the core
+// libraries with a host that shows nothing, run in the same invocation on a copy of the same
+// installation by a helper process (so each side's memory is its own).
+//
+//   gf_program_bench [tiny|week|big|season ...] [--days 120,1000,3000]
+//
+// Each step prints the window's seconds, the library's seconds, their ratio and the window
+// process's peak resident memory so far. The history windows are timed on the days ⑥ stored and
+// then with stored meeting days added up to each --days count. Both sides read the feed as
+// local files (no background copy), so ① compares the same work.
+#include "BenchRoad.h"
+#include "HistoryDays.h"
+
+#include "common/ItemText.h"
+
+#include "AppSettings.h"
+#include "Program.h"
+#include "QtHost.h"
+#include "factorview/ui/FactorViewerWindow.h"
+#include "history/BigPayoutList.h"
+#include "history/MeetingScan.h"
+#include "history/SpeedIndexRebuild.h"
+#include "history/ui/KakoSeisekiZ.h"
+#include "history/ui/TekichuListZ.h"
+#include "intake/VKQNW8DPath.h"
+#include "intake/ui/VKQF1THISWEEKNZ.h"
+#include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
+#include "run/ui/YOSOKEKKATHISWEEKNZ.h"
+#include "common/ui/ShowWindow.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace gfbench;
+
+// Peak and present resident memory of this process in MB.
+double StatusMb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + std::strlen(key)) / 1024.0;
+    return 0;
+}
+double PeakMb() { return StatusMb("VmHWM:"); }
+
+// ---- The library side: a helper process that runs a step when asked ------------------------
+
+// Requests, one line each: "s" (start-up), a stage number "1".."6", "v" (every race's view),
+// "h" (the history windows' load work); answers: seconds, space-separated, then the helper's peak memory.
+class LibrarySide {
+public:
+    explicit LibrarySide(const fs::path& dir) {
+        int toChild[2], fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) std::abort();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            Serve(dir, toChild[0], fromChild[1]);
+            std::_Exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        to_ = ::fdopen(toChild[1], "w");
+        from_ = ::fdopen(fromChild[0], "r");
+    }
+    ~LibrarySide() {
+        std::fclose(to_);
+        std::fclose(from_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+
+    std::vector<double> Ask(const std::string& request) {
+        std::fprintf(to_, "%s\n", request.c_str());
+        std::fflush(to_);
+        char line[1 << 16];
+        std::vector<double> values;
+        if (!std::fgets(line, sizeof line, from_)) return values;
+        std::istringstream in(line);
+        for (double v; in >> v;) values.push_back(v);
+        return values;
+    }
+
+private:
+    static void Serve(const fs::path& dir, int in, int out) {
+        FILE* requests = ::fdopen(in, "r");
+        FILE* answers = ::fdopen(out, "w");
+        Road road(dir);
+        char line[64];
+        while (std::fgets(line, sizeof line, requests)) {
+            std::vector<double> seconds;
+            if (line[0] == 's') {
+                seconds.push_back(Seconds([&] { road.StartUp(); }));
+            } else if (line[0] >= '1' && line[0] <= '6') {
+                const auto stage = static_cast<Stage>(line[0] - '1');
+                road.Prepare(stage);
+                seconds.push_back(Seconds([&] { road.Run(stage); }));
+            } else if (line[0] == 'v') {
+                seconds = road.RaceViews();
+            } else if (line[0] == 'h') {
+                const gf::AppFolder app(dir.string());
+                gf::ProblemReport problems;
+                seconds.push_back(Seconds([&] {
+                    gf::ScanMeetings(app, road.Host(), gf::DefaultMeetingScanRange(), problems);
+                    gf::RebuildSpeedIndex(app, road.Host(), problems);
+                }));
+                seconds.push_back(
+                    Seconds([&] { gf::LoadBigPayoutList(app, road.Host(), gf::DefaultMeetingScanRange()); }));
+            }
+            for (double s : seconds) std::fprintf(answers, "%.6f ", s);
+            std::fprintf(answers, "%.1f\n", PeakMb());
+            std::fflush(answers);
+        }
+    }
+
+    pid_t pid_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
+
+// ---- The window side ------------------------------------------------------------------------
+
+// The program's host with message boxes printed and answered, never shown.
+class BenchHost : public gf::QtHost {
+public:
+    gf::MessageAnswer Message(std::string_view text, gf::MessageButtons buttons) override {
+        std::printf("  message: %.*s\n", static_cast<int>(text.size()), text.data());
+        return buttons == gf::MessageButtons::YesNo ? gf::MessageAnswer::Yes : gf::MessageAnswer::Ok;
+    }
+};
+
+void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// One line of the table: the window's seconds beside the library's. A step of the road is
+// marked against its bound, 1.2 times the library's time and 20 ms.
+void Line(const std::string& step, double window, double library, bool roadStep = false) {
+    const char* mark = !roadStep ? "      " : window <= library * 1.2 + 0.020 ? "within" : "OVER  ";
+    std::printf("%-28s window %8.3f s  library %8.3f s  ratio %5.2f  %s  peak %6.1f MB\n", step.c_str(), window,
+                library, library > 0 ? window / library : 0.0, mark, PeakMb());
+    std::fflush(stdout);
+}
+void WindowOnly(const std::string& step, double window) {
+    std::printf("%-28s window %8.3f s  %50s peak %6.1f MB\n", step.c_str(), window, "", PeakMb());
+    std::fflush(stdout);
+}
+
+void CloseAllBut(QWidget& keep) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &keep && w->isVisible()) w->close();
+    DeleteClosed();
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& dayCounts) {
+    char pattern[] = "/tmp/gf-program-bench-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path root = pattern, windowDir = root / "window", libraryDir = root / "library";
+    // Made by a process of its own: the generator's memory is not the program's.
+    const pid_t maker = ::fork();
+    if (maker == 0) {
+        MakeInstallation(windowDir, size, gf::synth::Phase::Results);
+        fs::copy(windowDir, libraryDir, fs::copy_options::recursive);
+        std::_Exit(0);
+    }
+    int made = 0;
+    ::waitpid(maker, &made, 0);
+    if (!WIFEXITED(made) || WEXITSTATUS(made) != 0) return 1;
+    // Both copies read once, so neither side's first step pays for the other's cache.
+    std::string bytes;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) gf::ReadFileInto(e.path(), bytes);
+    LibrarySide library(libraryDir);  // forked before Qt starts any thread
+
+    int argc = 1;
+    char arg0[] = "gf_program_bench";
+    char* argv[] = {arg0, nullptr};
+    // The offscreen platform's notes on what it cannot do with a window are no measurement.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (!message.startsWith("This plugin does not support")) std::fprintf(stderr, "%s\n", qPrintable(message));
+        if (type == QtFatalMsg) std::abort();
+    });
+    QApplication app(argc, argv);
+    const std::string folder = windowDir.string() + "/";
+    gf::SetAppFolder(folder);
+    const gf::Settings settings = gf::ReadSettingsFile(folder + "settings.ini", folder);
+    BenchHost host;
+    std::printf("%s results phase: the program's windows beside the libraries (peak = window process)\n",
+                name.c_str());
+
+    std::optional<gf::Program> program;
+    double startUp = Seconds([&] {
+        program.emplace(host, settings, [&] {
+            return std::make_unique<gf::FileJvLink>(gf::FileJvLinkConfig{windowDir / "JVFEED", {}, true});
+        });
+        program->MainWindow().show();
+        QCoreApplication::processEvents();
+    });
+    Line("start-up", startUp, library.Ask("s").at(0));
+    gf::VKQF1THISWEEKNZ& main = program->MainWindow();
+
+    auto step = [&](const char* label, char stage, QPushButton* button) {
+        const double window = Seconds([&] { Click(button); });
+        Line(label, window, library.Ask(std::string(1, stage)).at(0), true);
+    };
+    step("① download", '1', main.Command2);
+    step("② structure processing", '2', main.Command4);
+    step("③ expanded window load", '3', main.Command6);
+    const auto expanded = gf::OpenWindows<gf::VKQNW8DEXPDTHISWEEKNZ>();
+    if (expanded.size() != 1) {
+        std::printf("the expanded-structure window did not open\n");
+        return 1;
+    }
+    step("④ day-before fix", '4', expanded.front()->Command3);
+    step("⑤ build and calculation", '5', expanded.front()->Command1);
+    Click(expanded.front()->Command2);
+    DeleteClosed();
+    step("⑥ prediction and results", '6', main.Command8);
+
+    const auto results = gf::OpenWindows<gf::YOSOKEKKATHISWEEKNZ>();
+    if (results.empty()) {
+        std::printf("the results window did not open\n");
+        return 1;
+    }
+    QListWidget* races = results.back()->List1;
+    std::vector<double> views;
+    for (int i = 0; i < races->count(); ++i) {
+        races->scrollToItem(races->item(i));
+        const QPoint at = races->visualItemRect(races->item(i)).center();
+        views.push_back(Seconds([&] { QTest::mouseClick(races->viewport(), Qt::LeftButton, {}, at); }));
+    }
+    std::vector<double> libraryViews = library.Ask("v");
+    if (!libraryViews.empty()) libraryViews.pop_back();  // the peak
+    Line("race view, median of " + std::to_string(views.size()), Median(views), Median(libraryViews));
+    Line("race view, slowest", views.empty() ? 0 : *std::max_element(views.begin(), views.end()),
+         libraryViews.empty() ? 0 : *std::max_element(libraryViews.begin(), libraryViews.end()));
+
+    for (auto [label, button] : {std::pair{"factor viewer, turf", main.Command5},
+                                 std::pair{"factor viewer, dirt", main.Command9},
+                                 std::pair{"factor viewer, jumps", main.Command10}})
+        WindowOnly(label, Seconds([&] { Click(button); }));
+    std::printf("every window opened: peak %.1f MB\n", PeakMb());
+
+    // The history windows: on the days ⑥ stored, then with more stored days.
+    auto history = [&](const std::string& days) {
+        CloseAllBut(main);
+        const double past = Seconds([&] { Click(main.Command11); });
+        const double big = Seconds([&] { Click(main.Command15); });
+        const std::vector<double> lib = library.Ask("h");
+        Line("past performance, " + days, past, lib.at(0));
+        Line("big payouts, " + days, big, lib.at(1));
+    };
+    history("this week");
+    int stored = 0;
+    for (int days : dayCounts) {
+        for (const fs::path& dir : {windowDir, libraryDir}) WriteStoredDays(dir, days, stored);
+        stored = std::max(stored, days);
+        history(std::to_string(days) + " days");
+    }
+    CloseAllBut(main);
+    program.reset();
+    std::printf("peak resident memory: window process %.1f MB\n\n", PeakMb());
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> sizes;
+    std::vector<int> days = {120, 1000, 3000};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--days" && i + 1 < argc) {
+            days.clear();
+            std::istringstream in(argv[++i]);
+            for (std::string d; std::getline(in, d, ',');) days.push_back(std::atoi(d.c_str()));
+        } else if (SizeOf(arg)) {
+            sizes.emplace_back(arg);
+        } else {
+            std::fprintf(stderr, "usage: gf_program_bench [tiny|week|big|season ...] [--days 120,1000,3000]\n");
+            return 2;
+        }
+    }
+    if (sizes.empty()) sizes = {"week", "season"};
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Each size in a process of its own, so its peak memory is its own.
+    for (const std::string& s : sizes) {
+        std::fflush(stdout);
+        const pid_t pid = ::fork();
+        if (pid == 0) std::_Exit(Walk(s, *SizeOf(s), days));
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+    }
+    return 0;
+}
