@@ -100,6 +100,11 @@ std::string FactorWeightInstalledCaption(std::chrono::system_clock::time_point m
            "新しい日付のバージョンまたは最新因子ウエイトはサポートサイトよりダウンロードして下さい。";
 }
 
+bool InstallerPresent(const AppFolder& app, std::string_view installerProgram) {
+    std::error_code ec;
+    return !installerProgram.empty() && std::filesystem::is_regular_file(app / installerProgram, ec);
+}
+
 StartUpOutcome RunStartUp(const AppFolder& app, Host& host, std::chrono::system_clock::time_point now,
                           std::string_view installerProgram) {
     StartUpOutcome out;
@@ -116,8 +121,7 @@ StartUpOutcome RunStartUp(const AppFolder& app, Host& host, std::chrono::system_
         host.SetColor(kLabel1, kLabelGreen);
         host.SetText(kLabel1, FactorWeightInstalledCaption(*made));
         out.factorWeightAgeDays = CalendarDaysBetween(*made, now);
-    } else if (std::error_code ec;
-               !installerProgram.empty() && std::filesystem::is_regular_file(app / installerProgram, ec)) {
+    } else if (InstallerPresent(app, installerProgram)) {
         host.Message(app.str() + "自己解凍EXEにある展開先の指定をクリックして予想因子パラメータをセットして下さい。");
         host.SetText(kLabel1,
                      "まだ、予想因子ウエイトが展開されていません。自己解凍EXEにある展開先の指定をクリックして起動させて下さい。");

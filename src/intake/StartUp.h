@@ -36,6 +36,10 @@ inline constexpr std::string_view kText2 = "VKQF1THISWEEKNZ.Text2";
 inline constexpr unsigned kLabelPink = 0xFF80FF;
 inline constexpr unsigned kLabelGreen = 0x80FF80;
 
+// True when the factor-weight installer `installerProgram` (a file under the folder) is there:
+// only then do the messages of a missing set speak of the self-extracting installer.
+bool InstallerPresent(const AppFolder& app, std::string_view installerProgram);
+
 // Last-modified time of a file; nullopt when it does not exist.
 std::optional<std::chrono::system_clock::time_point> FileModifiedTime(const std::filesystem::path& path);
 // Whole calendar days (local time) from the date of `then` to the date of `now`.

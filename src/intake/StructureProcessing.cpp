@@ -386,11 +386,13 @@ private:
                                        "無ければそのまま続行して下さい。");
             return;
         }
+        if (!InstallerPresent(folder_, options_.installer)) {
+            host_.Message(folder_.str() + std::string(kNoFactorWeightMessage));
+            return;
+        }
         host_.Message(folder_.str() +
                       "に参照場所(展開フォルダ）に合わせてOKをクリックして初回予想因子パラメータをセットして下さい。");
-        const fs::path installer = At(options_.installer);
-        std::error_code ec;
-        if (!options_.installer.empty() && fs::is_regular_file(installer, ec)) host_.StartProgram(installer.string());
+        host_.StartProgram(At(options_.installer).string());
     }
 
     // The sorted race files: every race record, whatever its data category, one per key.

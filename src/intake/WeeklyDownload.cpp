@@ -32,13 +32,16 @@ namespace {
 void CheckInstaller(const AppFolder& app, Host& host, const Settings& settings) {
     std::error_code ec;
     if (std::filesystem::exists(app / kInstallerMarker, ec)) return;
+    if (!InstallerPresent(app, settings.installerProgram)) {
+        host.Message(app.str() + std::string(kNoFactorWeightMessage));
+        host.SetText(kLabel1, kNoFactorWeightCaption);
+        return;
+    }
     host.Message(app.str() +
                  "に参照場所(展開フォルダ）に合わせてOKをクリックして初回予想因子パラメータをセットして下さい。");
     host.SetText(kLabel1,
                  "まだ、予想因子ウエイトが展開されていません。タスクバーにある展開先の指定をクリックして自己解凍EXEを起動させて下さい。");
-    if (settings.installerProgram.empty()) return;
-    auto installer = app / settings.installerProgram;
-    if (std::filesystem::is_regular_file(installer, ec)) host.StartProgram(installer.string());
+    host.StartProgram((app / settings.installerProgram).string());
 }
 
 // The five record files of one download, written under their temporary names and open for

@@ -5,6 +5,7 @@
 #include "common/StagedFiles.h"
 #include "common/Settings.h"
 #include "intake/FileJvLink.h"
+#include "intake/StartUp.h"
 #include "intake/WeeklyDownload.h"
 #include "support/RecordBuilder.h"
 #include "support/TempDir.h"
@@ -408,9 +409,10 @@ TEST_P(FactorWeightCheckTest, LabelOrMessageAndInstaller) {
         EXPECT_NE(host.LastText("VKQF1THISWEEKNZ.Label1").find("無ければそのまま続行して下さい。"), std::string::npos);
         EXPECT_TRUE(starts.empty());
     } else {
-        EXPECT_EQ(host.Messages(),
-                  (std::vector<std::string>{
-                      dir.folder() + "に参照場所(展開フォルダ）に合わせてOKをクリックして初回予想因子パラメータをセットして下さい。"}));
+        const std::string message =
+            c.installer ? "に参照場所(展開フォルダ）に合わせてOKをクリックして初回予想因子パラメータをセットして下さい。"
+                        : std::string(kNoFactorWeightMessage);
+        EXPECT_EQ(host.Messages(), (std::vector<std::string>{dir.folder() + message}));
         EXPECT_EQ(host.LastText("VKQF1THISWEEKNZ.Label1"), "");
         EXPECT_EQ(starts, c.installer ? std::vector<std::string>{(dir / "NEWSFX.EXE").string()}
                                       : std::vector<std::string>{});

@@ -305,9 +305,15 @@ TEST(WeeklyDownload, MissingSetStartsTheInstallerOnlyWhenItExists) {
         const auto& e = r.host.events;
         ASSERT_GE(e.size(), 3u);
         EXPECT_EQ(e[0].kind, "message");
-        EXPECT_EQ(e[0].value, r.dir.folder() + "に参照場所(展開フォルダ）に合わせてOKをクリックして初回予想因子パラメータをセットして下さい。");
         EXPECT_EQ(e[1].target, kLabel1);
-        EXPECT_EQ(e[1].value, "まだ、予想因子ウエイトが展開されていません。タスクバーにある展開先の指定をクリックして自己解凍EXEを起動させて下さい。");
+        // The self-extracting installer's texts only when there is one; else where the set belongs.
+        if (installerPresent) {
+            EXPECT_EQ(e[0].value, r.dir.folder() + "に参照場所(展開フォルダ）に合わせてOKをクリックして初回予想因子パラメータをセットして下さい。");
+            EXPECT_EQ(e[1].value, "まだ、予想因子ウエイトが展開されていません。タスクバーにある展開先の指定をクリックして自己解凍EXEを起動させて下さい。");
+        } else {
+            EXPECT_EQ(e[0].value, r.dir.folder() + std::string(kNoFactorWeightMessage));
+            EXPECT_EQ(e[1].value, kNoFactorWeightCaption);
+        }
         std::size_t next = 2;
         if (installerPresent) {
             EXPECT_EQ(e[2].kind, "start");
