@@ -8,7 +8,7 @@
 #include "factorview/ui/FactorViewerWindow.h"
 #include "history/ui/KakoSeisekiZ.h"
 #include "history/ui/TekichuListZ.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "intake/ui/CHUSIRIALTIME.h"
 #include "intake/ui/KOUZOUTAIZ.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"

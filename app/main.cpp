@@ -6,7 +6,7 @@
 #include "QtHost.h"
 #include "common/FolderLock.h"
 #include "intake/FileJvLink.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 
 #include <QApplication>

@@ -25,7 +25,7 @@
 #include "history/SpeedIndexRebuild.h"
 #include "history/ui/KakoSeisekiZ.h"
 #include "history/ui/TekichuListZ.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"

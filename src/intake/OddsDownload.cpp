@@ -2,7 +2,7 @@
 
 #include "common/ItemText.h"
 #include "common/StagedFiles.h"
-#include "intake/VKQNW8DPath.h"
+#include "intake/OddsSource.h"
 
 #include <exception>
 #include <optional>

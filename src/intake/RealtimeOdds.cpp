@@ -4,7 +4,7 @@
 #include "common/RecordFile.h"
 #include "common/StoreFiles.h"
 #include "intake/OddsDownload.h"
-#include "intake/VKQNW8DPath.h"
+#include "intake/OddsSource.h"
 
 #include <algorithm>
 #include <exception>

@@ -7,7 +7,7 @@
 #include "common/ItemText.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "intake/FileJvLink.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "intake/WeeklyDownload.h"
 #include "common/ui/StoreJob.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"

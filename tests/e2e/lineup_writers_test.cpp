@@ -14,7 +14,7 @@
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "formation/FormationPlans.h"
 #include "intake/FileJvLink.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "lineup/LineupItemCounts.h"
 #include "run/CodeTable.h"

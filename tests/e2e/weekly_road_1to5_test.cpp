@@ -11,7 +11,7 @@
 #include "expanded/ExpandedRunRecord.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "intake/FileJvLink.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "support/TempDir.h"
 #include "synthweek/FactorSet.h"

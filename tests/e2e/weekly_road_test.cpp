@@ -10,7 +10,7 @@
 #include "common/Numbers.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "intake/FileJvLink.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "run/CodeTable.h"
 #include "run/RaceRunnerFile.h"

@@ -8,7 +8,7 @@
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 #include "intake/FileJvLink.h"
-#include "intake/VKQNW8DPath.h"
+#include "intake/OddsSource.h"
 #include "support/RecordBuilder.h"
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"

@@ -7,7 +7,7 @@
 #include "common/StoreFiles.h"
 #include "expanded/FactorTable.h"
 #include "expanded/StatisticsFiles.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "support/RecordBuilder.h"
 #include "support/ScriptedJvLink.h"

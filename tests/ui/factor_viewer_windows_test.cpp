@@ -8,7 +8,7 @@
 #include "factorview/FactorGrids.h"
 #include "factorview/FactorTabs.h"
 #include "common/ItemText.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"

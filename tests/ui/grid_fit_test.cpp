@@ -9,7 +9,7 @@
 #include "history/ui/KakoSeisekiZ.h"
 #include "history/ui/TekichuListZ.h"
 #include "intake/FileJvLink.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "raceview/ui/Kakoso.h"
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"

@@ -3,7 +3,7 @@
 #include "common/Host.h"
 #include "history/ui/KakoSeisekiZ.h"
 #include "history/ui/TekichuListZ.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"

@@ -9,7 +9,7 @@
 #include "common/ui/WindowHost.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "intake/StructureProcessing.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "support/RecordBuilder.h"
 #include "support/ScriptedJvLink.h"

@@ -4,7 +4,8 @@
 
 #include "common/JvRecords.h"
 #include "intake/StartUp.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
+#include "intake/OddsSource.h"
 #include "intake/WeeklyDownload.h"
 #include "common/ui/ShowWindow.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"

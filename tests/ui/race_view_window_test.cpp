@@ -5,7 +5,7 @@
 #include "common/Cp932.h"
 #include "common/Host.h"
 #include "expanded/ExpandedRunRecord.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "raceview/RaceViewFixture.h"
 #include "raceview/ui/Kakoso.h"
 #include "ui/UiTestKit.h"

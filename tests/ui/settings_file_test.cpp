@@ -4,7 +4,7 @@
 #include "AppSettings.h"
 #include "Program.h"
 
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"
 #include "web/PageTemplate.h"

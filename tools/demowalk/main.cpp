@@ -17,7 +17,7 @@
 #include "common/ui/MultiRowTabs.h"
 #include "factorview/ui/FactorViewerWindow.h"
 #include "intake/FileJvLink.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
 #include "intake/ui/VKQFOTHISWEEKNZ.h"

@@ -6,7 +6,8 @@
 #include "common/ui/WindowHost.h"
 #include "intake/StartUp.h"
 #include "intake/StructureProcessing.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
+#include "intake/OddsSource.h"
 #include "intake/WeeklyDownload.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
 

@@ -6,7 +6,7 @@
 #include "common/ui/WindowHost.h"
 #include "intake/OddsDownload.h"
 #include "intake/StartUp.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
 
 #include <QGridLayout>

@@ -4,7 +4,8 @@
 #include "common/ui/Controls.h"
 #include "common/ui/StoreJob.h"
 #include "common/ui/WindowHost.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
+#include "intake/OddsSource.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

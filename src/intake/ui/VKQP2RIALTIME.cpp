@@ -5,7 +5,7 @@
 #include "common/ui/WindowHost.h"
 #include "intake/RealtimeOdds.h"
 #include "intake/StartUp.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 #include "common/ui/StoreJob.h"
 #include "common/ui/WindowHost.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/ui/GridView.h"
 #include "common/ui/ShowWindow.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 
 #include <QPointer>
 #include <QPushButton>

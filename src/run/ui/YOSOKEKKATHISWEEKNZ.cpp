@@ -6,7 +6,7 @@
 #include "common/ui/GridView.h"
 #include "common/ui/StoreJob.h"
 #include "common/ui/WindowHost.h"
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "intake/VKQNW8DPath.h"
+#include "common/ui/WindowState.h"
 
 #include "common/AppFolder.h"
 
@@ -6,8 +6,6 @@
 #include <system_error>
 
 namespace gf {
-
-std::int16_t OddsSourceFlag = 0;
 
 namespace {
 std::string& Cache() {

@@ -1,7 +1,6 @@
 #pragma once
-// The application-wide values every window shares: the installation folder and which odds
-// files the odds set reads.
-#include <cstdint>
+// The values the windows share with one another: the installation folder and the race view's
+// last clicked cell.
 #include <string>
 #include <string_view>
 
@@ -13,9 +12,6 @@ namespace gf {
 const std::string& GetAppFolder();
 // Fixes the folder (a trailing "/" is added when missing); for the program's start and tests.
 void SetAppFolder(std::string_view folder);
-
-// Which odds text files the odds set reads: 0 = this week's files, 1 = the real-time files.
-extern std::int16_t OddsSourceFlag;
 
 // The text (UTF-8) of the runner-grid cell last clicked in the race view; empty at start. The
 // past-runs window reads it when it loads.

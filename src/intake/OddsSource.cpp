@@ -1,0 +1,7 @@
+#include "intake/OddsSource.h"
+
+namespace gf {
+
+std::int16_t OddsSourceFlag = 0;
+
+}  // namespace gf
