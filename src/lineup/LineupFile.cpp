@@ -4,6 +4,7 @@
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
+#include "common/TrackCodes.h"
 #include "lineup/Combinations.h"
 #include "lineup/DayLineFile.h"
 #include "lineup/HitCheck.h"
@@ -24,13 +25,8 @@ namespace {
 std::string MeetingNumberOf(const MeetingId& m) { return std::to_string(*ToWhole(m.str().substr(10, 2))); }
 std::string DayNumberOf(const MeetingId& m) { return std::to_string(*ToWhole(m.str().substr(12, 2))); }
 
-bool FlatTrack(const RunState& state) {
-    const std::string track = RunnerTrackCode(state);
-    return track >= std::string_view("00") && track <= std::string_view("49");
-}
-
 std::string ColumnHeadingLine(const RunState& state, bool results) {
-    const bool flat = FlatTrack(state);
+    const bool flat = IsFlatRace(RunnerTrackCode(state));
     ItemLine line;
     line.Text("RR");
     auto texts = [&](std::initializer_list<const char*> items) {
