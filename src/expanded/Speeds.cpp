@@ -1,6 +1,7 @@
 #include "expanded/Speeds.h"
 
 #include "common/Numbers.h"
+#include "common/TrackCodes.h"
 #include "expanded/ExpandedRunRecord.h"
 
 #include <cmath>
@@ -16,8 +17,6 @@ namespace {
 const std::string kSevenBlanks(7, ' ');
 const std::string kZeroSpeed = "0000000";
 
-bool IsFlat(std::string_view track) { return track >= "01" && track <= "29"; }
-bool IsJumps(std::string_view track) { return track >= "51" && track <= "59"; }
 
 // Race time in tenths: the first character is minutes, the next three seconds in tenths.
 std::optional<float> RunTimeTenths(std::string_view runTime) {
@@ -46,9 +45,9 @@ SpeedOutcome ComputeActualClosingSpeedOutcome(const RunTimes& run) {
     if (!t) return Failed(kSevenBlanks);
     float speed = 0.0f;
     if (*t != 0) {
-        if (IsFlat(run.TrackCode))
+        if (IsTurfOrDirtCourse(run.TrackCode))
             speed = 21600.0f / static_cast<float>(*t);
-        else if (IsJumps(run.TrackCode))
+        else if (IsJumpsCourse(run.TrackCode))
             speed = 7200.0f / static_cast<float>(*t);
     }
     return Text(speed, kSevenBlanks);
@@ -59,8 +58,8 @@ SpeedOutcome ComputeActualPaceSpeedOutcome(const RunTimes& run) {
     auto t = ToWhole(run.Last3FTime);
     if (!t) return Failed(kSevenBlanks);
     if (*t == 0) return {kZeroSpeed};
-    const bool flat = IsFlat(run.TrackCode);
-    if (!flat && !IsJumps(run.TrackCode)) return {kZeroSpeed};
+    const bool flat = IsTurfOrDirtCourse(run.TrackCode);
+    if (!flat && !IsJumpsCourse(run.TrackCode)) return {kZeroSpeed};
 
     auto whole = RunTimeTenths(run.RunTime);
     auto distance = ToWhole(run.Distance);

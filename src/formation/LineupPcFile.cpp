@@ -8,6 +8,7 @@
 #include "lineup/LineupFile.h"
 #include "run/DayFile.h"
 #include "run/RaceIdentity.h"
+#include "run/RunWriters.h"
 
 #include <optional>
 
@@ -111,7 +112,7 @@ void WriteLineupPcFile(RunState& state) {
 
     if (summary && summary->Started())
         summary->Lines() +=
-            HitSummaryDateLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4)) + HitSummaryPcHeading();
+            MeetingDateLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4)) + HitSummaryPcHeading();
     std::string& out = lineup.Lines();
     if (lineup.Started())
         out += DayDateLine(meeting) + DayPlaceLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));

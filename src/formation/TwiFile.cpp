@@ -2,6 +2,7 @@
 
 #include "common/Cp932.h"
 #include "common/ItemText.h"
+#include "common/TrackCodes.h"
 #include "lineup/DayLineFile.h"
 #include "lineup/HitCheck.h"
 #include "lineup/LineupFile.h"
@@ -35,8 +36,7 @@ std::filesystem::path TwiFilePath(const AppFolder& app, const MeetingId& meeting
 
 std::string TwiColumnHeadingLine(const RunState& state) {
     const bool results = state.race.ResultsFinal != 0;
-    const std::string track = RunnerTrackCode(state);
-    const bool flat = track >= std::string_view("00") && track <= std::string_view("49");
+    const bool flat = IsFlatRace(RunnerTrackCode(state));
     ItemLine line;
     line.Text("RR");
     auto texts = [&](std::initializer_list<const char*> items) {

@@ -89,11 +89,11 @@ public:
         : app_(app), result_(result), file_(HitListPath(app), result.problems) {}
 
     void Candidate(const MeetingId& id, const std::string& venueName) {
-        const std::string& s = id.str();
-        held_.candidate = {s.substr(0, 4) + Cp("年"), s.substr(4, 2) + Cp("月"), s.substr(6, 2) + Cp("日"), venueName,
-                           s.substr(10, 2) + Cp("回"), s.substr(12, 2) + Cp("日")};
+        const auto part = [](std::string_view digits, const char* unit) { return std::string(digits) + Cp(unit); };
+        held_.candidate = {part(id.year(), "年"),       part(id.month(), "月"), part(id.dayOfMonth(), "日"), venueName,
+                           part(id.meeting(), "回"), part(id.day(), "日")};
         takeKkLines_ = 0;
-        auto items = ItemStream::Open((app_ / "TEKICHU") / (s + "lupRCM.txt"), buffer_);
+        auto items = ItemStream::Open((app_ / "TEKICHU") / (id.str() + "lupRCM.txt"), buffer_);
         if (!items) return;
         std::string_view current;
         while (!items->AtEnd()) {
@@ -240,7 +240,7 @@ BigPayoutListResult LoadBigPayoutList(const AppFolder& app, Host& host, const Me
         const std::string date = std::to_string(y) + TwoDigits(m) + TwoDigits(d);
         for (; next < candidates.size() && candidates[next].str().compare(0, 8, date) == 0; ++next) {
             const MeetingId& id = candidates[next];
-            scan.Candidate(id, venues[static_cast<std::size_t>(std::stoi(id.str().substr(8, 2)))]);
+            scan.Candidate(id, venues[static_cast<std::size_t>(*ToWhole(id.venue()))]);
         }
         return true;
     });

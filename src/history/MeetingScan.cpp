@@ -1,6 +1,7 @@
 #include "history/MeetingScan.h"
 
 #include "common/ItemText.h"
+#include "common/Numbers.h"
 #include "history/ItemStream.h"
 #include "lineup/LineupItemCounts.h"
 
@@ -34,9 +35,9 @@ struct IdParts {
     int year, month, day, venue, meeting, dayNumber;
 };
 
-IdParts PartsOf(const std::string& id) {
-    auto n = [&](std::size_t at, std::size_t len) { return std::stoi(id.substr(at, len)); };
-    return {n(0, 4), n(4, 2), n(6, 2), n(8, 2), n(10, 2), n(12, 2)};
+IdParts PartsOf(const MeetingId& id) {
+    auto n = [](std::string_view digits) { return static_cast<int>(*ToWhole(digits)); };
+    return {n(id.year()), n(id.month()), n(id.dayOfMonth()), n(id.venue()), n(id.meeting()), n(id.day())};
 }
 
 bool InRange(const IdParts& p, const MeetingScanRange& r) {
@@ -74,7 +75,7 @@ std::vector<MeetingId> ListedMeetingCandidates(const AppFolder& app, const Meeti
         if (name.size() != 14 + suffix.size() || name.compare(14, std::string::npos, suffix) != 0) continue;
         const auto id = MeetingId::From(name.substr(0, 14));
         if (!id) continue;
-        const IdParts parts = PartsOf(id->str());
+        const IdParts parts = PartsOf(*id);
         if (InRange(parts, range)) found.emplace_back(parts, *id);
     }
     std::sort(found.begin(), found.end(),

@@ -96,7 +96,7 @@ void RebuildSpeedIndex(const AppFolder& app, Host& host, ProblemReport& problems
                 const std::string raceId = meeting->str() + RaceNumberText(race[2]);
                 (raceIds += raceId) += "\r\n";
                 host.SetText(kMeetingStatusBox, Cp932ToUtf8Lossy(raceId) + "DAVの外部指数作成中");
-                const std::string date = meeting->str().substr(0, 8);
+                const std::string date(meeting->date());
                 if (date != dailyDate) {
                     endDailyFile();
                     dailyDate = date;

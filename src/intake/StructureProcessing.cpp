@@ -126,9 +126,14 @@ const KeyMaker& RunnerSortKey() {
                                                      "RaceNumber", "HorseNumber", "PedigreeNumber"});
     return k;
 }
-const KeyMaker& HorseRunKey() {
+// A run's version date, and its identity (race date, race number, horse number, pedigree number).
+const KeyMaker& RunVersionDate() {
+    static const KeyMaker k(HorseRunRecordLayout(), {"CreationDate"});
+    return k;
+}
+const KeyMaker& RunIdentity() {
     static const KeyMaker k(HorseRunRecordLayout(),
-                            {"CreationDate", "RaceYear", "RaceMonthDay", "RaceNumber", "HorseNumber", "PedigreeNumber"});
+                            {"RaceYear", "RaceMonthDay", "RaceNumber", "HorseNumber", "PedigreeNumber"});
     return k;
 }
 const KeyMaker& RunCategory() {
@@ -333,6 +338,20 @@ std::string ListLine(std::string_view key) { return ItemLine().Text(key).Line();
 
 // The number a version date stands for (its leading digits; blanks give 0).
 long long VersionDate(std::string_view key) { return static_cast<long long>(Val(Slice(key, 0, 8))); }
+long long VersionDateOf(std::string_view run) { return VersionDate(RunVersionDate()(run)); }
+
+// Where a run of version date `date` goes among a horse's `count` stored runs, stored(k) giving
+// the k-th (0-based) and its version date: the first of the first 200 with the same identity and
+// a version date not later than its own; `count` (a new last run) when there is none.
+template <class Stored>
+std::size_t RunPlace(std::size_t count, std::string_view run, long long date, Stored stored) {
+    const std::size_t window = std::min(count, kWindow);
+    for (std::size_t k = 0; k < window; ++k) {
+        const auto [other, otherDate] = stored(k);
+        if (otherDate <= date && RunIdentity().Same(other, run)) return k;
+    }
+    return count;
+}
 
 class Job {
 public:
@@ -474,27 +493,18 @@ private:
     // The per-horse run files: each listed horse's file made anew from SETHISWEEKNNEW.dat. The
     // runs of every horse are placed in memory and each file is written once, at the end.
     void HorseRunFiles() {
-        // A run's version date, and its identity (race date, race number, horse number, pedigree
-        // number): the run key's first field and the rest.
-        static const KeyMaker versionDate(HorseRunRecordLayout(), {"CreationDate"});
-        static const KeyMaker identity(HorseRunRecordLayout(),
-                                       {"RaceYear", "RaceMonthDay", "RaceNumber", "HorseNumber", "PedigreeNumber"});
-        // The runs of a horse with the version date of each, worked out once: PlaceHorseRun's
-        // placement without making the stored runs' keys again.
+        // The runs of a horse with the version date of each, worked out once.
         struct Horse {
             std::string number;
             std::vector<std::pair<std::string_view, long long>> runs;  // run, version date
 
             void Place(std::string_view run) {
-                const long long date = VersionDate(versionDate(run));
-                const std::size_t window = std::min(runs.size(), kWindow);
-                for (std::size_t k = 0; k < window; ++k) {
-                    if (runs[k].second <= date && identity.Same(runs[k].first, run)) {
-                        runs[k] = {run, date};
-                        return;
-                    }
-                }
-                runs.emplace_back(run, date);
+                const long long date = VersionDateOf(run);
+                const std::size_t k = RunPlace(runs.size(), run, date, [&](std::size_t i) { return runs[i]; });
+                if (k < runs.size())
+                    runs[k] = {run, date};
+                else
+                    runs.emplace_back(run, date);
             }
         };
         std::vector<Horse> horses;
@@ -576,19 +586,14 @@ private:
 }  // namespace
 
 std::size_t PlaceHorseRun(std::vector<std::string>& runs, std::string run) {
-    const std::string key = HorseRunKey()(run);
-    const std::string_view identity = Slice(key, 8, key.size());
-    const long long date = VersionDate(key);
-    const std::size_t window = std::min(runs.size(), kWindow);
-    for (std::size_t k = 0; k < window; ++k) {
-        const std::string stored = HorseRunKey()(runs[k]);
-        if (Slice(stored, 8, stored.size()) == identity && VersionDate(stored) <= date) {
-            runs[k] = std::move(run);
-            return k + 1;
-        }
-    }
-    runs.push_back(std::move(run));
-    return runs.size();
+    const std::size_t k = RunPlace(runs.size(), run, VersionDateOf(run), [&](std::size_t i) {
+        return std::pair<std::string_view, long long>(runs[i], VersionDateOf(runs[i]));
+    });
+    if (k == runs.size())
+        runs.push_back(std::move(run));
+    else
+        runs[k] = std::move(run);
+    return k + 1;
 }
 
 StructureResult RunStructureProcessing(Host& host, const AppFolder& folder, const StructureOptions& options) {

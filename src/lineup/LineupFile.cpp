@@ -4,12 +4,14 @@
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
+#include "common/TrackCodes.h"
 #include "lineup/Combinations.h"
 #include "lineup/DayLineFile.h"
 #include "lineup/HitCheck.h"
 #include "lineup/TicketLines.h"
 #include "run/DayFile.h"
 #include "run/RaceIdentity.h"
+#include "run/RunWriters.h"
 
 #include <array>
 #include <initializer_list>
@@ -21,16 +23,11 @@ namespace gf {
 namespace {
 
 // Meeting and day numbers of a valid MeetingId, without leading zeros.
-std::string MeetingNumberOf(const MeetingId& m) { return std::to_string(*ToWhole(m.str().substr(10, 2))); }
-std::string DayNumberOf(const MeetingId& m) { return std::to_string(*ToWhole(m.str().substr(12, 2))); }
-
-bool FlatTrack(const RunState& state) {
-    const std::string track = RunnerTrackCode(state);
-    return track >= std::string_view("00") && track <= std::string_view("49");
-}
+std::string MeetingNumberOf(const MeetingId& m) { return std::to_string(*ToWhole(m.meeting())); }
+std::string DayNumberOf(const MeetingId& m) { return std::to_string(*ToWhole(m.day())); }
 
 std::string ColumnHeadingLine(const RunState& state, bool results) {
-    const bool flat = FlatTrack(state);
+    const bool flat = IsFlatRace(RunnerTrackCode(state));
     ItemLine line;
     line.Text("RR");
     auto texts = [&](std::initializer_list<const char*> items) {
@@ -118,24 +115,12 @@ bool IsOwnPayoutRecord(const RunState& state) {
 }
 
 std::string DayDateLine(const MeetingId& meeting) {
-    return ItemLine().Text("DY").Text("1").Text(meeting.str().substr(0, 8)).Line();
+    return ItemLine().Text("DY").Text("1").Text(std::string(meeting.date())).Line();
 }
 
 std::string DayPlaceLine(const MeetingId& meeting, const std::optional<std::string>& venue) {
     ItemLine line;
     line.Text("PL").Text("1").Text(MeetingNumberOf(meeting)).Value(venue).Text(DayNumberOf(meeting)).Text("11");
-    return line.Line();
-}
-
-std::string HitSummaryDateLine(const MeetingId& meeting, const std::optional<std::string>& venue) {
-    const std::string& id = meeting.str();
-    ItemLine line;
-    line.Text(id.substr(0, 4) + Cp("年"))
-        .Text(id.substr(4, 2) + Cp("月"))
-        .Text(id.substr(6, 2) + Cp("日"))
-        .Text(MeetingNumberOf(meeting) + Cp("回"))
-        .Value(venue)
-        .Text(DayNumberOf(meeting) + Cp("日目"));
     return line.Line();
 }
 
@@ -205,7 +190,7 @@ void WriteLineupFile(RunState& state) {
     if (results) summary.emplace(state, HitSummaryFilePath(state.Folder, meeting));
 
     if (summary && summary->Started()) {
-        summary->Lines() += HitSummaryDateLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
+        summary->Lines() += MeetingDateLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
         ItemLine header;
         for (const char* t : {"R番号", "馬連", "馬単", "3連複", "3連単", "ワイド1", "ワイド2", "ワイド3"}) header.Text(Cp(t));
         summary->Lines() += header.Line();

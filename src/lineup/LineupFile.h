@@ -31,10 +31,8 @@ bool IsOwnPayoutRecord(const RunState& state);
 // 14 digits) and the venue name (nullopt: none in the code table):
 //   "DY","1","<YYYYMMDD>"
 //   "PL","1","<meeting>",<venue>,"<day>","11"
-//   "<YYYY>年","<MM>月","<DD>日","<meeting>回",<venue>,"<day>日目"   (hit summaries)
 std::string DayDateLine(const MeetingId& meeting);
 std::string DayPlaceLine(const MeetingId& meeting, const std::optional<std::string>& venue);
-std::string HitSummaryDateLine(const MeetingId& meeting, const std::optional<std::string>& venue);
 
 // The race's lines before the predicted order: RC, RR and one HS line per runner in
 // predicted-rank order, in the mode of ResultsFinal.

@@ -5,6 +5,7 @@
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 #include "lineup/Combinations.h"
+#include "lineup/LineupFile.h"
 #include "run/DayFile.h"
 #include "run/RaceIdentity.h"
 #include "run/RaceRunnerFile.h"
@@ -198,16 +199,8 @@ std::filesystem::path RaceCardPath(const AppFolder& app, const MeetingId& meetin
 
 std::string RaceCardDayHeader(const RunState& state) {
     const RaceIdentity id = RunnerRaceIdentity(state);
-    id.RequireMeeting();  // the date, meeting and day are digits from here on
-    ItemLine dy, pl;
-    dy.Text("DY").Text("1").Text(id.DateText());
-    pl.Text("PL")
-        .Text("1")
-        .Text(std::to_string(*ToWhole(id.MeetingNumber)))
-        .Value(state.LookUpCodeTable("2001", id.VenueCode, 4))
-        .Text(std::to_string(*ToWhole(id.DayNumber)))
-        .Text("11");
-    return dy.Line() + pl.Line();
+    const MeetingId meeting = id.RequireMeeting();
+    return DayDateLine(meeting) + DayPlaceLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
 }
 
 std::array<std::string, 8> RaceCardTrioLineSlots(const RunState& state) {

@@ -9,6 +9,7 @@
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StoreFiles.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RankingHelpers.h"
 #include "run/RunFiles.h"
@@ -29,11 +30,6 @@ RaceViewState::RaceViewState() {
 }
 
 namespace {
-
-constexpr const char* kRaceKeyListFile = "RACETHISWEEKN.dat";
-constexpr const char* kRaceDetailFile = "RATHISWEEKNNEW.dat";
-constexpr const char* kRealtimePayoutFile = "HRRIALTIME.dat";
-constexpr const char* kPayoutFile = "HRTHISWEEKN.dat";
 
 std::string Column(const RunState& run, std::size_t row, std::size_t column) {
     const auto& table = run.race.RaceHeaderTable;
@@ -84,7 +80,7 @@ RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
     PayoutGridHeadings(view.HAITOGrid1);
 
     // The race key list, and whether some race of the week is still at the card stage.
-    RecordFile races(folder / kRaceDetailFile, RaceDetailRecordLayout().Length());
+    RecordFile races(folder / kRaceDetails.name, kRaceDetails.recordLength);
     std::string keyList;
     const std::size_t raceCount = races.Count();
     for (std::size_t n = 1; n <= raceCount; ++n) {
@@ -94,7 +90,7 @@ RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
         keyList += ItemLine().Text(RaceKeyText(run.buffers.RaceDetailBuffer)).Line();
     }
     try {
-        WriteFileBytes(folder / kRaceKeyListFile, keyList);
+        WriteFileBytes(folder / kRaceKeyList.name, keyList);
     } catch (const std::exception& e) {
         report.problems.Add(e.what());
     }
@@ -120,13 +116,13 @@ RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
             // No payout record is in hand for this call: the tickets are shown unmarked.
             betGrids(std::string_view());
         }
-        RecordFile payouts(folder / kRealtimePayoutFile, PayoutRecordLayout().Length());
+        RecordFile payouts(folder / kRealtimePayouts.name, kRealtimePayouts.recordLength);
         for (std::size_t n = 1, count = payouts.Count(); n <= count; ++n) {
             run.buffers.PayoutBuffer = payouts.Read(n);
             if (RaceKeyText(run.buffers.PayoutBuffer) == keyText) payoutAndBets(run.buffers.PayoutBuffer, true);
         }
     } else {
-        RecordFile payouts(folder / kPayoutFile, PayoutRecordLayout().Length());
+        RecordFile payouts(folder / kWeekPayouts.name, kWeekPayouts.recordLength);
         for (std::size_t n = 1, count = payouts.Count(); n <= count; ++n) {
             run.buffers.PayoutBuffer = payouts.Read(n);
             if (RaceKeyText(run.buffers.PayoutBuffer) == keyText) payoutAndBets(run.buffers.PayoutBuffer, false);

@@ -34,7 +34,7 @@ void AppendDailySpeedCsv(RunState& state) {
     const RaceId race = RunnerRaceIdentity(state).RequireId();
     const std::string line = DailySpeedLine(state, race);
     if (line.empty()) return;
-    const DateKey date = *DateKey::From(race.str().substr(0, 8));
+    const DateKey date = *DateKey::From(race.date());
     WriteDayFile(state, DailySpeedCsvPath(state.Folder, date), "", line);
     state.keys.DailySpeedDateKey = date.str();
 }

@@ -7,6 +7,7 @@
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
 #include "common/StoreFiles.h"
+#include "common/TrackCodes.h"
 #include "run/BetCsvs.h"
 #include "run/PayoutIndex.h"
 #include "run/RaceRunnerFile.h"
@@ -30,8 +31,7 @@ namespace gf {
 std::string EstimatedLast3FText(float v, std::string_view trackCode) {
     std::string x = "0";  // no speed: the value stays 0
     if (v != 0.0f) {
-        const bool flat = trackCode >= std::string_view("00") && trackCode <= std::string_view("49");
-        const double q = (flat ? 216000.0 : 72000.0) / static_cast<double>(v);
+        const double q = (IsFlatRace(trackCode) ? 216000.0 : 72000.0) / static_cast<double>(v);
         if (std::isfinite(q) && std::fabs(q) < 1e15) x = std::to_string(Int(q));
     }
     return x.substr(0, 2) + "." + (x.size() > 2 ? x.substr(2, 2) : std::string());

@@ -36,16 +36,7 @@ constexpr std::size_t kPerRaceColumns = 4;  // Win1, Place1, Win2, Place2: divid
 
 // The date line both tables begin with.
 std::string DateLine(const RunState& state, const MeetingId& meeting) {
-    const std::string& id = meeting.str();
-    const std::string monthDay = id.substr(4, 4);
-    ItemLine line;
-    line.Text(id.substr(0, 4) + Cp("年"))
-        .Text(monthDay.substr(0, 2) + Cp("月"))
-        .Text(monthDay.substr(2, 2) + Cp("日"))
-        .Text(std::to_string(ToWhole(id.substr(10, 2)).value_or(0)) + Cp("回"))
-        .Value(state.LookUpCodeTable("2001", id.substr(8, 2), 4))
-        .Text(std::to_string(ToWhole(id.substr(12, 2)).value_or(0)) + Cp("日目"));
-    return line.Line();
+    return MeetingDateLine(meeting, state.LookUpCodeTable("2001", meeting.venue(), 4));
 }
 
 ItemLine& Rate(ItemLine& line, const std::optional<double>& rate) {
@@ -53,6 +44,17 @@ ItemLine& Rate(ItemLine& line, const std::optional<double>& rate) {
 }
 
 }  // namespace
+
+std::string MeetingDateLine(const MeetingId& meeting, const std::optional<std::string>& venue) {
+    ItemLine line;
+    line.Text(std::string(meeting.year()) + Cp("年"))
+        .Text(std::string(meeting.month()) + Cp("月"))
+        .Text(std::string(meeting.dayOfMonth()) + Cp("日"))
+        .Text(std::to_string(*ToWhole(meeting.meeting())) + Cp("回"))
+        .Value(venue)
+        .Text(std::to_string(*ToWhole(meeting.day())) + Cp("日目"));
+    return line.Line();
+}
 
 void ComputeDayRates(RunState& state) {
     DayStatistics& day = state.day;

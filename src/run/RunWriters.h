@@ -50,6 +50,10 @@ inline constexpr std::size_t kRateTablePcRowItems = 12;
 std::filesystem::path RateTablePath(const AppFolder& app, const MeetingId& meeting);
 std::filesystem::path RateTablePcPath(const AppFolder& app, const MeetingId& meeting);
 
+// The date line of a meeting, CP932, CR LF, with the venue name (nullopt: none in the code table):
+//   "<YYYY>年","<MM>月","<DD>日","<meeting>回",<venue>,"<day>日目"
+std::string MeetingDateLine(const MeetingId& meeting, const std::optional<std::string>& venue);
+
 // The contents of the two tables from the present rates (CP932, CR LF).
 std::string RateTableContent(const RunState& state, const MeetingId& meeting);
 std::string RateTablePcContent(const RunState& state, const MeetingId& meeting);

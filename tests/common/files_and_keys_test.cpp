@@ -274,6 +274,28 @@ TEST(Keys, ValidateBeforeTheyBecomePaths) {
     for (const char* bad : {"", "..", "a/b", "a\\b", "x\ny", "..x"}) EXPECT_FALSE(IsSafeFileNamePart(bad)) << bad;
 }
 
+TEST(Keys, GiveTheirPartsByName) {
+    const RaceId id = *RaceId::From("2024062905030411");
+    EXPECT_EQ(id.date(), "20240629");
+    EXPECT_EQ(id.year(), "2024");
+    EXPECT_EQ(id.month(), "06");
+    EXPECT_EQ(id.dayOfMonth(), "29");
+    EXPECT_EQ(id.venue(), "05");
+    EXPECT_EQ(id.meeting(), "03");
+    EXPECT_EQ(id.day(), "04");
+    EXPECT_EQ(id.race(), "11");
+    const MeetingId meeting = *MeetingId::From("20240629050304");
+    EXPECT_EQ(meeting.date(), "20240629");
+    EXPECT_EQ(meeting.venue(), "05");
+    EXPECT_EQ(meeting.meeting(), "03");
+    EXPECT_EQ(meeting.day(), "04");
+    const RaceKey key = *RaceKey::From("202406290512");
+    EXPECT_EQ(key.date(), "20240629");
+    EXPECT_EQ(key.venue(), "05");
+    EXPECT_EQ(key.race(), "12");
+    EXPECT_EQ(DateKey::From("20241231")->month(), "12");
+}
+
 TEST(AppFolder, JoinsRelativeNamesWithSlashesKeepingTheirCase) {
     AppFolder a("/opt/gf");
     EXPECT_EQ(a.str(), "/opt/gf/");
