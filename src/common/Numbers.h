@@ -1,6 +1,5 @@
 #pragma once
 // Number forms: how the system reads numeric text and writes numbers into its files.
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,8 +37,7 @@ inline bool ExactDecimal(std::uint64_t mantissa, int scale, bool negative, doubl
     if (mantissa > (std::uint64_t{1} << 53) || scale < -22 || scale > 22) return false;
     double v = static_cast<double>(mantissa);
     v = scale >= 0 ? v * kExactPowersOfTen[scale] : v / kExactPowersOfTen[-scale];
-    // v is not negative: the sign bit set is its negation, without a branch on the sign.
-    value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | (std::uint64_t{negative} << 63));
+    value = negative ? -v : v;
     return true;
 }
 
