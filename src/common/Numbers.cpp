@@ -107,34 +107,7 @@ std::string PlainDecimal(bool negative, const char* mantissa, std::size_t m, int
     return out;
 }
 
-using Wide = unsigned __int128;
-
-Wide PowerOfTen(int k) {
-    Wide p = 1;
-    for (int i = 0; i < k; ++i) p *= 10;
-    return p;
-}
-
-const std::array<Wide, 39>& PowersOfTen() {
-    static const std::array<Wide, 39> table = [] {
-        std::array<Wide, 39> t{};
-        for (int k = 0; k <= 38; ++k) t[static_cast<std::size_t>(k)] = PowerOfTen(k);
-        return t;
-    }();
-    return table;
-}
-
-int BitLength(Wide v) {
-    int n = 0;
-    while (v) {
-        v >>= 1;
-        ++n;
-    }
-    return n;
-}
-
-// The search both ways of finding seven digits share: from a first guess of floor(log10 |value|)
-// (right or one below), `quotient(k, q, up)` gives the whole part q of |value| x 10^k and whether
+// Seven significant digits found from a first guess of floor(log10 |value|) (right or one below): `quotient(k, q, up)` gives the whole part q of |value| x 10^k and whether
 // its remainder rounds it up (half to even), or false where it cannot; a quotient of ten million
 // or more may be given as ten million.
 template <class Quotient>
@@ -164,45 +137,10 @@ bool SevenDigitsFrom(int decimal, const Quotient& quotient, std::uint32_t& digit
 }
 
 // The seven significant digits of a single-precision value and the exponent of the first, as
-// printf's "%.6e" gives them: the exact binary value divided by a power of ten in 128-bit
-// integers, the remainder rounded half to even. False outside the range done this way.
-bool SevenDigitsOfSingle(float value, std::uint32_t& digits, int& exponent) {
-    const float a = std::fabs(value);
-    int e2 = 0;
-    const float fraction = std::frexp(a, &e2);  // a = fraction x 2^e2, fraction in [0.5, 1)
-    const Wide m = static_cast<Wide>(std::ldexp(fraction, 24));  // whole: at most 24 bits
-    const int e = e2 - 24;                                       // a = m x 2^e
-    const auto& ten = PowersOfTen();
-    const auto quotient = [&](int k, std::uint64_t& q, bool& up) {
-        Wide num = m, den = 1;
-        if (k >= 0) {
-            if (k > 30) return false;
-            num *= ten[static_cast<std::size_t>(k)];
-        } else {
-            if (-k > 38) return false;
-            den = ten[static_cast<std::size_t>(-k)];
-        }
-        if (e >= 0) {
-            if (BitLength(num) + e > 126) return false;
-            num <<= e;
-        } else {
-            if (-e > 126 || BitLength(den) - e > 126) return false;
-            den <<= -e;
-        }
-        const Wide whole = num / den;
-        const Wide twice = (num % den) * 2;
-        q = whole < 10000000 ? static_cast<std::uint64_t>(whole) : 10000000;
-        up = twice > den || (twice == den && (whole & 1) != 0);
-        return true;
-    };
-    return SevenDigitsFrom(static_cast<int>(std::floor(std::log10(static_cast<double>(a)))), quotient, digits,
-                           exponent);
-}
-
-// The same seven digits for the values the item files mostly hold, 1e-5 <= |value| < 1e7, in
-// 64-bit integers: there the value is m x 2^e with m below 2^24 and e below zero, m x 10^k
-// (k <= 11) fits in 64 bits and the division by 2^-e is a shift, so quotient and remainder are
-// the 128-bit path's. False for any other value (the caller takes the 128-bit path).
+// printf's "%.6e" gives them, for the values the item files mostly hold, 1e-5 <= |value| < 1e7,
+// in 64-bit integers: there the value is m x 2^e with m below 2^24 and e below zero, m x 10^k
+// (k <= 11) fits in 64 bits and the division by 2^-e is a shift, so the quotient and its
+// remainder are exact. False for any other value (the caller formats it with FormatSingle).
 bool SevenDigitsOfSingleIn64Bits(float value, std::uint32_t& digits, int& exponent) {
     static constexpr std::uint64_t kTen[] = {1,         10,         100,         1000,         10000,         100000,
                                              1000000,   10000000,   100000000,   1000000000,   10000000000,   100000000000};
@@ -272,20 +210,8 @@ void AppendSingle(std::string& out, float value) {
 std::string FormatSignificant(double value, int digits) {
     if (!std::isfinite(value) || value == 0.0) return "0";
     // Round to the significant digits first (in scientific form), then lay the digits out
-    // in plain decimal notation. A single-precision value at seven digits is rounded in
-    // integers; otherwise std::to_chars with a precision writes exactly what printf's "%.*e"
-    // writes, without going through the format machinery.
-    if (digits == 7 && static_cast<double>(static_cast<float>(value)) == value) {
-        std::uint32_t seven = 0;
-        int exponent = 0;
-        if (SevenDigitsOfSingle(static_cast<float>(value), seven, exponent)) {
-            char mantissa[7];
-            for (int i = 6; i >= 0; --i, seven /= 10) mantissa[i] = static_cast<char>('0' + seven % 10);
-            std::size_t m = 7;
-            while (m > 1 && mantissa[m - 1] == '0') --m;
-            return PlainDecimal(value < 0, mantissa, m, exponent);
-        }
-    }
+    // in plain decimal notation. std::to_chars with a precision writes exactly what printf's
+    // "%.*e" writes, without going through the format machinery.
     char buf[64];
     const char* end = buf;
     if (digits >= 1 && digits <= 40) {
