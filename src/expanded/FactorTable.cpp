@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace gf {
@@ -56,101 +55,26 @@ void FactorTable::SetCategoryCount(int k, int count) {
 
 void FactorTable::BuildCodeIndex() { CodeIndex = std::make_shared<const FactorCodeIndex>(*this); }
 
-namespace {
-
-// Codes are short: their first and last eight bytes (four below eight bytes, overlapping when
-// short) are mixed as words, the bytes between them one at a time; the length is mixed in.
-std::uint32_t CodeHash(std::string_view code) {
-    const char* p = code.data();
-    const std::size_t n = code.size();
-    std::uint64_t a = 0, b = 0;
-    if (n >= 8) {
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, p + n - 8, 8);
-    } else if (n >= 4) {
-        std::uint32_t head = 0, tail = 0;
-        std::memcpy(&head, p, 4);
-        std::memcpy(&tail, p + n - 4, 4);
-        a = (static_cast<std::uint64_t>(tail) << 32) | head;
-    } else {
-        for (std::size_t i = 0; i < n; ++i) a = (a << 8) | static_cast<unsigned char>(p[i]);
-    }
-    std::uint64_t h = (a ^ 0x9E3779B97F4A7C15ULL) * 0xBF58476D1CE4E5B9ULL;
-    h ^= (b + n) * 0x94D049BB133111EBULL;
-    for (std::size_t i = 8; i + 8 < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ULL;
-    h ^= h >> 31;
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
-
-// Item 2's codes by their first five characters.
-struct ItemTwoHeads {
-    const std::vector<std::string>& codes;
-    std::string_view operator()(int16_t c) const { return Cp932Left(codes[static_cast<std::size_t>(c)], 5); }
-};
-
-// An item's codes whole.
-struct WholeCodes {
-    const std::vector<std::string>& codes;
-    std::string_view operator()(int16_t c) const { return codes[static_cast<std::size_t>(c)]; }
-};
-
-}  // namespace
-
-// At most half the slots are used, so a probe soon meets an empty one.
-FactorCodeIndex::Codes::Codes(std::size_t count) {
-    std::size_t size = 16;
-    while (size < 2 * count) size *= 2;
-    slots_.resize(size);
-}
-
-template <class KeyOf>
-void FactorCodeIndex::Codes::Add(int16_t category, KeyOf keyOf) {
-    const std::string_view key = keyOf(category);
-    const std::uint64_t hash = CodeHash(key);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint64_t s = slots_[i];
-        if (s == 0) {
-            slots_[i] = hash << 32 | static_cast<std::uint16_t>(category);
-            return;
-        }
-        if (s >> 32 == hash && keyOf(static_cast<int16_t>(s & 0xFFFF)) == key) return;  // the first stays
-    }
-}
-
-template <class KeyOf>
-int16_t FactorCodeIndex::Codes::Find(std::string_view key, KeyOf keyOf) const {
-    const std::uint64_t hash = CodeHash(key);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint64_t s = slots_[i];
-        if (s == 0) return 0;
-        const auto category = static_cast<int16_t>(s & 0xFFFF);
-        if (s >> 32 == hash && keyOf(category) == key) return category;
-    }
-}
-
-FactorCodeIndex::FactorCodeIndex(const FactorTable& table)
-    : itemTwoHeads_(static_cast<std::size_t>(table.CategoryCount[2])) {
-    exact_.reserve(FactorItemCount + 1);
-    for (int k = 0; k <= FactorItemCount; ++k) {
-        Codes& codes = exact_.emplace_back(static_cast<std::size_t>(table.CategoryCount[k]));
-        if (k == 0) continue;
-        // The first category wins: a later one with the same code is never found by the scan.
+FactorCodeIndex::FactorCodeIndex(const FactorTable& table) {
+    // The first category wins (emplace keeps it): a later one with the same code is never
+    // found by the scan.
+    for (int k = 1; k <= FactorItemCount; ++k)
         for (int j = 1; j <= table.CategoryCount[k]; ++j)
-            codes.Add(static_cast<int16_t>(j), WholeCodes{table.CategoryCode[k]});
-    }
+            exact_[static_cast<std::size_t>(k)].emplace(table.CategoryCode[k][j], static_cast<int16_t>(j));
     for (int c = 1; c <= table.CategoryCount[2]; ++c)
-        itemTwoHeads_.Add(static_cast<int16_t>(c), ItemTwoHeads{table.CategoryCode[2]});
+        itemTwoHeads_.emplace(Cp932Left(table.CategoryCode[2][c], 5), static_cast<int16_t>(c));
 }
 
-int16_t FactorCodeIndex::Exact(const FactorTable& table, int k, std::string_view code) const {
+int16_t FactorCodeIndex::Exact(int k, std::string_view code) const {
     if (k < 1 || k > FactorItemCount) return 0;
-    return exact_[static_cast<std::size_t>(k)].Find(code, WholeCodes{table.CategoryCode[k]});
+    const auto& codes = exact_[static_cast<std::size_t>(k)];
+    const auto it = codes.find(code);
+    return it == codes.end() ? int16_t{0} : it->second;
 }
 
-int16_t FactorCodeIndex::ItemTwoHead(const FactorTable& table, std::string_view head) const {
-    return itemTwoHeads_.Find(head, ItemTwoHeads{table.CategoryCode[2]});
+int16_t FactorCodeIndex::ItemTwoHead(std::string_view head) const {
+    const auto it = itemTwoHeads_.find(head);
+    return it == itemTwoHeads_.end() ? int16_t{0} : it->second;
 }
 
 namespace {
@@ -400,7 +324,7 @@ FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole, Fact
 
 int16_t FindExact(const FactorTable& table, int k, std::string_view code) {
     if (k < 1 || k > FactorItemCount) return 0;
-    if (table.CodeIndex) return table.CodeIndex->Exact(table, k, code);
+    if (table.CodeIndex) return table.CodeIndex->Exact(k, code);
     for (int j = 1; j <= table.CategoryCount[k]; ++j)
         if (table.CategoryCode[k][j] == code) return static_cast<int16_t>(j);
     return 0;
@@ -450,7 +374,7 @@ int16_t FindCategoryIndex(const FactorTable& table, int k, std::string_view code
     // Second try for item 2: the same course and draw at venue "6".
     std::string_view head = Cp932Left(code, 5);
     std::string key = "6" + std::string(head.substr(Cp932Left(head, 1).size()));
-    if (table.CodeIndex) return table.CodeIndex->ItemTwoHead(table, key);
+    if (table.CodeIndex) return table.CodeIndex->ItemTwoHead(key);
     for (int c = 1; c <= table.CategoryCount[2]; ++c)
         if (Cp932Left(table.CategoryCode[2][c], 5) == key) return static_cast<int16_t>(c);
     return 0;
