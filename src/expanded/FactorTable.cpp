@@ -116,27 +116,10 @@ public:
         return item_;
     }
 
-    // n texts added to `list`, as NextText reads them.
-    void ReadTexts(std::vector<std::string>& list, std::size_t n) {
-        for (std::size_t read = 0; read < n;) {
-            const std::size_t taken = reader_.TakeQuotedTexts(n - read, [&](std::string_view t) { list.emplace_back(t); });
-            next_ += taken;
-            read += taken;
-            if (read < n) {
-                list.emplace_back(NextText());
-                ++read;
-            }
-        }
-    }
-
     // A decimal number: optional sign, digits with an optional "." and digits, an optional
     // exponent; anything else (blank, "abc", "inf", hexadecimal) is not a number.
     double NextNumber() {
         double v = 0;
-        if (reader_.NextPlainDecimal(item_, v)) {
-            ++next_;
-            return v;
-        }
         if (!DecimalValue(NextText(), v) || !std::isfinite(v)) FailNotANumber();
         return v;
     }
@@ -145,54 +128,6 @@ public:
         const float f = static_cast<float>(NextNumber());
         if (!std::isfinite(f)) FailSingleRange();
         return f;
-    }
-
-    // Singles into out[0..n) as NextSingle reads them, up to the first item it would fail on,
-    // which is left unread for FailSingle. The count read.
-    std::size_t ReadSingles(float* out, std::size_t n) {
-        std::size_t read = 0;
-        while (read < n) {
-            // A short decimal is always a finite single.
-            reader_.TakeShortDecimals(n - read, [&](double v) {
-                out[read++] = static_cast<float>(v);
-                return true;
-            });
-            double v = 0;
-            if (read == n || !TryNumber(v, [](double v) { return std::isfinite(static_cast<float>(v)); })) break;
-            out[read++] = static_cast<float>(v);
-        }
-        next_ += read;
-        return read;
-    }
-
-    // Whole numbers in low..high into out[0..n) as NextWhole reads them, up to the first item
-    // it would fail on, which is left unread for FailWhole. The count read.
-    std::size_t ReadWholes(int32_t* out, std::size_t n, int32_t low, int32_t high) {
-        std::size_t read = 0;
-        while (read < n) {
-            reader_.TakeShortWholes(n - read, [&](std::int64_t whole) {
-                if (whole < low || whole > high) return false;
-                out[read++] = static_cast<int32_t>(whole);
-                return true;
-            });
-            long long whole = 0;
-            double v = 0;
-            if (read == n || !TryNumber(v, [&](double v) { return RoundedInRange(v, low, high, whole); })) break;
-            out[read++] = static_cast<int32_t>(whole);
-        }
-        next_ += read;
-        return read;
-    }
-
-    // The failures of the item ReadSingles or ReadWholes stopped at, thrown as NextSingle and
-    // NextWhole throw them.
-    [[noreturn]] void FailSingle() {
-        NextSingle();
-        FailNotANumber();  // not reached: the item read again fails the same way
-    }
-    [[noreturn]] void FailWhole(long long low, long long high, FactorLoadFailure outOfRange) {
-        NextWhole(low, high, outOfRange);
-        FailNotANumber();  // not reached
     }
 
     // A whole number, rounded half to even as the system's integer reads do.
@@ -209,17 +144,6 @@ private:
         if (v < static_cast<double>(low) - 0.5 || v > static_cast<double>(high) + 0.5) return false;
         whole = RoundHalfEven(v);
         return whole >= low && whole <= high;
-    }
-
-    // The next item's number as NextNumber reads it, when `accept` takes it; false, the item
-    // left unread, where NextNumber would fail or `accept` does not take it.
-    template <class Accept>
-    bool TryNumber(double& v, Accept accept) {
-        const ItemReader before = reader_;
-        std::string_view item;
-        if (reader_.Next(item) && DecimalValue(item, v) && std::isfinite(v) && accept(v)) return true;
-        reader_ = before;
-        return false;
     }
 
     static std::string_view ReadWhole(const std::filesystem::path& path, std::string& buffer) {
@@ -274,50 +198,37 @@ FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole, Fact
     {
         FactorFileReader codes(folder / names.Category, buffers[0]);
         for (int k = 1; k <= FactorItemCount; ++k)
-            codes.ReadTexts(table.CategoryCode[k], static_cast<std::size_t>(table.CategoryCount[k]));
+            for (int j = 1; j <= table.CategoryCount[k]; ++j) table.CategoryCode[k].emplace_back(codes.NextText());
     }
     if (!whole) return table;
 
-    // Each item's values are read from the files in turn; where one fails, the failure is
-    // the one reading them value by value, the files in step, meets first.
-    const bool oneWeightFile = names.PaceWeight == names.ClosingWeight && names.OverallWeight == names.ClosingWeight;
-    if (oneWeightFile) {
+    // The three weight files are read in step, value by value: where one fails, the first
+    // failure met is the one named.
+    if (names.PaceWeight == names.ClosingWeight && names.OverallWeight == names.ClosingWeight) {
         // One file serves all three weights (jumps): read once, it gives the values and the
         // failures that reading it three times in step would.
         FactorFileReader weights(folder / names.ClosingWeight, buffers[0]);
-        for (int k = 1; k <= FactorItemCount; ++k) {
-            const auto n = static_cast<std::size_t>(table.CategoryCount[k]);
-            float* const closing = table.CategoryClosingWeight[k].data() + 1;
-            if (weights.ReadSingles(closing, n) < n) weights.FailSingle();
-            std::copy_n(closing, n, table.CategoryPaceWeight[k].data() + 1);
-            std::copy_n(closing, n, table.CategoryOverallWeight[k].data() + 1);
-        }
+        for (int k = 1; k <= FactorItemCount; ++k)
+            for (int j = 1; j <= table.CategoryCount[k]; ++j)
+                table.CategoryClosingWeight[k][j] = table.CategoryPaceWeight[k][j] =
+                    table.CategoryOverallWeight[k][j] = weights.NextSingle();
     } else {
         FactorFileReader closing(folder / names.ClosingWeight, buffers[0]);
         FactorFileReader pace(folder / names.PaceWeight, buffers[1]);
         FactorFileReader overall(folder / names.OverallWeight, buffers[2]);
-        for (int k = 1; k <= FactorItemCount; ++k) {
-            const auto n = static_cast<std::size_t>(table.CategoryCount[k]);
-            const std::size_t c = closing.ReadSingles(table.CategoryClosingWeight[k].data() + 1, n);
-            const std::size_t p = pace.ReadSingles(table.CategoryPaceWeight[k].data() + 1, n);
-            const std::size_t o = overall.ReadSingles(table.CategoryOverallWeight[k].data() + 1, n);
-            const std::size_t first = std::min({c, p, o});
-            if (first < n) {
-                // The first file failing at the earliest value is named.
-                if (c == first) closing.FailSingle();
-                if (p == first) pace.FailSingle();
-                overall.FailSingle();
+        for (int k = 1; k <= FactorItemCount; ++k)
+            for (int j = 1; j <= table.CategoryCount[k]; ++j) {
+                table.CategoryClosingWeight[k][j] = closing.NextSingle();
+                table.CategoryPaceWeight[k][j] = pace.NextSingle();
+                table.CategoryOverallWeight[k][j] = overall.NextSingle();
             }
-        }
     }
     {
         constexpr auto low = std::numeric_limits<int32_t>::min(), high = std::numeric_limits<int32_t>::max();
         FactorFileReader samples(folder / names.SampleCount, buffers[0]);
-        for (int k = 1; k <= FactorItemCount; ++k) {
-            const auto n = static_cast<std::size_t>(table.CategoryCount[k]);
-            if (samples.ReadWholes(table.CategorySampleCount[k].data() + 1, n, low, high) < n)
-                samples.FailWhole(low, high, FactorLoadFailure::NotANumber);
-        }
+        for (int k = 1; k <= FactorItemCount; ++k)
+            for (int j = 1; j <= table.CategoryCount[k]; ++j)
+                table.CategorySampleCount[k][j] = static_cast<int32_t>(samples.NextWhole(low, high, FactorLoadFailure::NotANumber));
     }
     return table;
 }
