@@ -55,7 +55,7 @@ long long RoundHalfEven(double x);
 std::string FormatSignificant(double value, int digits);
 // A single-precision value as the item text files write it (7 significant digits).
 inline std::string FormatSingle(float value) { return FormatSignificant(value, 7); }
-// FormatSingle(value) added to `out`, without a text of its own: for writers of many numbers.
+// FormatSingle(value) added to `out`.
 void AppendSingle(std::string& out, float value);
 // A double-precision value as the item text files write it (15 significant digits).
 inline std::string FormatDouble(double value) { return FormatSignificant(value, 15); }
