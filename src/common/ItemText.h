@@ -95,67 +95,6 @@ public:
         return true;
     }
 
-    // The next item and its value, when it is a plain decimal number: an optional "-", digits
-    // with an optional "." (at most 19 digits, whose value ExactDecimal gives), with its usual
-    // end. The item and the value are those Next and DecimalValue give. False for any other
-    // item, and nothing is read then.
-    [[gnu::always_inline]] bool NextPlainDecimal(std::string_view& item, double& value) {
-        if (emptyNext_) return false;
-        const char* const begin = s_.data() + i_;
-        const char* const end = s_.data() + s_.size();
-        const char* p = begin;
-        const bool negative = p != end && *p == '-';
-        if (negative) ++p;
-        // The digits as one whole number (it wraps beyond 19 digits: then it is not used): those
-        // before the point, then those after it, each run in a loop that tests only for a digit.
-        std::uint64_t mantissa = 0;
-        const char* const first = p;
-        auto takeDigits = [&] {
-            for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
-                mantissa = mantissa * 10 + d;
-        };
-        takeDigits();
-        const char* point = nullptr;
-        if (p != end && *p == '.') {
-            point = p++;
-            takeDigits();
-        }
-        const auto digits = static_cast<std::size_t>(p - first) - (point ? 1 : 0);
-        const int fractionDigits = point ? static_cast<int>(std::min<std::ptrdiff_t>(p - point - 1, 100)) : 0;
-        std::size_t i = static_cast<std::size_t>(p - s_.data());
-        if (digits == 0 || digits > 19 || !PassUsualEnd(i) || !ExactDecimal(mantissa, -fractionDigits, negative, value))
-            return false;
-        item = std::string_view(begin, static_cast<std::size_t>(p - begin));
-        i_ = i;
-        return true;
-    }
-
-    // Reads up to n items while each is a short plain decimal: an optional "-" and at most
-    // seven digits and point, ended by a comma and more of its line or by CR LF. Each value,
-    // as NextPlainDecimal gives it, is given to put, which takes it (true) or leaves its item
-    // unread (false). Reading stops before the first item not taken or of another form (which
-    // the general reads then take). The count taken. The common number items of the item
-    // files are read here a word at a time.
-    template <class Put>
-    [[gnu::always_inline]] std::size_t TakeShortDecimals(std::size_t n, Put put) {
-        return TakeShortNumbers(n, [&](const ShortNumber& number) {
-            double value = 0;
-            ExactDecimal(number.digits, -number.fraction, number.negative, value);
-            return put(value);
-        });
-    }
-
-    // The same for items whose value is whole (no digit after the point), each given to put
-    // as a whole number.
-    template <class Put>
-    [[gnu::always_inline]] std::size_t TakeShortWholes(std::size_t n, Put put) {
-        return TakeShortNumbers(n, [&](const ShortNumber& number) {
-            if (number.fraction != 0) return false;
-            const auto whole = static_cast<std::int64_t>(number.digits);
-            return put(number.negative ? -whole : whole);
-        });
-    }
-
     // Reads up to n quoted texts with their usual end (a comma that more of its line follows,
     // or CR LF); each text, as Next gives it, is given to put, which takes it. Reading stops
     // before the first item of another form (which Next then takes). The count taken.
@@ -193,65 +132,7 @@ public:
     }
 
 private:
-    // A short plain decimal: its digits as one whole number, how many of them follow the point.
-    struct ShortNumber {
-        std::uint32_t digits;
-        int fraction;
-        bool negative;
-    };
-
-    template <class Put>
-    [[gnu::always_inline]] std::size_t TakeShortNumbers(std::size_t n, Put put) {
-        if constexpr (std::endian::native != std::endian::little) return 0;
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-        // Ten bytes from an item's start are read: the sign, eight bytes of digits and point,
-        // and the byte after a comma.
-        if (emptyNext_ || s_.size() < 10) return 0;
-        const char* p = s_.data() + i_;
-        const char* const last = s_.data() + s_.size() - 10;
-        std::size_t taken = 0;
-        for (; taken < n && p <= last; ++taken) {
-            const bool negative = *p == '-';
-            const char* const q = p + negative;
-            std::uint64_t word;
-            std::memcpy(&word, q, 8);
-            // Each byte as its digit value (0 to 9 for a digit); the high bit of `other` is set
-            // in every byte that is not a digit. The low seven bits are added alone, so no
-            // carry crosses into the next byte.
-            const std::uint64_t digits = word ^ (kOnes * '0');
-            const std::uint64_t other = (((digits & (kOnes * 0x7F)) + kOnes * (0x80 - 10)) | digits) & (kOnes * 0x80);
-            const std::uint64_t firstBit = other & (0 - other);  // high bit of the first non-digit byte
-            if (firstBit == 0) break;
-            const int first = std::countr_zero(firstBit) / 8;
-            std::uint64_t mantissaDigits = digits & ((firstBit >> 7) - 1);
-            int ends = first;  // the byte that ends the item
-            int count = first;
-            if (q[first] == '.') {
-                const std::uint64_t rest = other ^ firstBit;
-                const std::uint64_t endBit = rest & (0 - rest);
-                if (endBit == 0) break;
-                // The digits after the point, moved down over it.
-                mantissaDigits |= (digits & ((endBit >> 7) - 1) & ~((firstBit << 1) - 1)) >> 8;
-                ends = std::countr_zero(endBit) / 8;
-                count = ends - 1;
-            }
-            if (count == 0) break;
-            const char* const next = AfterShortEnd(q + ends);
-            if (next == nullptr) break;
-            // The digits, first the highest, moved to the top bytes and joined in pairs, fours
-            // and eights.
-            std::uint64_t m = mantissaDigits << (64 - 8 * count);
-            m = m * 10 + (m >> 8);
-            m = (((m & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-                 (((m >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
-            if (!put(ShortNumber{static_cast<std::uint32_t>(m), count - first, negative})) break;
-            p = next;
-        }
-        i_ = static_cast<std::size_t>(p - s_.data());
-        return taken;
-    }
-
-    // Where the next item starts after the usual end of the short reads at `at`: a comma that
+    // Where the next item starts after the usual end of a quoted text at `at`: a comma that
     // more of its line follows (a byte above the blank), or CR LF; null for any other end. Two
     // bytes from `at` are read.
     [[gnu::always_inline]] static const char* AfterShortEnd(const char* at) {

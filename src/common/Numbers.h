@@ -1,6 +1,5 @@
 #pragma once
 // Number forms: how the system reads numeric text and writes numbers into its files.
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,8 +37,7 @@ inline bool ExactDecimal(std::uint64_t mantissa, int scale, bool negative, doubl
     if (mantissa > (std::uint64_t{1} << 53) || scale < -22 || scale > 22) return false;
     double v = static_cast<double>(mantissa);
     v = scale >= 0 ? v * kExactPowersOfTen[scale] : v / kExactPowersOfTen[-scale];
-    // v is not negative: the sign bit set is its negation, without a branch on the sign.
-    value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | (std::uint64_t{negative} << 63));
+    value = negative ? -v : v;
     return true;
 }
 
@@ -57,7 +55,7 @@ long long RoundHalfEven(double x);
 std::string FormatSignificant(double value, int digits);
 // A single-precision value as the item text files write it (7 significant digits).
 inline std::string FormatSingle(float value) { return FormatSignificant(value, 7); }
-// FormatSingle(value) added to `out`, without a text of its own: for writers of many numbers.
+// FormatSingle(value) added to `out`.
 void AppendSingle(std::string& out, float value);
 // A double-precision value as the item text files write it (15 significant digits).
 inline std::string FormatDouble(double value) { return FormatSignificant(value, 15); }

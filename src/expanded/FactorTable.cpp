@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace gf {
@@ -56,101 +55,26 @@ void FactorTable::SetCategoryCount(int k, int count) {
 
 void FactorTable::BuildCodeIndex() { CodeIndex = std::make_shared<const FactorCodeIndex>(*this); }
 
-namespace {
-
-// Codes are short: their first and last eight bytes (four below eight bytes, overlapping when
-// short) are mixed as words, the bytes between them one at a time; the length is mixed in.
-std::uint32_t CodeHash(std::string_view code) {
-    const char* p = code.data();
-    const std::size_t n = code.size();
-    std::uint64_t a = 0, b = 0;
-    if (n >= 8) {
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, p + n - 8, 8);
-    } else if (n >= 4) {
-        std::uint32_t head = 0, tail = 0;
-        std::memcpy(&head, p, 4);
-        std::memcpy(&tail, p + n - 4, 4);
-        a = (static_cast<std::uint64_t>(tail) << 32) | head;
-    } else {
-        for (std::size_t i = 0; i < n; ++i) a = (a << 8) | static_cast<unsigned char>(p[i]);
-    }
-    std::uint64_t h = (a ^ 0x9E3779B97F4A7C15ULL) * 0xBF58476D1CE4E5B9ULL;
-    h ^= (b + n) * 0x94D049BB133111EBULL;
-    for (std::size_t i = 8; i + 8 < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ULL;
-    h ^= h >> 31;
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
-
-// Item 2's codes by their first five characters.
-struct ItemTwoHeads {
-    const std::vector<std::string>& codes;
-    std::string_view operator()(int16_t c) const { return Cp932Left(codes[static_cast<std::size_t>(c)], 5); }
-};
-
-// An item's codes whole.
-struct WholeCodes {
-    const std::vector<std::string>& codes;
-    std::string_view operator()(int16_t c) const { return codes[static_cast<std::size_t>(c)]; }
-};
-
-}  // namespace
-
-// At most half the slots are used, so a probe soon meets an empty one.
-FactorCodeIndex::Codes::Codes(std::size_t count) {
-    std::size_t size = 16;
-    while (size < 2 * count) size *= 2;
-    slots_.resize(size);
-}
-
-template <class KeyOf>
-void FactorCodeIndex::Codes::Add(int16_t category, KeyOf keyOf) {
-    const std::string_view key = keyOf(category);
-    const std::uint64_t hash = CodeHash(key);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint64_t s = slots_[i];
-        if (s == 0) {
-            slots_[i] = hash << 32 | static_cast<std::uint16_t>(category);
-            return;
-        }
-        if (s >> 32 == hash && keyOf(static_cast<int16_t>(s & 0xFFFF)) == key) return;  // the first stays
-    }
-}
-
-template <class KeyOf>
-int16_t FactorCodeIndex::Codes::Find(std::string_view key, KeyOf keyOf) const {
-    const std::uint64_t hash = CodeHash(key);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint64_t s = slots_[i];
-        if (s == 0) return 0;
-        const auto category = static_cast<int16_t>(s & 0xFFFF);
-        if (s >> 32 == hash && keyOf(category) == key) return category;
-    }
-}
-
-FactorCodeIndex::FactorCodeIndex(const FactorTable& table)
-    : itemTwoHeads_(static_cast<std::size_t>(table.CategoryCount[2])) {
-    exact_.reserve(FactorItemCount + 1);
-    for (int k = 0; k <= FactorItemCount; ++k) {
-        Codes& codes = exact_.emplace_back(static_cast<std::size_t>(table.CategoryCount[k]));
-        if (k == 0) continue;
-        // The first category wins: a later one with the same code is never found by the scan.
+FactorCodeIndex::FactorCodeIndex(const FactorTable& table) {
+    // The first category wins (emplace keeps it): a later one with the same code is never
+    // found by the scan.
+    for (int k = 1; k <= FactorItemCount; ++k)
         for (int j = 1; j <= table.CategoryCount[k]; ++j)
-            codes.Add(static_cast<int16_t>(j), WholeCodes{table.CategoryCode[k]});
-    }
+            exact_[static_cast<std::size_t>(k)].emplace(table.CategoryCode[k][j], static_cast<int16_t>(j));
     for (int c = 1; c <= table.CategoryCount[2]; ++c)
-        itemTwoHeads_.Add(static_cast<int16_t>(c), ItemTwoHeads{table.CategoryCode[2]});
+        itemTwoHeads_.emplace(Cp932Left(table.CategoryCode[2][c], 5), static_cast<int16_t>(c));
 }
 
-int16_t FactorCodeIndex::Exact(const FactorTable& table, int k, std::string_view code) const {
+int16_t FactorCodeIndex::Exact(int k, std::string_view code) const {
     if (k < 1 || k > FactorItemCount) return 0;
-    return exact_[static_cast<std::size_t>(k)].Find(code, WholeCodes{table.CategoryCode[k]});
+    const auto& codes = exact_[static_cast<std::size_t>(k)];
+    const auto it = codes.find(code);
+    return it == codes.end() ? int16_t{0} : it->second;
 }
 
-int16_t FactorCodeIndex::ItemTwoHead(const FactorTable& table, std::string_view head) const {
-    return itemTwoHeads_.Find(head, ItemTwoHeads{table.CategoryCode[2]});
+int16_t FactorCodeIndex::ItemTwoHead(std::string_view head) const {
+    const auto it = itemTwoHeads_.find(head);
+    return it == itemTwoHeads_.end() ? int16_t{0} : it->second;
 }
 
 namespace {
@@ -192,27 +116,10 @@ public:
         return item_;
     }
 
-    // n texts added to `list`, as NextText reads them.
-    void ReadTexts(std::vector<std::string>& list, std::size_t n) {
-        for (std::size_t read = 0; read < n;) {
-            const std::size_t taken = reader_.TakeQuotedTexts(n - read, [&](std::string_view t) { list.emplace_back(t); });
-            next_ += taken;
-            read += taken;
-            if (read < n) {
-                list.emplace_back(NextText());
-                ++read;
-            }
-        }
-    }
-
     // A decimal number: optional sign, digits with an optional "." and digits, an optional
     // exponent; anything else (blank, "abc", "inf", hexadecimal) is not a number.
     double NextNumber() {
         double v = 0;
-        if (reader_.NextPlainDecimal(item_, v)) {
-            ++next_;
-            return v;
-        }
         if (!DecimalValue(NextText(), v) || !std::isfinite(v)) FailNotANumber();
         return v;
     }
@@ -221,54 +128,6 @@ public:
         const float f = static_cast<float>(NextNumber());
         if (!std::isfinite(f)) FailSingleRange();
         return f;
-    }
-
-    // Singles into out[0..n) as NextSingle reads them, up to the first item it would fail on,
-    // which is left unread for FailSingle. The count read.
-    std::size_t ReadSingles(float* out, std::size_t n) {
-        std::size_t read = 0;
-        while (read < n) {
-            // A short decimal is always a finite single.
-            reader_.TakeShortDecimals(n - read, [&](double v) {
-                out[read++] = static_cast<float>(v);
-                return true;
-            });
-            double v = 0;
-            if (read == n || !TryNumber(v, [](double v) { return std::isfinite(static_cast<float>(v)); })) break;
-            out[read++] = static_cast<float>(v);
-        }
-        next_ += read;
-        return read;
-    }
-
-    // Whole numbers in low..high into out[0..n) as NextWhole reads them, up to the first item
-    // it would fail on, which is left unread for FailWhole. The count read.
-    std::size_t ReadWholes(int32_t* out, std::size_t n, int32_t low, int32_t high) {
-        std::size_t read = 0;
-        while (read < n) {
-            reader_.TakeShortWholes(n - read, [&](std::int64_t whole) {
-                if (whole < low || whole > high) return false;
-                out[read++] = static_cast<int32_t>(whole);
-                return true;
-            });
-            long long whole = 0;
-            double v = 0;
-            if (read == n || !TryNumber(v, [&](double v) { return RoundedInRange(v, low, high, whole); })) break;
-            out[read++] = static_cast<int32_t>(whole);
-        }
-        next_ += read;
-        return read;
-    }
-
-    // The failures of the item ReadSingles or ReadWholes stopped at, thrown as NextSingle and
-    // NextWhole throw them.
-    [[noreturn]] void FailSingle() {
-        NextSingle();
-        FailNotANumber();  // not reached: the item read again fails the same way
-    }
-    [[noreturn]] void FailWhole(long long low, long long high, FactorLoadFailure outOfRange) {
-        NextWhole(low, high, outOfRange);
-        FailNotANumber();  // not reached
     }
 
     // A whole number, rounded half to even as the system's integer reads do.
@@ -285,17 +144,6 @@ private:
         if (v < static_cast<double>(low) - 0.5 || v > static_cast<double>(high) + 0.5) return false;
         whole = RoundHalfEven(v);
         return whole >= low && whole <= high;
-    }
-
-    // The next item's number as NextNumber reads it, when `accept` takes it; false, the item
-    // left unread, where NextNumber would fail or `accept` does not take it.
-    template <class Accept>
-    bool TryNumber(double& v, Accept accept) {
-        const ItemReader before = reader_;
-        std::string_view item;
-        if (reader_.Next(item) && DecimalValue(item, v) && std::isfinite(v) && accept(v)) return true;
-        reader_ = before;
-        return false;
     }
 
     static std::string_view ReadWhole(const std::filesystem::path& path, std::string& buffer) {
@@ -350,57 +198,44 @@ FactorTable LoadTable(const AppFolder& folder, Surface surface, bool whole, Fact
     {
         FactorFileReader codes(folder / names.Category, buffers[0]);
         for (int k = 1; k <= FactorItemCount; ++k)
-            codes.ReadTexts(table.CategoryCode[k], static_cast<std::size_t>(table.CategoryCount[k]));
+            for (int j = 1; j <= table.CategoryCount[k]; ++j) table.CategoryCode[k].emplace_back(codes.NextText());
     }
     if (!whole) return table;
 
-    // Each item's values are read from the files in turn; where one fails, the failure is
-    // the one reading them value by value, the files in step, meets first.
-    const bool oneWeightFile = names.PaceWeight == names.ClosingWeight && names.OverallWeight == names.ClosingWeight;
-    if (oneWeightFile) {
+    // The three weight files are read in step, value by value: where one fails, the first
+    // failure met is the one named.
+    if (names.PaceWeight == names.ClosingWeight && names.OverallWeight == names.ClosingWeight) {
         // One file serves all three weights (jumps): read once, it gives the values and the
         // failures that reading it three times in step would.
         FactorFileReader weights(folder / names.ClosingWeight, buffers[0]);
-        for (int k = 1; k <= FactorItemCount; ++k) {
-            const auto n = static_cast<std::size_t>(table.CategoryCount[k]);
-            float* const closing = table.CategoryClosingWeight[k].data() + 1;
-            if (weights.ReadSingles(closing, n) < n) weights.FailSingle();
-            std::copy_n(closing, n, table.CategoryPaceWeight[k].data() + 1);
-            std::copy_n(closing, n, table.CategoryOverallWeight[k].data() + 1);
-        }
+        for (int k = 1; k <= FactorItemCount; ++k)
+            for (int j = 1; j <= table.CategoryCount[k]; ++j)
+                table.CategoryClosingWeight[k][j] = table.CategoryPaceWeight[k][j] =
+                    table.CategoryOverallWeight[k][j] = weights.NextSingle();
     } else {
         FactorFileReader closing(folder / names.ClosingWeight, buffers[0]);
         FactorFileReader pace(folder / names.PaceWeight, buffers[1]);
         FactorFileReader overall(folder / names.OverallWeight, buffers[2]);
-        for (int k = 1; k <= FactorItemCount; ++k) {
-            const auto n = static_cast<std::size_t>(table.CategoryCount[k]);
-            const std::size_t c = closing.ReadSingles(table.CategoryClosingWeight[k].data() + 1, n);
-            const std::size_t p = pace.ReadSingles(table.CategoryPaceWeight[k].data() + 1, n);
-            const std::size_t o = overall.ReadSingles(table.CategoryOverallWeight[k].data() + 1, n);
-            const std::size_t first = std::min({c, p, o});
-            if (first < n) {
-                // The first file failing at the earliest value is named.
-                if (c == first) closing.FailSingle();
-                if (p == first) pace.FailSingle();
-                overall.FailSingle();
+        for (int k = 1; k <= FactorItemCount; ++k)
+            for (int j = 1; j <= table.CategoryCount[k]; ++j) {
+                table.CategoryClosingWeight[k][j] = closing.NextSingle();
+                table.CategoryPaceWeight[k][j] = pace.NextSingle();
+                table.CategoryOverallWeight[k][j] = overall.NextSingle();
             }
-        }
     }
     {
         constexpr auto low = std::numeric_limits<int32_t>::min(), high = std::numeric_limits<int32_t>::max();
         FactorFileReader samples(folder / names.SampleCount, buffers[0]);
-        for (int k = 1; k <= FactorItemCount; ++k) {
-            const auto n = static_cast<std::size_t>(table.CategoryCount[k]);
-            if (samples.ReadWholes(table.CategorySampleCount[k].data() + 1, n, low, high) < n)
-                samples.FailWhole(low, high, FactorLoadFailure::NotANumber);
-        }
+        for (int k = 1; k <= FactorItemCount; ++k)
+            for (int j = 1; j <= table.CategoryCount[k]; ++j)
+                table.CategorySampleCount[k][j] = static_cast<int32_t>(samples.NextWhole(low, high, FactorLoadFailure::NotANumber));
     }
     return table;
 }
 
 int16_t FindExact(const FactorTable& table, int k, std::string_view code) {
     if (k < 1 || k > FactorItemCount) return 0;
-    if (table.CodeIndex) return table.CodeIndex->Exact(table, k, code);
+    if (table.CodeIndex) return table.CodeIndex->Exact(k, code);
     for (int j = 1; j <= table.CategoryCount[k]; ++j)
         if (table.CategoryCode[k][j] == code) return static_cast<int16_t>(j);
     return 0;
@@ -450,7 +285,7 @@ int16_t FindCategoryIndex(const FactorTable& table, int k, std::string_view code
     // Second try for item 2: the same course and draw at venue "6".
     std::string_view head = Cp932Left(code, 5);
     std::string key = "6" + std::string(head.substr(Cp932Left(head, 1).size()));
-    if (table.CodeIndex) return table.CodeIndex->ItemTwoHead(table, key);
+    if (table.CodeIndex) return table.CodeIndex->ItemTwoHead(key);
     for (int c = 1; c <= table.CategoryCount[2]; ++c)
         if (Cp932Left(table.CategoryCode[2][c], 5) == key) return static_cast<int16_t>(c);
     return 0;

@@ -3,6 +3,7 @@
 // surface, their loading from the factor files in OPTION1N, the category lookups and the
 // in-memory weight sums of items 17 and 29.
 #include "common/AppFolder.h"
+#include "common/TextMap.h"
 
 #include <array>
 #include <cstdint>
@@ -55,8 +56,7 @@ struct FactorTable {
     // The category codes by hash, made by BuildCodeIndex() (LoadFactorTable and
     // LoadFactorCategories call it): the lookups below then find a code without a scan, with
     // the same answer. SetCategoryCount drops it; codes changed directly in CategoryCode need
-    // BuildCodeIndex() again (or none at all). A copy of the table shares it, which is right
-    // as long as the copy's codes are not changed.
+    // BuildCodeIndex() again (or none at all). A copy of the table shares it.
     std::shared_ptr<const FactorCodeIndex> CodeIndex;
 
     FactorTable();
@@ -67,32 +67,17 @@ struct FactorTable {
 };
 
 // The first category of each code per item, and for item 2 the first category of each
-// five-character head, as FindCategoryIndex scans for them. The index holds no text: its
-// lookups compare with the codes of the table it was made from, which they are given.
+// five-character head, as FindCategoryIndex scans for them.
 class FactorCodeIndex {
 public:
     explicit FactorCodeIndex(const FactorTable& table);
     // 0 when the item holds no such code.
-    int16_t Exact(const FactorTable& table, int k, std::string_view code) const;
-    int16_t ItemTwoHead(const FactorTable& table, std::string_view head) const;
+    int16_t Exact(int k, std::string_view code) const;
+    int16_t ItemTwoHead(std::string_view head) const;
 
 private:
-    // Categories by the hash of their key, by open addressing; the first category added for a
-    // key stays. `keyOf(category)` gives a category's key.
-    class Codes {
-    public:
-        explicit Codes(std::size_t count);
-        template <class KeyOf>
-        void Add(int16_t category, KeyOf keyOf);
-        template <class KeyOf>
-        int16_t Find(std::string_view key, KeyOf keyOf) const;
-
-    private:
-        // A key's hash in the high 32 bits and its category in the low 16; 0 is an empty slot.
-        std::vector<std::uint64_t> slots_;
-    };
-    std::vector<Codes> exact_;  // [0..30]
-    Codes itemTwoHeads_;
+    std::array<TextMap<int16_t>, 31> exact_;  // [1..30]
+    TextMap<int16_t> itemTwoHeads_;
 };
 
 enum class FactorLoadFailure { Missing, CountOutOfRange, TooFewValues, NotANumber };

@@ -317,12 +317,11 @@ TEST(ItemText, ReadsItemsAcrossLinesLikeTheWriterWrote) {
     EXPECT_EQ(ReadItems("\"" + sj + "\"\r\n"), std::vector<std::string>{sj});
 }
 
-TEST(ItemText, ViewsAndPlainDecimalsAreReadAsTheRulesSay) {
+TEST(ItemText, ViewsAndQuotedTextsAreReadAsTheRulesSay) {
     // Random texts of digits, signs, points, blanks, quotes, commas and line ends, and lines of
-    // numbers as the factor files hold them: the items read as views, the items read with their
-    // values where they are plain decimals, and ReadItems all give the items of the rules, and
-    // each value is DecimalValue's. The bulk reads of short numbers and quoted texts (lines of
-    // codes as the category files hold them) give the same items and values.
+    // numbers as the factor files hold them: the items read as views and ReadItems both give
+    // the items of the rules. The bulk read of quoted texts (lines of codes as the category
+    // files hold them) gives the same items.
     std::uint64_t x = 0x9E3779B97F4A7C15ULL;
     auto next = [&] { return x ^= x << 13, x ^= x >> 7, x ^= x << 17; };
     std::vector<std::string> texts;
@@ -357,8 +356,7 @@ TEST(ItemText, ViewsAndPlainDecimalsAreReadAsTheRulesSay) {
         for (bool skip : {false, true}) {
             ASSERT_EQ(ReadItems(t, skip), test::ItemsByRules(t, skip)) << t;
             ASSERT_EQ(test::CheckItemViews(t, skip), "") << t;
-            for (auto [n, decline] : {std::pair<std::size_t, std::size_t>{1000, 0}, {3, 0}, {1000, 4}})
-                ASSERT_EQ(test::CheckBulkReads(t, skip, n, decline), "") << t;
+            for (std::size_t n : {1000, 3}) ASSERT_EQ(test::CheckBulkReads(t, skip, n), "") << t;
         }
 }
 

@@ -1,6 +1,6 @@
 // Decimal texts and the item reader's quick paths on any bytes: DecimalValue takes exactly the
-// decimal form and gives strtod's value of it; items read as views, and read with their values
-// where they are plain decimals, are the items of the plain rules, each value DecimalValue's.
+// decimal form and gives strtod's value of it; items read as views, and quoted texts read in
+// bulk, are the items of the plain rules.
 #include "common/ItemText.h"
 #include "common/Numbers.h"
 #include "fuzz/support/FuzzSupport.h"
@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool skip : {false, true}) {
         const std::string viewFault = test::CheckItemViews(content, skip);
         GF_FUZZ_CHECK(viewFault.empty(), viewFault);
-        for (auto [n, decline] : {std::pair<std::size_t, std::size_t>{1000, 0}, {2, 3}}) {
-            const std::string fault = test::CheckBulkReads(content, skip, n, decline);
+        for (std::size_t n : {1000, 2}) {
+            const std::string fault = test::CheckBulkReads(content, skip, n);
             GF_FUZZ_CHECK(fault.empty(), fault);
         }
     }
