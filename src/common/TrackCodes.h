@@ -13,4 +13,8 @@ inline bool IsFlatRace(std::string_view track) { return track >= "00" && track <
 inline bool IsTurfOrDirtCourse(std::string_view track) { return track >= "01" && track <= "29"; }
 inline bool IsJumpsCourse(std::string_view track) { return track >= "51" && track <= "59"; }
 
+// A race on turf or dirt, "00".."29": the field size's band, which takes in "00" (no course)
+// besides the turf and dirt courses.
+inline bool IsTurfOrDirtRace(std::string_view track) { return track >= "00" && track <= "29"; }
+
 }  // namespace gf

@@ -4,7 +4,7 @@
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
 #include "expanded/ExpandedRunRecord.h"
-#include "expanded/ItemOutcomes.h"
+#include "expanded/FactorItems.h"
 #include "expanded/Speeds.h"
 
 #include <algorithm>

@@ -1,15 +1,17 @@
 #pragma once
-// The factor-item mappers: each turns a horse's expanded run record, and for some items its
-// previous valid run, its earlier records, a statistics record or the in-memory factor tables,
-// into the item's code (the category key under which the factor files hold its weights).
+// The 30-item model: each factor item's mapper turns a horse's expanded run record, and for some
+// items its previous valid run, its earlier records, a statistics record or the in-memory factor
+// tables, into the item's code (the category key under which the factor files hold its weights).
 //
-// Every item has a small function with its inputs explicit, so it can be used and tested
-// alone, and MapFactorItem() gathers those inputs for item k from a horse's records. No
-// failure leaves a mapper: a field that cannot be converted, an overflow or a logarithm of a
-// value <= 0 gives the item's default code (the blank code where the item has none), and
-// MapFactorItemOutcome1to20() tells such a fallback from a default the rule itself gives.
+// Every mapper takes its inputs explicitly, so it can be used and tested alone; kModelItems holds
+// the 30 items in order with the mapper that gathers those inputs from a horse's records, and
+// MapFactorItemOutcome() maps item k through it. No failure leaves a mapper: a field that cannot
+// be converted, an overflow or a logarithm of a value <= 0 gives the item's default code (the
+// blank code where the item has none), and the outcome tells such a fallback from a default the
+// rule itself gives.
 #include "common/AppFolder.h"
 #include "common/Layout.h"
+#include "expanded/ExpandedRunRecord.h"
 #include "expanded/FactorTable.h"
 #include "expanded/StatisticsFiles.h"
 
@@ -53,6 +55,12 @@ private:
     const FieldSpec* field_;
 };
 
+// A statistics lookup: the file and the field of the record in hand that holds its key.
+struct StatisticsKey {
+    StatisticsFile file;
+    const ExpandedFieldRef& field;
+};
+
 // ---- Shared rules -------------------------------------------------------------------------
 
 // The previous valid run of the last of `records` (records 1..k, oldest first), as a record
@@ -62,6 +70,19 @@ std::size_t PreviousValidRunNumber(std::span<const std::string> records);
 
 // The whole number of the record's TrackCode; none when it is not a number.
 std::optional<int> TrackNumber(std::string_view record);
+
+inline bool Between(long long v, long long low, long long high) { return v >= low && v <= high; }
+
+// Bands of the track code's whole number. As numbers, " 5" and "5 " are 5, which the text
+// bands of common/TrackCodes.h (IsFlatRace, IsTurfOrDirtCourse) do not take.
+// The flat race, 0..49.
+inline bool IsFlatTrackNumber(int t) { return Between(t, 0, 49); }
+// Turf or dirt, 0..29.
+inline bool IsTurfOrDirtTrackNumber(int t) { return Between(t, 0, 29); }
+// The surface whose value column an item reads: 0..22 turf, 23..49 dirt, any other jumps.
+inline Surface ColumnSurface(int t) {
+    return Between(t, 0, 22) ? Surface::Turf : IsFlatTrackNumber(t) ? Surface::Dirt : Surface::Jumps;
+}
 
 // The record's race date (RaceYear, RaceMonthDay) as a day number; none when it is not a
 // calendar date.
@@ -89,72 +110,15 @@ private:
     std::array<LastLookUp, 8> last_;
 };
 
-// ---- Items 1 to 10 ------------------------------------------------------------------------
-// `current` is the record in hand; `previous` the previous valid run (none for a first run);
-// a statistics record is the one found for the item's key (none: not found or not looked up).
-
-// 1: RaceYear.
-std::string MapItemRaceYear(std::string_view current);
-// 2: venue character, day class, draw and track code; blank when WeekdayCode or TrackCode is
-// not a number.
-std::string MapItemCourseAndDraw(std::string_view current);
-// 3: first run: age condition 5 & "0" & distance class; else the previous run's grade, its
-// surface (or data category "A"/"B") and the distance change.
-std::string MapItemDistanceChange(std::string_view current, std::optional<std::string_view> previous);
-// 4: WeightCarried.
-std::string MapItemWeightCarried(std::string_view current);
-// 5: log scale of the MainPrize sum of all earlier records; "00" for a first run, a sum of 0,
-// a prize that is not a whole number or a sum beyond 32 bits.
-std::string MapItemCareerPrize(std::span<const std::string> earlierRecords);
-// 6: the first two characters of RaceConditionSymbol, "N2" -> "N0" on tracks 23 and 24.
-std::string MapItemRaceSymbol(std::string_view current);
-// 7: "1" & jockey rating from KISHUSEISEI.dat, capped at "19"; default "11".
-std::string MapItemJockeyRating(std::string_view current, const std::optional<std::string>& jockey);
-// 8: horse rating from KYOSOBATHISWEEK.dat, no prefix, no cap; default "10".
-std::string MapItemHorseRating(std::string_view current, const std::optional<std::string>& horse);
-// 9: the career run number k - 1 in three digits, "001" for k = 1, at most "060".
-std::string MapItemCareerRunNumber(std::size_t k);
-// 10: weight carried against body weight, even values 96..114 (+200 unless SexCode "1"/"3",
-// 300 -> 100); blank when a weight with a positive leading number is not a number.
-std::string MapItemWeightRatio(std::string_view current);
-
-// ---- Items 11 to 20 -----------------------------------------------------------------------
-
-// 11: body weight class "50", "52".."70"; blank when a weight is not a number.
-std::string MapItemBodyWeight(std::string_view current);
-// 12: age in months at the race with a sex prefix; blank when a date is not valid.
-std::string MapItemAgeAndSex(std::string_view current);
-// 13: log scale of the sire's value at 64 in STALLION.dat; default "00".
-std::string MapItemSireRating(const std::optional<std::string>& sire);
-// 14: weeks since the previous run, refined by the two intervals before it, with a
-// same-venue flag; `records` are records 1..k. Blank when a date is not valid.
-std::string MapItemIntervalAndVenue(std::span<const std::string> records);
-// 15: log scale of the previous valid run's WinOdds; default "10".
-std::string MapItemPreviousOdds(std::optional<std::string_view> previous);
-// 16: going class & the sire's rating on that going; default "10".
-std::string MapItemSireGoingRating(std::string_view current, const std::optional<std::string>& sire);
-// 17: the previous valid run's actual pace speed against the pace speed the surface tables
-// predict from its stored item codes; default "10" (also without tables).
-std::string MapItemPreviousPaceDeviation(std::optional<std::string_view> previous,
-                                         const std::array<FactorTable, 3>* surfaceTables);
-// 18: "0" & jockey age class & ApprenticeCategory; blank when a year is not a number.
-std::string MapItemJockeyAge(std::string_view current);
-// 19: "1" & trainer rating from CHOKYOSEISEI.dat, capped at "110"; default "10".
-std::string MapItemTrainerRating(std::string_view current, const std::optional<std::string>& trainer);
-// 20: log scale of the sire's prize ratio on the race's surface class; default "0".
-std::string MapItemSireSurfaceRating(std::string_view current, const std::optional<std::string>& sire);
-
-// ---- Mapping by item number ---------------------------------------------------------------
-
 // What a mapper may read for the last of `records`.
 struct ItemContext {
     // Records 1..k of the horse, oldest first; the last is the record in hand. Lower records
-    // as the calculation left them (their stored item codes are what item 17 weighs).
+    // as the calculation left them (their stored item codes are what items 17 and 29 weigh).
     std::span<const std::string> records;
     // Statistics lookups; nullptr: every lookup finds nothing.
     ItemStatistics* statistics = nullptr;
-    // SurfaceFactorTables (turf, dirt, jumps) for the in-memory prediction of item 17;
-    // nullptr: that item takes its default.
+    // SurfaceFactorTables (turf, dirt, jumps) for the in-memory predictions of items 17 and
+    // 29; nullptr: those items take their default.
     const std::array<FactorTable, 3>* surfaceTables = nullptr;
     // Optional, for many contexts over the same surfaceTables: the in-memory categories of a
     // record whose item codes are all still zero bytes (a run the code pass left alone), by
@@ -170,31 +134,125 @@ struct ItemContext {
     mutable CategoryIndexArray memo_{};
 };
 
-// What every mapper by item number starts from: the record in hand, its previous valid run and
-// the statistics lookup of the context.
+// What every item starts from: the record in hand, its previous valid run and the statistics
+// lookups of the context.
 struct ItemInputs {
     explicit ItemInputs(const ItemContext& context);
-    // The first match of `key` in a statistics file; nothing without statistics.
-    std::optional<std::string_view> LookUp(StatisticsFile file, std::string_view key) const;
+    // The first match of the record's key in a statistics file; nothing without statistics.
+    std::optional<std::string_view> LookUp(const StatisticsKey& key) const;
 
     const ItemContext& context;
     std::string_view current;
     std::optional<std::string_view> previous;
 };
 
-// The highest item whose mapper is built.
-inline constexpr int kMappedItemCount = 20;
+// ---- The items ----------------------------------------------------------------------------
+// `current` is the record in hand; `previous` the previous valid run (none for a first run);
+// a statistics record is the one found for the item's key (none: not found or not looked up).
+// The mappers are grouped by what they describe, each group in its own file.
 
-// The code of item k (1..kMappedItemCount) for the last record of `context.records`, and
-// whether its mapper fell back to the default for want of a convertible input.
-// Throws std::invalid_argument for another k or an empty record list.
-ItemOutcome MapFactorItemOutcome1to20(int k, const ItemContext& context);
-// The same on inputs gathered once for all the items of a record.
-ItemOutcome MapFactorItemOutcome1to20(int k, const ItemInputs& inputs);
-// The same for k = 11..20 only.
-ItemOutcome MapFactorItemOutcome11to20(int k, const ItemContext& context);
-ItemOutcome MapFactorItemOutcome11to20(int k, const ItemInputs& inputs);
-// The code alone.
-std::string MapFactorItem(int k, const ItemContext& context);
+// The race (RaceItems.cpp).
+// 1: RaceYear.
+std::string MapItemRaceYear(std::string_view current);
+// 2: venue character, day class, draw and track code; blank when WeekdayCode or TrackCode is
+// not a number.
+ItemOutcome MapItemCourseAndDraw(std::string_view current);
+// 6: the first two characters of RaceConditionSymbol, "N2" -> "N0" on tracks 23 and 24.
+ItemOutcome MapItemRaceSymbol(std::string_view current);
+// 21: RaceNumber & RaceGrade on tracks 0..24, RaceGrade alone on other tracks; blank when
+// TrackCode is not a number.
+ItemOutcome MapItemGradeAndRaceNumber(std::string_view current);
+// 22: the Distance text on tracks 0..29; over jumps the distance class "2800", "2900", "3500"
+// or "4000". Blank when TrackCode, or Distance over jumps, is not a number.
+ItemOutcome MapItemDistanceClass(std::string_view current);
+// 24: HorseNumber & "1" on tracks 0..24; otherwise HorseNumber up to "14". Blank when a
+// number it needs is not one.
+ItemOutcome MapItemHorseNumber(std::string_view current);
+// 27: MeetingNumber & DayNumber.
+std::string MapItemMeetingDay(std::string_view current);
+// 28: RegisteredCount, "08" at the least, and at most "14" over jumps (text comparisons).
+std::string MapItemFieldSize(std::string_view current);
+
+// The horse (HorseItems.cpp).
+// 4: WeightCarried.
+std::string MapItemWeightCarried(std::string_view current);
+// 10: weight carried against body weight, even values 96..114 (+200 unless SexCode "1"/"3",
+// 300 -> 100); blank when a weight with a positive leading number is not a number.
+ItemOutcome MapItemWeightRatio(std::string_view current);
+// 11: body weight class "50", "52".."70"; blank when a weight is not a number.
+ItemOutcome MapItemBodyWeight(std::string_view current);
+// 12: age in months at the race with a sex prefix; blank when a date is not valid.
+ItemOutcome MapItemAgeAndSex(std::string_view current);
+// 25: HorseSymbolCode, or the birth month & "1" for symbol "00".
+std::string MapItemHorseSymbol(std::string_view current);
+
+// The horse's earlier runs (PastRunItems.cpp).
+// 3: first run: age condition 5 & "0" & distance class; else the previous run's grade, its
+// surface (or data category "A"/"B") and the distance change.
+std::string MapItemDistanceChange(std::string_view current, std::optional<std::string_view> previous);
+// 5: log scale of the MainPrize sum of all earlier records; "00" for a first run, a sum of 0,
+// a prize that is not a whole number or a sum beyond 32 bits.
+ItemOutcome MapItemCareerPrize(std::span<const std::string> earlierRecords);
+// 9: the career run number k - 1 in three digits, "001" for k = 1, at most "060".
+std::string MapItemCareerRunNumber(std::size_t k);
+// 14: weeks since the previous run, refined by the two intervals before it, with a
+// same-venue flag; `records` are records 1..k. Blank when a date is not valid.
+ItemOutcome MapItemIntervalAndVenue(std::span<const std::string> records);
+// 15: log scale of the previous valid run's WinOdds; default "10".
+ItemOutcome MapItemPreviousOdds(std::optional<std::string_view> previous);
+// 17 and 29: the previous valid run's actual pace (closing) speed against the one the surface
+// tables predict from its stored item codes; default "10" (also without tables). `context`,
+// when given, holds surfaceTables and works out the run's categories once for both items.
+ItemOutcome MapItemPreviousPaceDeviation(std::optional<std::string_view> previous,
+                                         const std::array<FactorTable, 3>* surfaceTables,
+                                         const ItemContext* context = nullptr);
+ItemOutcome MapItemPreviousClosingDeviation(std::optional<std::string_view> previous,
+                                            const std::array<FactorTable, 3>* surfaceTables,
+                                            const ItemContext* context = nullptr);
+// 26: the previous valid run's TimeDifference by table; "0099" for a first run.
+std::string MapItemPreviousTimeDifference(std::optional<std::string_view> previous);
+
+// The jockey, the trainer, the sire and the horse in the statistics files (RatingItems.cpp).
+// 7: "1" & jockey rating from KISHUSEISEI.dat, capped at "19"; default "11".
+ItemOutcome MapItemJockeyRating(std::string_view current, std::optional<std::string_view> jockey);
+// 8: horse rating from KYOSOBATHISWEEK.dat, no prefix, no cap; default "10".
+ItemOutcome MapItemHorseRating(std::string_view current, std::optional<std::string_view> horse);
+// 13: log scale of the sire's value at 64 in STALLION.dat; default "00".
+ItemOutcome MapItemSireRating(std::optional<std::string_view> sire);
+// 16: going class & the sire's rating on that going; default "10".
+ItemOutcome MapItemSireGoingRating(std::string_view current, std::optional<std::string_view> sire);
+// 18: "0" & jockey age class & ApprenticeCategory; blank when a year is not a number.
+ItemOutcome MapItemJockeyAge(std::string_view current);
+// 19: "1" & trainer rating from CHOKYOSEISEI.dat, capped at "110"; default "10".
+ItemOutcome MapItemTrainerRating(std::string_view current, std::optional<std::string_view> trainer);
+// 20: log scale of the sire's prize ratio on the race's surface class; default "0".
+ItemOutcome MapItemSireSurfaceRating(std::string_view current, std::optional<std::string_view> sire);
+// 23: distance class & the sire's rating at that distance from STALLION.dat, collapsed to
+// "10", "19", "29" or "39" for small ratings; default "10".
+ItemOutcome MapItemSireDistanceRating(std::string_view current, std::optional<std::string_view> sire);
+// 30: log scale of the horse's prize ratio from KYOSOBATHISWEEK.dat; a ratio of 1 (or none)
+// gives the record number k (at most "19"); over jumps within "3".."53". Default "10".
+ItemOutcome MapItemHorseStatistics(std::string_view current, std::size_t k, std::optional<std::string_view> horse);
+
+// ---- The model ---------------------------------------------------------------------------
+
+// One item of the model: its number, its name (that of its code's field in the expanded run
+// record) and the mapper that gathers its inputs.
+struct ModelItem {
+    int number;
+    std::string_view name;
+    ItemOutcome (*map)(const ItemInputs&);
+};
+
+// The 30 items in order: item k at index k - 1.
+extern const std::array<ModelItem, kItemCount> kModelItems;
+
+// The code of item k (1..30) for the last record of `context.records`, and whether its mapper
+// fell back to the default for want of a convertible input. Throws std::invalid_argument for
+// another k or an empty record list.
+ItemOutcome MapFactorItemOutcome(int k, const ItemContext& context);
+// The same on inputs gathered once for all the items of a record (the record in hand may take
+// each code as it comes: the inputs are views into the records).
+ItemOutcome MapFactorItemOutcome(int k, const ItemInputs& inputs);
 
 }  // namespace gf

@@ -180,6 +180,18 @@ RunTimes RunTimesOf(std::string_view record) {
     return {field(last3F), field(runTime), field(distance), field(track)};
 }
 
+ActualSpeeds ComputeActualSpeeds(std::string_view record) {
+    const RunTimes run = RunTimesOf(record);
+    const SpeedOutcome outcomes[] = {ComputeActualClosingSpeedOutcome(run), ComputeActualPaceSpeedOutcome(run),
+                                     ComputeActualOverallSpeedOutcome(run)};
+    ActualSpeeds speeds;
+    for (std::size_t n = 0; n < 3; ++n) {
+        speeds.texts[n] = outcomes[n].text;
+        speeds.failed[n] = outcomes[n].failed;
+    }
+    return speeds;
+}
+
 namespace {
 
 void WritePrediction(const PredictionResult& r, std::string& record) {

@@ -45,6 +45,16 @@ std::string ComputeActualOverallSpeed(const RunTimes& run);
 // The time fields of an expanded run record (views into it).
 RunTimes RunTimesOf(std::string_view record);
 
+// The three actual speed texts of a run: closing, pace, whole race.
+struct ActualSpeeds {
+    std::array<std::string, 3> texts;
+    // A time or distance that is not a number, or a pace time of 0: the closing and pace texts
+    // are then seven blanks and the whole-race text "0000000". A missing closing time (blanks)
+    // or a race time of 0 is no failure.
+    std::array<bool, 3> failed{};
+};
+ActualSpeeds ComputeActualSpeeds(std::string_view record);
+
 // What PredictSpeeds reads of a record.
 struct PredictionInput {
     // CategoryIndexes[1..30] as they stand ("12  "); [0] unused. A text that is not a whole

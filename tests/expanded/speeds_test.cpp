@@ -1,3 +1,4 @@
+#include "expanded/ExpandedRunFixture.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "expanded/FactorTable.h"
 #include "expanded/Speeds.h"
@@ -85,6 +86,28 @@ TEST(ActualSpeeds, ReadTheRecordsTimeFields) {
     EXPECT_EQ(ComputeActualClosingSpeed(t), "6260869");
     EXPECT_EQ(ComputeActualPaceSpeed(t), "6000000");
     EXPECT_EQ(ComputeActualOverallSpeed(t), "6095238");
+}
+
+TEST(ActualSpeeds, OfARecordWithTheirFailures) {
+    struct {
+        test::Fields fields;
+        std::array<std::string, 3> texts;
+        std::array<bool, 3> failed;
+    } cases[] = {
+        {{}, {"6260869", "6000000", "6095238"}, {false, false, false}},
+        {{{"Last3FTime", "   "}}, {"       ", "       ", "6095238"}, {false, false, false}},
+        {{{"RunTime", "0000"}, {"Last3FTime", "000"}}, {"0000000", "0000000", "0000000"}, {false, false, false}},
+        {{{"RunTime", "    "}}, {"6260869", "       ", "0000000"}, {false, true, false}},
+        {{{"Last3FTime", "3A5"}}, {"       ", "       ", "6095238"}, {true, true, false}},
+        {{{"RunTime", "1A45"}}, {"6260869", "       ", "0000000"}, {false, true, true}},
+        {{{"RunTime", "0345"}}, {"6260869", "       ", "6695651"}, {false, true, false}},  // pace time 0
+        {{{"Distance", "16 0"}}, {"6260869", "       ", "0000000"}, {false, true, true}},
+    };
+    for (const auto& c : cases) {
+        const ActualSpeeds speeds = ComputeActualSpeeds(test::ExpandedRun(c.fields));
+        EXPECT_EQ(speeds.texts, c.texts) << c.texts[0] << c.texts[1] << c.texts[2];
+        EXPECT_EQ(speeds.failed, c.failed) << c.texts[0] << c.texts[1] << c.texts[2];
+    }
 }
 
 TEST(SpeedTexts, AboveOneHundredKeepsTheLastSevenDigitsAndCountsHaveSeven) {
