@@ -29,13 +29,8 @@ std::size_t PreviousValidRunNumber(std::span<const std::string> records) {
 }
 
 std::optional<int> TrackNumber(std::string_view record) {
-    const std::string_view code = kTrackCode(record);
-    // Two digits, as nearly every track code is, read directly (many items read it per record).
-    if (code.size() == 2 && code[0] >= '0' && code[0] <= '9' && code[1] >= '0' && code[1] <= '9')
-        return (code[0] - '0') * 10 + (code[1] - '0');
-    auto t = ToWhole16(code);
-    if (!t) return std::nullopt;
-    return *t;
+    if (auto t = ToWhole16(kTrackCode(record))) return *t;
+    return std::nullopt;
 }
 
 std::optional<long long> RaceDay(std::string_view record) {
@@ -48,15 +43,9 @@ ItemStatistics::ItemStatistics(AppFolder folder) : folder_(std::move(folder)) {}
 
 std::optional<std::string_view> ItemStatistics::Find(StatisticsFile file, std::string_view key) {
     if (AllOf(key, '0') || AllOf(key, ' ')) return std::nullopt;
-    // Several items of a record look up the same sire or horse: the last answer per file is kept.
-    LastLookUp& last = last_[static_cast<std::size_t>(file)];
-    if (last.made && last.key == key) return last.found;
     auto& table = tables_[static_cast<std::size_t>(file)];
     if (!table) table = StatisticsTable::Load(folder_, file);
-    last.found = table->FindView(key);
-    last.key.assign(key);
-    last.made = true;
-    return last.found;
+    return table->FindView(key);
 }
 
 namespace {

@@ -71,10 +71,12 @@ std::size_t PreviousValidRunNumber(std::span<const std::string> records);
 // The whole number of the record's TrackCode; none when it is not a number.
 std::optional<int> TrackNumber(std::string_view record);
 
+// low <= v <= high.
 inline bool Between(long long v, long long low, long long high) { return v >= low && v <= high; }
 
-// Bands of the track code's whole number. As numbers, " 5" and "5 " are 5, which the text
-// bands of common/TrackCodes.h (IsFlatRace, IsTurfOrDirtCourse) do not take.
+// Bands of the track code's whole number, which the items choose by. Read as a number, " 5" and
+// "5 " are track 5; the text bands of common/TrackCodes.h take neither (and IsTurfOrDirtCourse
+// not "00").
 // The flat race, 0..49.
 inline bool IsFlatTrackNumber(int t) { return Between(t, 0, 49); }
 // Turf or dirt, 0..29.
@@ -100,14 +102,8 @@ public:
     std::optional<std::string_view> Find(StatisticsFile file, std::string_view key);
 
 private:
-    struct LastLookUp {
-        bool made = false;
-        std::string key;
-        std::optional<std::string_view> found;
-    };
     AppFolder folder_;
     std::array<std::optional<StatisticsTable>, 8> tables_;
-    std::array<LastLookUp, 8> last_;
 };
 
 // What a mapper may read for the last of `records`.

@@ -4,7 +4,7 @@
 //   - the build gives what record reads of its inputs, the last matching race and jockey and the
 //     fill give, a late last record dropped;
 //   - a horse's completed records do not depend on the horses calculated before it (records
-//     still blank completed once per table, statistics answers kept between items).
+//     still blank completed once per table, statistics files read once).
 // The input is the three files one after the other, each ended by "@@@@" (a missing end ends
 // the input's last file; a missing file is empty). The factor set and the other statistics
 // files are the seed week's.
