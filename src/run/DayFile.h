@@ -12,20 +12,20 @@ namespace gf {
 
 struct RunState;
 
-// The day files of a run gathered in memory. While a state has one (RunPrediction gives it one
-// for the run), a day file started in the run takes its lines here, and Flush writes each file
-// whole, once, instead of one append per race: the file then holds what the appends would have
-// left. A file this batch has not started is left to the caller.
+// The day files of a run (RunState::DayFiles), gathered in memory: WriteDayFile puts a file's
+// lines here, and Flush writes each file whole, once, instead of one append per race; the file
+// then holds what the appends would have left. RunPrediction flushes past kDayFileBatchLimit and
+// at the run's end; a caller of the writers alone flushes before it reads the files.
 class DayFileBatch {
 public:
     // The file starts anew in this run with `content`.
     void Start(const std::filesystem::path& file, std::string_view content);
-    // Adds to a file this batch started; false when it did not start it.
-    bool Append(const std::filesystem::path& file, std::string_view lines);
+    // Adds to a file this batch started.
+    void Append(const std::filesystem::path& file, std::string_view lines);
     // Cuts `end` off a file this batch started when the file ends with it (in memory, or on disk
-    // once written out); false when the batch did not start the file.
-    bool CutEnd(const std::filesystem::path& file, std::string_view end);
-    // True when this batch started the file (its lines then go to memory).
+    // once written out).
+    void CutEnd(const std::filesystem::path& file, std::string_view end);
+    // True when the file was started in this run.
     bool Holds(const std::filesystem::path& file) const { return files_.contains(file.generic_string()); }
     // Writes what was gathered: a file whole the first time, then what came after. Every file
     // is tried; the failures come back, each naming its file.
@@ -45,10 +45,9 @@ private:
 // Day files may hold this much before the batch writes them out during the run.
 inline constexpr std::size_t kDayFileBatchLimit = std::size_t(32) << 20;
 
-// Writes `rows` to a day file. The first time the file is met in the run it is created anew
-// with `header` in front; afterwards the rows are appended. The folder is made when missing.
-// Throws std::runtime_error naming the file when it cannot be written; a file that failed is
-// not counted as started.
+// Writes `rows` to a day file through the state's batch. The first time the file is met in the
+// run it starts anew with `header` in front; afterwards the rows are appended. The folder is
+// made when the file starts; a file that cannot be written is named by the batch's Flush.
 void WriteDayFile(RunState& state, const std::filesystem::path& file, std::string_view header,
                   std::string_view rows);
 
