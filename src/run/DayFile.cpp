@@ -135,9 +135,18 @@ std::string VenueFileNamePart(const RunState& state, std::string_view venueCode)
     return IsSafeFileNamePart(utf8) ? utf8 : std::string();
 }
 
-std::string RaceCsvName(const RunState& state, std::string_view k) {
-    return std::string(k.substr(2, 6)) + VenueFileNamePart(state, k.substr(8, 2)) + std::string(k.substr(10, 2)) +
+std::string RaceCsvName(const RunState& state, const RaceKey& race) {
+    return std::string(race.date().substr(2)) + VenueFileNamePart(state, race.venue()) + std::string(race.race()) +
            "R.csv";
+}
+
+std::string RaceCsvHead(const RaceKey& race, std::string_view typeCode) {
+    std::string head;
+    for (std::string_view item : {race.date(), race.venue(), race.race(), typeCode}) {
+        head += item;
+        head += ',';
+    }
+    return head;
 }
 
 }  // namespace gf

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the run's own CSV writers: day files that start once per run and then
 // grow, the predicted rank of a horse read as a number, and two-digit numbers.
+#include "common/Keys.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -76,8 +78,11 @@ std::vector<RankedHorse> RunnersInPredictedOrder(const RunState& state);
 // The venue name of a venue code as it goes into a file name, in UTF-8: column 4 of code-table
 // kind "2001"; "" when the table has no row or the name is not a safe file-name part.
 std::string VenueFileNamePart(const RunState& state, std::string_view venueCode);
-// The per-race CSV name YYMMDD + venue name + RR + "R.csv" of a race key.
-std::string RaceCsvName(const RunState& state, std::string_view raceKey);
+// The per-race CSV name YYMMDD + venue name + RR + "R.csv" of a race.
+std::string RaceCsvName(const RunState& state, const RaceKey& race);
+// The items a per-race CSV line starts with: date, venue code, race number and `typeCode`, each
+// followed by a comma.
+std::string RaceCsvHead(const RaceKey& race, std::string_view typeCode);
 
 // The last two characters of the number n + 100: "01" for 1, "00" for 0.
 std::string TwoDigitNumber(long long n);
