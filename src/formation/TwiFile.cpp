@@ -1,8 +1,6 @@
 #include "formation/TwiFile.h"
 
 #include "common/Cp932.h"
-#include "common/ItemText.h"
-#include "common/TrackCodes.h"
 #include "lineup/DayLineFile.h"
 #include "lineup/HitCheck.h"
 #include "lineup/LineupFile.h"
@@ -34,28 +32,6 @@ std::filesystem::path TwiFilePath(const AppFolder& app, const MeetingId& meeting
     return (app / "TEKICHU") / (meeting.str() + (results ? "twiRCM.txt" : "twi.txt"));
 }
 
-std::string TwiColumnHeadingLine(const RunState& state) {
-    const bool results = state.race.ResultsFinal != 0;
-    const bool flat = IsFlatRace(RunnerTrackCode(state));
-    ItemLine line;
-    line.Text("RR");
-    auto texts = [&](std::initializer_list<const char*> items) {
-        for (const char* t : items) line.Text(Cp(t));
-    };
-    texts({"連番", "枠番", "馬番", "予順"});
-    if (results) texts({"人気", "入線"});
-    texts({"性", "齢", "馬名　　　　　　　", "負担", "騎手名　", "調教師名", "推定タイム"});
-    if (results) texts({"実タイム"});
-    if (flat) {
-        texts({"推定上3F"});
-        if (results) texts({"実上3F"});
-    } else {
-        texts({"推定平1F"});
-        if (results) texts({"実平1F"});
-    }
-    return line.Line();
-}
-
 void WriteTwiHitLines(RunState& state, std::string& out) {
     ResetHitRecords(state.day.HitRecords);
     ForEachTicketMatch(state.tickets, state.buffers.PayoutBuffer, [&](const TicketMatch& m) {
@@ -74,7 +50,8 @@ void WriteTwiFile(RunState& state) {
     std::string& out = twi.Lines();
     if (twi.Started())
         out += DayDateLine(meeting) + DayPlaceLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
-    out += LineupRaceHeadingLine(state) + TwiColumnHeadingLine(state) + LineupRunnerLines(state);
+    out += LineupRaceHeadingLine(state) +
+           LineupColumnHeadingLine(state, {"連番", "枠番", "馬番", "予順"}, {"人気", "入線"}) + LineupRunnerLines(state);
     if (results && IsOwnPayoutRecord(state)) {
         WriteTwiHitLines(state, out);
         out += LineupPayoutLines(state);

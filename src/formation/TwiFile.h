@@ -17,9 +17,6 @@ namespace gf {
 
 std::filesystem::path TwiFilePath(const AppFolder& app, const MeetingId& meeting, bool results);
 
-// The RR line of the short summary file, in the mode of ResultsFinal, flat or jump by the track code.
-std::string TwiColumnHeadingLine(const RunState& state);
-
 // The hit lines (results mode, the race's own payout record in PayoutBuffer): resets HitRecords,
 // then runs the ticket hit check's passes and appends an AT line for every bought ticket that
 // hit, with the bet name ("馬連", "ワイド", "馬単", "3連複", "3連単") as item 3. Every bought wide

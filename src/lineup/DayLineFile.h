@@ -1,10 +1,9 @@
 #pragma once
 // A day file of tagged lines, open for one writer call. The first time its path is met in a run
-// (DayKeys::StartedDayFiles) it is created anew, empty, and Started() tells the writer to put the
-// day's header lines in front; afterwards it is appended to (an append creates a missing file).
-// The writer appends whole lines to Lines(); they reach the file at Close(), or, when the call is
-// abandoned by an exception, in the destructor, so the lines made before a failure stay. In a
-// run with a day-file batch (RunState::DayFiles) the file and its lines go to the batch.
+// it starts anew, empty, and Started() tells the writer to put the day's header lines in front;
+// afterwards it is added to. The writer appends whole lines to Lines(); they go to the run's day
+// files (WriteDayFile) at Close(), or, when the call is abandoned by an exception, in the
+// destructor, so the lines made before a failure stay.
 #include "run/RunState.h"
 
 #include <filesystem>
@@ -14,8 +13,7 @@ namespace gf {
 
 class DayLineFile {
 public:
-    // Makes the folder when missing; creates the file when it starts. Throws std::runtime_error
-    // naming the file when it cannot be created.
+    // Makes the folder when missing; starts the file when the run has not met it yet.
     DayLineFile(RunState& state, std::filesystem::path path);
     ~DayLineFile();
     DayLineFile(const DayLineFile&) = delete;
@@ -24,16 +22,16 @@ public:
     bool Started() const { return started_; }
     const std::filesystem::path& Path() const { return path_; }
     std::string& Lines() { return lines_; }
-    // Writes the lines; throws std::runtime_error naming the file when they cannot be written.
+    // Hands the lines over to the run's day files.
     void Close();
 
 private:
     void Put();
 
+    RunState& state_;
     std::filesystem::path path_;
-    DayFileBatch* batch_;  // the run's day-file batch, if any
+    bool started_;
     std::string lines_;
-    bool started_ = false;
     bool closed_ = false;
 };
 

@@ -26,27 +26,6 @@ namespace {
 std::string MeetingNumberOf(const MeetingId& m) { return std::to_string(*ToWhole(m.meeting())); }
 std::string DayNumberOf(const MeetingId& m) { return std::to_string(*ToWhole(m.day())); }
 
-std::string ColumnHeadingLine(const RunState& state, bool results) {
-    const bool flat = IsFlatRace(RunnerTrackCode(state));
-    ItemLine line;
-    line.Text("RR");
-    auto texts = [&](std::initializer_list<const char*> items) {
-        for (const char* t : items) line.Text(Cp(t));
-    };
-    texts({"n", "w", "馬", "予"});
-    if (results) texts({"人", "入"});
-    texts({"性", "齢", "馬名　　　　　　　", "負担", "騎手名　", "調教師名", "推定タイム"});
-    if (results) texts({"実タイム"});
-    if (flat) {
-        texts({"推定上3F"});
-        if (results) texts({"実上3F"});
-    } else {
-        texts({"推定平1F"});
-        if (results) texts({"実平1F"});
-    }
-    return line.Line();
-}
-
 std::string RaceHeadingLine(const RunState& state) {
     const RaceHeaderRow& h = state.CurrentHeaderRow();
     const std::string typeAndCondition = h[HeaderRaceType] + h[HeaderAgeCondition];
@@ -136,8 +115,7 @@ void AppendRunnerLines(const RunState& state, std::string& out) {
 }  // namespace
 
 std::string LineupRaceLines(const RunState& state) {
-    const bool results = state.race.ResultsFinal != 0;
-    std::string out = RaceHeadingLine(state) + ColumnHeadingLine(state, results);
+    std::string out = RaceHeadingLine(state) + LineupColumnHeadingLine(state, {"n", "w", "馬", "予"}, {"人", "入"});
     AppendRunnerLines(state, out);
     return out;
 }
@@ -212,6 +190,29 @@ void WriteLineupFile(RunState& state) {
         summary->Close();
     }
     lineup.Close();
+}
+
+std::string LineupColumnHeadingLine(const RunState& state, std::initializer_list<const char*> lead,
+                                    std::initializer_list<const char*> resultsLead) {
+    const bool results = state.race.ResultsFinal != 0;
+    const bool flat = IsFlatRace(RunnerTrackCode(state));
+    ItemLine line;
+    line.Text("RR");
+    auto texts = [&](std::initializer_list<const char*> items) {
+        for (const char* t : items) line.Text(Cp(t));
+    };
+    texts(lead);
+    if (results) texts(resultsLead);
+    texts({"性", "齢", "馬名　　　　　　　", "負担", "騎手名　", "調教師名", "推定タイム"});
+    if (results) texts({"実タイム"});
+    if (flat) {
+        texts({"推定上3F"});
+        if (results) texts({"実上3F"});
+    } else {
+        texts({"推定平1F"});
+        if (results) texts({"実平1F"});
+    }
+    return line.Line();
 }
 
 std::string LineupRaceHeadingLine(const RunState& state) { return RaceHeadingLine(state); }

@@ -11,6 +11,7 @@
 #include "run/RunState.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -49,9 +50,13 @@ std::string HitSummaryRows(const RunState& state);
 // written; lines made before the failure stay in the files and both files are closed.
 void WriteLineupFile(RunState& state);
 
-// The line builders the short summary and formation files share: the RC line, the HS lines in
-// predicted-rank order (both as in LineupRaceLines) and the age item of a runner line.
+// The line builders the short summary and formation files share: the RC line, the RR line, the HS
+// lines in predicted-rank order (all as in LineupRaceLines) and the age item of a runner line.
+// The RR line's captions of the horse's first four columns (`lead`) and of the two results-mode
+// columns after them (`resultsLead`) are the caller's.
 std::string LineupRaceHeadingLine(const RunState& state);
+std::string LineupColumnHeadingLine(const RunState& state, std::initializer_list<const char*> lead,
+                                    std::initializer_list<const char*> resultsLead);
 std::string LineupRunnerLines(const RunState& state);
 std::string RunnerAgeText(const std::string& age);
 

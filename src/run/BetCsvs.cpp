@@ -33,14 +33,12 @@ KindInfo InfoOf(BetCsvKind kind) {
 }  // namespace
 
 std::filesystem::path BetCsvPath(const RunState& state, const RaceKey& key, BetCsvKind kind) {
-    const std::string& k = key.str();
-    return (state.Folder / InfoOf(kind).folder) / RaceCsvName(state, k);
+    return (state.Folder / InfoOf(kind).folder) / RaceCsvName(state, key);
 }
 
 std::string BetCsvContent(const RunState& state, const RaceKey& key, BetCsvKind kind) {
     const KindInfo info = InfoOf(kind);
-    const std::string& k = key.str();
-    const std::string head = k.substr(0, 8) + "," + k.substr(8, 2) + "," + k.substr(10, 2) + "," + info.typeCode + ",";
+    const std::string head = RaceCsvHead(key, info.typeCode);
     const TicketLists& t = state.tickets;
     const bool pairs = kind == BetCsvKind::Quinella || kind == BetCsvKind::Wide || kind == BetCsvKind::Exacta;
     const int count = std::min(info.tickets, pairs ? t.PairTicketCount : t.TrioTicketCount);
@@ -60,7 +58,7 @@ std::string BetCsvContent(const RunState& state, const RaceKey& key, BetCsvKind 
     for (int i = 1; i <= count; ++i) {
         const std::string& ticket = list.at(static_cast<std::size_t>(i));
         if (ticket.size() < (pairs ? 4u : 6u))
-            throw std::invalid_argument("ticket \"" + ticket + "\" of race " + k + " is too short");
+            throw std::invalid_argument("ticket \"" + ticket + "\" of race " + key.str() + " is too short");
         const std::string_view v(ticket);
         const std::string_view a = v.substr(0, 2), b = v.substr(2, 2);
         if (kind == BetCsvKind::Exacta) {

@@ -41,25 +41,19 @@ void DayFileBatch::Start(const std::filesystem::path& file, std::string_view con
     pending_ += content.size();
 }
 
-bool DayFileBatch::Append(const std::filesystem::path& file, std::string_view lines) {
-    const auto it = files_.find(file.generic_string());
-    if (it == files_.end()) return false;
-    it->second.pending += lines;
+void DayFileBatch::Append(const std::filesystem::path& file, std::string_view lines) {
+    files_.at(file.generic_string()).pending += lines;
     pending_ += lines.size();
-    return true;
 }
 
-bool DayFileBatch::CutEnd(const std::filesystem::path& file, std::string_view end) {
-    const auto it = files_.find(file.generic_string());
-    if (it == files_.end()) return false;
-    File& f = it->second;
+void DayFileBatch::CutEnd(const std::filesystem::path& file, std::string_view end) {
+    File& f = files_.at(file.generic_string());
     if (f.pending.ends_with(end)) {
         f.pending.resize(f.pending.size() - end.size());
         pending_ -= end.size();
     } else if (f.written && f.pending.empty()) {
         CutFileEnd(f.path, end);
     }
-    return true;
 }
 
 std::vector<std::string> DayFileBatch::Flush() {
@@ -83,37 +77,26 @@ std::vector<std::string> DayFileBatch::Flush() {
 
 void WriteDayFile(RunState& state, const std::filesystem::path& file, std::string_view header,
                   std::string_view rows) {
-    const std::string key = file.generic_string();
-    const bool started = state.keys.StartedDayFiles.contains(key);
-    // Rows of a file the run's batch holds go to memory: its folder was made when it started.
-    if (started && state.DayFiles && state.DayFiles->Append(file, rows)) return;
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (started) {
-        AppendFileBytes(file, rows);
+    if (DayFileStarted(state, file)) {
+        state.DayFiles.Append(file, rows);
         return;
     }
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
     std::string all(header);
     all += rows;
-    if (state.DayFiles)
-        state.DayFiles->Start(file, all);
-    else
-        WriteFileBytes(file, all);
-    state.keys.StartedDayFiles.insert(key);
+    state.DayFiles.Start(file, all);
 }
 
 void WriteDayFileWithFoot(RunState& state, const std::filesystem::path& file, std::string_view header,
                           std::string_view rows, std::string_view foot) {
-    if (DayFileStarted(state, file) && !foot.empty() && !(state.DayFiles && state.DayFiles->CutEnd(file, foot)))
-        CutFileEnd(file, foot);
+    if (DayFileStarted(state, file) && !foot.empty()) state.DayFiles.CutEnd(file, foot);
     std::string all(rows);
     all += foot;
     WriteDayFile(state, file, header, all);
 }
 
-bool DayFileStarted(const RunState& state, const std::filesystem::path& file) {
-    return state.keys.StartedDayFiles.contains(file.generic_string());
-}
+bool DayFileStarted(const RunState& state, const std::filesystem::path& file) { return state.DayFiles.Holds(file); }
 
 long long PredictedRankOf(const RunState& state, int h) {
     if (h < 1 || static_cast<std::size_t>(h) >= FixedHorseCount)
@@ -152,9 +135,18 @@ std::string VenueFileNamePart(const RunState& state, std::string_view venueCode)
     return IsSafeFileNamePart(utf8) ? utf8 : std::string();
 }
 
-std::string RaceCsvName(const RunState& state, std::string_view k) {
-    return std::string(k.substr(2, 6)) + VenueFileNamePart(state, k.substr(8, 2)) + std::string(k.substr(10, 2)) +
+std::string RaceCsvName(const RunState& state, const RaceKey& race) {
+    return std::string(race.date().substr(2)) + VenueFileNamePart(state, race.venue()) + std::string(race.race()) +
            "R.csv";
+}
+
+std::string RaceCsvHead(const RaceKey& race, std::string_view typeCode) {
+    std::string head;
+    for (std::string_view item : {race.date(), race.venue(), race.race(), typeCode}) {
+        head += item;
+        head += ',';
+    }
+    return head;
 }
 
 }  // namespace gf

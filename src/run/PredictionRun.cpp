@@ -43,8 +43,9 @@ std::string PredictionRunReport::ProblemText() const {
 
 namespace {
 
-void Flush(DayFileBatch& dayFiles, RaceWritersReport& report) {
-    for (std::string& failure : dayFiles.Flush()) report.problems.Add(RaceWritersReport::kWriterFailure, "day file: " + failure);
+void Flush(RunState& state, RaceWritersReport& report) {
+    for (std::string& failure : state.DayFiles.Flush())
+        report.problems.Add(RaceWritersReport::kWriterFailure, "day file: " + failure);
 }
 
 }  // namespace
@@ -61,20 +62,14 @@ PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterS
     }
     // The race list leaves the runner files to their build, which writes each whole, once; the
     // day files gather their lines and are written whole at the end, once each.
-    DayFileBatch dayFiles;
-    state.DayFiles = &dayFiles;
-    struct Detach {
-        RunState& s;
-        ~Detach() { s.DayFiles = nullptr; }
-    } detach{state};
     report.list = ListRaces(state, false);
     if (!report.list.nothingListed.empty()) host.Message(report.list.nothingListed);
     report.runners = BuildRaceRunnerFiles(state, true);
     report.loop = RunRaceLoop(state, host, [&](RunState& s) {
         FinishRace(s, writers, report.writers);
-        if (dayFiles.PendingBytes() > kDayFileBatchLimit) Flush(dayFiles, report.writers);
+        if (s.DayFiles.PendingBytes() > kDayFileBatchLimit) Flush(s, report.writers);
     });
-    Flush(dayFiles, report.writers);
+    Flush(state, report.writers);
     return report;
 }
 

@@ -189,8 +189,8 @@ void RaceRanker::ResetDayWhenNew() {
     if (row <= 1 || static_cast<std::size_t>(row) >= s_.race.RaceKeyList.size()) {
         newDay = true;
     } else {
-        const std::string& previous = s_.race.RaceKeyList[static_cast<std::size_t>(row - 1)];
-        if (previous.substr(0, 10) != key_.str().substr(0, 10)) newDay = true;
+        const auto previous = RaceKey::From(s_.race.RaceKeyList[static_cast<std::size_t>(row - 1)]);
+        if (!previous || previous->date() != key_.date() || previous->venue() != key_.venue()) newDay = true;
     }
     if (newDay) s_.day.ResetForNewDay();
 }
@@ -343,10 +343,10 @@ void RaceRanker::ReorderTrios() {
 
 // The race in the main window's status box, after one pass of the event pump.
 void RaceRanker::ShowRace() {
-    const std::string& k = key_.str();
-    const std::string venue = s_.LookUpCodeTable("2001", k.substr(8, 2), 4).value_or("");
+    const std::string venue = s_.LookUpCodeTable("2001", key_.venue(), 4).value_or("");
     host_.PumpEvents();
-    host_.SetText(kRaceStatusBox, k.substr(0, 8) + Cp932ToUtf8Lossy(venue) + k.substr(10, 2) + "R予想中");
+    host_.SetText(kRaceStatusBox,
+                  std::string(key_.date()) + Cp932ToUtf8Lossy(venue) + std::string(key_.race()) + "R予想中");
 }
 
 void RaceRanker::Run(int runnerCount) {

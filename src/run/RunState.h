@@ -8,13 +8,13 @@
 // element 0 of those arrays is never used. Texts are CP932 bytes.
 #include "common/AppFolder.h"
 #include "run/CodeTable.h"
+#include "run/DayFile.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,7 +23,6 @@
 namespace gf {
 
 class PayoutIndex;
-class DayFileBatch;
 
 // ---------------------------------------------------------------------------------------
 // Record buffers: one record each, as bytes.
@@ -237,10 +236,6 @@ struct DayKeys {
     std::string BlockMarkupDayKey;   // MeetingId; block-markup writer
     std::string PrintablePageDayKey; // MeetingId; printable page writer
     std::string PredictionPageKey;   // RaceKey of the last prediction page written
-    // Day files started in this run, by path. A day file is created anew the first time its
-    // key is met in a run and appended to afterwards, so a day whose races are not
-    // consecutive in the race list keeps its earlier rows.
-    std::set<std::string> StartedDayFiles;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -272,9 +267,10 @@ struct RunState {
     const PayoutIndex& WeekPayouts() const;
     mutable std::shared_ptr<const PayoutIndex> WeekPayoutCache;
 
-    // While set, day files started in the run gather their lines here and are written whole at
-    // the run's end (WriteDayFile, DayLineFile); unset, every call writes its file at once.
-    DayFileBatch* DayFiles = nullptr;
+    // The day files started in this run, by path, with the lines not yet written out. A day file
+    // is created anew the first time its key is met in a run and appended to afterwards, so a
+    // day whose races are not consecutive in the race list keeps its earlier rows.
+    DayFileBatch DayFiles;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -292,7 +288,7 @@ struct RunState {
 //   When it throws, it alone is abandoned: lines already written stay, and the next writer runs.
 // - Day files: a MeetingId (or date) different from the writer's key starts the day's file
 //   anew, the same one appends; a file is created only the first time its key is met in a run
-//   (DayKeys::StartedDayFiles), so a day met again later keeps its earlier races.
+//   (RunState::DayFiles), so a day met again later keeps its earlier races.
 // - Order: the race card writer fills TrioLineSlots before the prediction page reads them.
 using RaceWriter = std::function<void(RunState&)>;
 struct RaceWriterSet {

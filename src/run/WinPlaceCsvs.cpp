@@ -127,13 +127,11 @@ void WriteWinPlaceCsvRank1(RunState& state) { WriteWinPlaceCsv(state, 1); }
 void WriteWinPlaceCsvRank2(RunState& state) { WriteWinPlaceCsv(state, 2); }
 
 std::filesystem::path WinBetCsvPath(const RunState& state, const RaceKey& key) {
-    const std::string& k = key.str();
-    return (state.Folder / "TANSHO") / RaceCsvName(state, k);
+    return (state.Folder / "TANSHO") / RaceCsvName(state, key);
 }
 
 std::string WinBetCsvContent(const RunState& state, const RaceKey& key) {
-    const std::string& k = key.str();
-    const std::string head = k.substr(0, 8) + "," + k.substr(8, 2) + "," + k.substr(10, 2) + ",01,";
+    const std::string head = RaceCsvHead(key, "01");
     std::string out;
     for (int rank : {1, 2})
         ForEachHorseOfRank(state, rank, [&](int h) { out += head + TwoDigitNumber(h) + ",100\r\n"; });

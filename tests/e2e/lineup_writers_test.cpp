@@ -21,6 +21,7 @@
 #include "run/RaceRunnerFile.h"
 #include "run/RunWriters.h"
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"
+#include "support/DayFiles.h"
 #include "support/RaceStateBuilder.h"
 #include "support/TempDir.h"
 #include "synthweek/CodeTable.h"
@@ -462,6 +463,7 @@ TEST(LineupWriters, AWriterThatFailsMidRaceIsAbandonedAloneWithItsFilesClosed) {
 
     test::FillRace(s, SeamRace("2024060105030801"));
     FinishRace(s, writers, report);
+    test::FlushDayFiles(s);
     EXPECT_EQ(OpenFileCount(), openBefore);
     EXPECT_EQ(report.problems.Of(RaceWritersReport::kWriterFailure), 1u);
     EXPECT_NE(report.problems.First().find("WriteLineupPcFile"), std::string::npos) << report.problems.First();
@@ -500,6 +502,7 @@ TEST(LineupWriters, AWriterThatFailsMidRaceIsAbandonedAloneWithItsFilesClosed) {
                                                           {"TrifectaPayouts.Popularity[0]", "0001"}});
     test::FillRace(s, next);
     FinishRace(s, writers, report);
+    test::FlushDayFiles(s);
     EXPECT_EQ(report.problems.Of(RaceWritersReport::kWriterFailure), 1u) << report.problems.First();
     EXPECT_EQ(OpenFileCount(), openBefore);
     const auto summary = FileItems(t / "20240601050308tekichuPC.txt");

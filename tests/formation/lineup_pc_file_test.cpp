@@ -6,6 +6,7 @@
 #include "run/RunState.h"
 
 #include "lineup/LineupTestKit.h"
+#include "support/DayFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,7 @@ TEST(LineupPcFile, PredictionModeGolden) {
     race.payout = test::FiveRunnerPayout();  // not used before the results
     FillRace(s, race);
     WriteLineupPcFile(s);
+    test::FlushDayFiles(s);
 
     EXPECT_EQ(s.keys.LineupPcDayKey, "20240601050308");
     EXPECT_FALSE(fs::exists(dir / "TEKICHU/20240601050308tekichuPC.txt"));
@@ -97,6 +99,7 @@ TEST(LineupPcFile, ResultsModeGoldenWithTheFormationHitSummary) {
     other.payout = test::FiveRunnerPayout();
     FillRace(s, other);
     WriteLineupPcFile(s);
+    test::FlushDayFiles(s);
     EXPECT_EQ(s.day.Pc(PcColumn::QuinellaF).TicketTotal, 0);
 
     test::RaceSpec race = test::FiveRunnerRace(1);
@@ -104,9 +107,11 @@ TEST(LineupPcFile, ResultsModeGoldenWithTheFormationHitSummary) {
     race.payout = test::FiveRunnerPayout();
     FillRace(s, race);
     WriteLineupPcFile(s);
+    test::FlushDayFiles(s);
 
     FillRace(s, SixteenRunnerRace());
     WriteLineupPcFile(s);
+    test::FlushDayFiles(s);
 
     const std::string lineup = Slurp(dir / "TEKICHU/20240601050308lupRCMPC.txt");
     const std::vector<std::string> race11 = {
@@ -168,6 +173,7 @@ TEST(LineupPcFile, EveryLineKindHasItsItemCountInBothModes) {
         race.header[HeaderRaceName] = "";
         FillRace(s, race);
         WriteLineupPcFile(s);
+        test::FlushDayFiles(s);
         const fs::path file = dir / (std::string("TEKICHU/20240601050308") + (results ? "lupRCMPC.txt" : "lupPC.txt"));
         const auto lines = ItemLines(Slurp(file));
         ASSERT_EQ(lines.size(), 2u + 2u + 16u + items::kLineupPcFormationLines);
@@ -200,6 +206,7 @@ TEST(LineupPcFile, MeetingDaysStartTheirFilesOnceAndAppendAfterwards) {
         r.payout = test::FiveRunnerPayout(ownPayout ? raceId : "2024060105030801");
         FillRace(s, r);
         WriteLineupPcFile(s);
+        test::FlushDayFiles(s);
     };
     race("2024060105030811", true);
     race("2024060201030102", false);  // venue 01 has no code-table row; no own payout all day
@@ -238,6 +245,7 @@ TEST(LineupPcFile, AMeetingIdOfOtherThanFourteenDigitsNamesNoFile) {
         else
             RaceRunnerRecordLayout().Set(s.buffers.RunnerBuffer, "RaceId", id);
         EXPECT_THROW(WriteLineupPcFile(s), std::invalid_argument) << id;
+        test::FlushDayFiles(s);
     }
     EXPECT_FALSE(fs::exists(dir / "TEKICHU"));
     EXPECT_TRUE(s.keys.LineupPcDayKey.empty());
@@ -252,6 +260,7 @@ TEST(LineupPcFile, AFailureMidRaceKeepsTheLinesBeforeItAndTheNextRaceAppends) {
     FillRace(s, race);
     s.fixed.PredictedRank[5] = "**";  // the runner lines fail
     EXPECT_THROW(WriteLineupPcFile(s), std::invalid_argument);
+    test::FlushDayFiles(s);
     // The day's header lines stay; the race's lines are made whole before they are written.
     const auto lines = ItemLines(Slurp(dir / "TEKICHU/20240601050308lupRCMPC.txt"));
     ASSERT_EQ(lines.size(), 2u);
@@ -263,6 +272,7 @@ TEST(LineupPcFile, AFailureMidRaceKeepsTheLinesBeforeItAndTheNextRaceAppends) {
     next.payout = test::FiveRunnerPayout("2024060105030812");
     FillRace(s, next);
     WriteLineupPcFile(s);
+    test::FlushDayFiles(s);
     const auto after = ItemLines(Slurp(dir / "TEKICHU/20240601050308lupRCMPC.txt"));
     EXPECT_EQ(after.size(), lines.size() + 2u + 5u + items::kLineupPcFormationLines);
     EXPECT_EQ(ItemLines(Slurp(dir / "TEKICHU/20240601050308tekichuPC.txt")).size(), 2u + 3u);

@@ -6,6 +6,7 @@
 #include "run/RunState.h"
 
 #include "lineup/LineupTestKit.h"
+#include "support/DayFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ TEST(TwiFile, PredictionModeGolden) {
     race.payout = test::FiveRunnerPayout();  // not used before the results
     FillRace(s, race);
     WriteTwiFile(s);
+    test::FlushDayFiles(s);
 
     EXPECT_EQ(s.keys.TwiDayKey, "20240601050308");
     EXPECT_FALSE(fs::exists(dir / "TEKICHU/20240601050308twiRCM.txt"));
@@ -73,6 +75,7 @@ TEST(TwiFile, ResultsModeGoldenWithHitAndPayoutLines) {
     for (HitRecord& r : s.day.HitRecords) r = {"label", "combo", "100", "1 1"};
     const DayCounterSet counters = s.day.DayCounters;
     WriteTwiFile(s);
+    test::FlushDayFiles(s);
 
     const std::vector<std::string> head = {
         "\"DY\",\"1\",\"20240601\"",
@@ -155,6 +158,7 @@ TEST(TwiFile, APayoutRecordOfAnotherRaceGivesNoHitOrPayoutLines) {
     FillRace(s, race);
     for (HitRecord& r : s.day.HitRecords) r = {"label", "combo", "100", "1 1"};
     WriteTwiFile(s);
+    test::FlushDayFiles(s);
     const std::string content = Slurp(dir / "TEKICHU/20240601050308twiRCM.txt");
     const auto lines = SplitLines(content);
     ASSERT_EQ(lines.size(), 2u + 2u + 5u);

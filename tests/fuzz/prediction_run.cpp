@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ListRaces(state, false);
         RaceWritersReport written;
         RunRaceLoop(state, host, [&](RunState& s) { FinishRace(s, writers, written); });
+        state.DayFiles.Flush();
     }
     {
         RunState state(app);

@@ -3,6 +3,7 @@
 #include "history/PastMeetingDay.h"
 #include "lineup/LineupFile.h"
 #include "run/RunState.h"
+#include "support/DayFiles.h"
 
 #include "LineupTestKit.h"
 
@@ -22,11 +23,13 @@ TEST(HistoryContract, ThePastMeetingDayReadsTheWrittenDay) {
     race.payout = test::FiveRunnerPayout("2024060105030811");
     test::FillRace(s, race);
     WriteLineupFile(s);
+    test::FlushDayFiles(s);
     race = test::FiveRunnerRace(1, "2024060105030812");
     race.row = 2;
     race.payout = test::FiveRunnerPayout("2024060105030801");
     test::FillRace(s, race);
     WriteLineupFile(s);
+    test::FlushDayFiles(s);
 
     PastMeetingDayView v = EmptyPastMeetingDayView();
     ShowPastMeetingDay(v, AppFolder(dir.folder()), "2024/06/01 東京 20240601050308");

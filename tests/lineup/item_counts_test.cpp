@@ -5,6 +5,7 @@
 #include "common/ItemText.h"
 #include "lineup/LineupFile.h"
 #include "run/RunState.h"
+#include "support/DayFiles.h"
 
 #include "LineupTestKit.h"
 
@@ -81,10 +82,12 @@ TEST(ItemCounts, EveryLineKindOfTheLineupFilesAndTheHitSummary) {
     test::RaceSpec race = BigRace("2024060101030811", 1);  // venue without a name: an empty item
     test::FillRace(s, race);
     WriteLineupFile(s);
+    test::FlushDayFiles(s);
     race = BigRace("2024060101030813", 1);  // race number 13: short trio lines
     race.row = 2;
     test::FillRace(s, race);
     WriteLineupFile(s);
+    test::FlushDayFiles(s);
 
     const auto kinds = CheckLineup(Slurp(dir / "TEKICHU/20240601010308lupRCM.txt"), true);
     for (const char* k : {"DY", "PL", "RC", "RR", "HS", "Q1", "Q2", "Q3", "Q4", "ATQ1", "ATQ2", "ATQ3", "ATQ4", "MUH", "MUJ",
@@ -108,6 +111,7 @@ TEST(ItemCounts, EveryLineKindOfTheLineupFilesAndTheHitSummary) {
     test::LoadTestCodeTable(p);
     test::FillRace(p, BigRace("2024060105030811", 0));
     WriteLineupFile(p);
+    test::FlushDayFiles(p);
     const auto predictionKinds = CheckLineup(Slurp(dir2 / "TEKICHU/20240601050308lup.txt"), false);
     EXPECT_TRUE(predictionKinds.contains("HS"));
     EXPECT_FALSE(predictionKinds.contains("AT"));

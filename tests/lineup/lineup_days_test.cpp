@@ -4,6 +4,7 @@
 
 #include "common/ItemText.h"
 #include "run/RunState.h"
+#include "support/DayFiles.h"
 
 #include "LineupTestKit.h"
 
@@ -51,6 +52,7 @@ TEST(LineupDays, TwoMeetingDaysAreCreatedThenAppendedAndADayMetAgainKeepsItsRace
         race.payout = test::FiveRunnerPayout(races[i]);
         test::FillRace(s, race);
         WriteLineupFile(s);
+        test::FlushDayFiles(s);
         EXPECT_EQ(s.keys.LineupDayKey, races[i].substr(0, 14));
     }
     for (const auto& [day, count] : {std::pair{dayA, 3u}, std::pair{dayB, 2u}}) {
@@ -82,6 +84,7 @@ TEST(LineupDays, AVenueTheCodeTableLacksIsAnEmptyItem) {
     race.payout = test::FiveRunnerPayout("2024060101030801");
     test::FillRace(s, race);
     WriteLineupFile(s);
+    test::FlushDayFiles(s);
     const std::string lupFile = Slurp(dir / "TEKICHU/20240601010308lupRCM.txt");
     EXPECT_EQ(SplitLines(lupFile)[1], "\"PL\",\"1\",\"3\",,\"8\",\"11\"");
     const std::string summaryFile = Slurp(dir / "TEKICHU/20240601010308tekichu.txt");
@@ -98,6 +101,7 @@ TEST(LineupDays, ARaceWithAnotherRacesPayoutsWritesNoHitsButItsHitRows) {
     race.payout = test::FiveRunnerPayout("2024060105040812");  // another meeting number, another race
     test::FillRace(s, race);
     WriteLineupFile(s);
+    test::FlushDayFiles(s);
     auto tags = Tags(Slurp(dir / "TEKICHU/20240601050308lupRCM.txt"));
     EXPECT_EQ(CountOf(tags, "AT") + CountOf(tags, "KK") + CountOf(tags, "KS"), 0u);
     EXPECT_EQ(tags.back(), "PSH7");
@@ -119,6 +123,7 @@ TEST(LineupDays, ARaceWithAnotherRacesPayoutsWritesNoHitsButItsHitRows) {
     own.payout.replace(603, 6, "000000");
     test::FillRace(s, own);
     WriteLineupFile(s);
+    test::FlushDayFiles(s);
     tags = Tags(Slurp(dir / "TEKICHU/20240601050308lupRCM.txt"));
     EXPECT_EQ(CountOf(tags, "KK"), 5u);
     EXPECT_EQ(CountOf(tags, "KS"), 2u);
@@ -131,6 +136,7 @@ TEST(LineupDays, ARaceWithAnotherRacesPayoutsWritesNoHitsButItsHitRows) {
     own.payout.replace(603, 6, "      ");
     test::FillRace(s, own);
     WriteLineupFile(s);
+    test::FlushDayFiles(s);
     tags = Tags(Slurp(dir / "TEKICHU/20240601050308lupRCM.txt"));
     EXPECT_EQ(CountOf(tags, "KS"), 4u);
 }
@@ -143,6 +149,7 @@ TEST(LineupDays, AFailingRaceKeepsItsLinesAndTheNextRaceIsWritten) {
     test::FillRace(s, race);
     s.horses.PredictedOrder[3] = "XX";
     EXPECT_THROW(WriteLineupFile(s), std::invalid_argument);
+    test::FlushDayFiles(s);
     auto tags = Tags(Slurp(dir / "TEKICHU/20240601050308lupRCM.txt"));
     EXPECT_EQ(tags.back(), "HS");
     EXPECT_EQ(CountOf(tags, "Q1"), 0u);
@@ -152,6 +159,7 @@ TEST(LineupDays, AFailingRaceKeepsItsLinesAndTheNextRaceIsWritten) {
     race.payout = test::FiveRunnerPayout("2024060105030802");
     test::FillRace(s, race);
     WriteLineupFile(s);
+    test::FlushDayFiles(s);
     tags = Tags(Slurp(dir / "TEKICHU/20240601050308lupRCM.txt"));
     EXPECT_EQ(CountOf(tags, "RC"), 2u);
     EXPECT_EQ(CountOf(tags, "Q1"), 1u);
@@ -166,6 +174,7 @@ TEST(LineupDays, AMeetingIdThatIsNotDigitsWritesNothing) {
     test::RaceSpec race = test::FiveRunnerRace(0, "2024060105../01");
     test::FillRace(s, race);
     EXPECT_THROW(WriteLineupFile(s), std::invalid_argument);
+    test::FlushDayFiles(s);
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU"));
     EXPECT_EQ(s.keys.LineupDayKey, "");
 }
@@ -188,6 +197,7 @@ TEST(LineupDays, DayCountersAfterThreeRacesMatchAHandCount) {
         spec.payout = test::PayoutRecord(spec.raceId, payouts);
         test::FillRace(s, spec);
         WriteLineupFile(s);
+        test::FlushDayFiles(s);
     };
     // Race 1: quinella 12 (main 1); wide 12 and 14 (main 1, 4), 47 (ticket 19, not bought); exacta
     // 2-1 (ticket 1 reversed); trio 123 (main 1); trifecta 1-2-3 (ticket 1, order ABC).

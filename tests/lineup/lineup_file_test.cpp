@@ -3,6 +3,7 @@
 #include "common/ItemText.h"
 #include "lineup/LineupItemCounts.h"
 #include "run/RunState.h"
+#include "support/DayFiles.h"
 
 #include "LineupTestKit.h"
 
@@ -70,6 +71,7 @@ TEST(LineupFile, PredictionModeGolden) {
     race.payout = test::FiveRunnerPayout();
     FillRace(s, race);
     WriteLineupFile(s);
+    test::FlushDayFiles(s);
 
     EXPECT_EQ(s.keys.LineupDayKey, "20240601050308");
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU/20240601050308tekichu.txt"));
@@ -107,6 +109,7 @@ TEST(LineupFile, ResultsModeGoldenWithHitSummary) {
     race.payout = test::FiveRunnerPayout();   // the race's own
     FillRace(s, race);
     WriteLineupFile(s);
+    test::FlushDayFiles(s);
 
     const std::vector<std::string> head = {
         "\"DY\",\"1\",\"20240601\"",

@@ -2,6 +2,7 @@
 
 #include "common/ItemText.h"
 #include "racecard/RaceCardFixture.h"
+#include "support/DayFiles.h"
 #include "run/RunState.h"
 #include "support/TempDir.h"
 
@@ -56,6 +57,7 @@ TEST(RaceCard, CardModeGoldenRace) {
     // A payout record of the race is there, but cards never use it.
     s.buffers.PayoutBuffer = SevenRunnerPayouts(kRaceId);
     WriteRaceCardFile(s);
+    test::FlushDayFiles(s);
 
     EXPECT_EQ(Slurp(dir / kCardFile),
               Sj(std::string(kDayHeader) +
@@ -83,6 +85,7 @@ TEST(RaceCard, ResultsModeGoldenRaceWithPayoutsHitsAndTrifectaLines) {
     SetRace(s, kRaceId, test::SevenHorses());
     s.buffers.PayoutBuffer = SevenRunnerPayouts(kRaceId);
     WriteRaceCardFile(s);
+    test::FlushDayFiles(s);
 
     // Hits: quinella on ascending pairs 6 and 13, wide on pairs 6, 9, 13 and 19 (no line, but it
     // takes hit number 6), exacta on pair 6 read backwards and pair 13 as predicted, trio on
@@ -138,6 +141,7 @@ TEST(RaceCard, ResultsModeWithAnotherRacesPayoutRecordHasNoResultsBlock) {
     // The record of race 10 of the same day: same meeting, other race number.
     s.buffers.PayoutBuffer = SevenRunnerPayouts("2024061505030510");
     WriteRaceCardFile(s);
+    test::FlushDayFiles(s);
 
     const std::string card = Slurp(dir / kResultsFile);
     std::vector<std::pair<std::string, std::size_t>> expected = {{"DY", 3}, {"PL", 6}, {"RC", 13},
@@ -212,8 +216,10 @@ TEST(RaceCard, SmallFieldsPrintPlaceholdersAndLeaveNoSlotOfAnotherRace) {
         // An earlier race of seven runners filled every slot.
         SetRace(s, "2024061505030510", test::SevenHorses());
         WriteRaceCardFile(s);
+        test::FlushDayFiles(s);
         SetRace(s, kRaceId, test::ScoredHorses(c.scores), c.registered);
         WriteRaceCardFile(s);
+        test::FlushDayFiles(s);
 
         // The second race's K and S lines.
         std::vector<std::string> kAndS;
@@ -236,6 +242,7 @@ TEST(RaceCard, ADayFileStartsOncePerRunAndKeepsItsRacesWhenTheDayIsMetAgain) {
     for (const char* id : {"2024061505030501", "2024061505030502", "2024061506030101", "2024061505030503"}) {
         SetRace(s, id, horses);
         WriteRaceCardFile(s);
+        test::FlushDayFiles(s);
         EXPECT_EQ(s.keys.RaceCardDayKey, std::string(id).substr(0, 14));
     }
     // Each line's tag and first item.
@@ -266,6 +273,7 @@ TEST(RaceCard, ADayFileStartsOncePerRunAndKeepsItsRacesWhenTheDayIsMetAgain) {
     // A row with an empty name gives an empty text.
     SetRace(s, "2024061507010201", horses);
     WriteRaceCardFile(s);
+    test::FlushDayFiles(s);
     const std::string emptyName = Slurp(dir / "SHUTSUBAHYO/20240615070102mmk.txt");
     EXPECT_EQ(std::string(SplitLines(emptyName).at(1)), "\"PL\",\"1\",\"1\",\"\",\"2\",\"11\"");
 }
@@ -281,6 +289,7 @@ TEST(RaceCard, ARaceThatFailsLeavesNothingOfItselfAndNoSlotOfAnotherRace) {
     PayoutRecordLayout().Set(payout, "WinPayouts.Payout", "00000ABC0");
     s.buffers.PayoutBuffer = payout;
     EXPECT_THROW(WriteRaceCardFile(s), std::invalid_argument);
+    test::FlushDayFiles(s);
     EXPECT_FALSE(std::filesystem::exists(dir / kResultsFile));
     // The slots belong to the race the run is at, whatever the card met.
     EXPECT_EQ(s.tickets.TrioLineSlots, (Slots{"", "010306", "040607", "010607", "030407", "010307", "030607", "020405"}));
@@ -289,6 +298,7 @@ TEST(RaceCard, ARaceThatFailsLeavesNothingOfItselfAndNoSlotOfAnotherRace) {
     SetRace(s, kRaceId, test::SevenHorses());
     s.buffers.PayoutBuffer = SevenRunnerPayouts(kRaceId);
     WriteRaceCardFile(s);
+    test::FlushDayFiles(s);
     const auto shapes = LineShapes(Slurp(dir / kResultsFile));
     ASSERT_GE(shapes.size(), 3u);
     EXPECT_EQ(shapes[0].first, "DY");
@@ -297,16 +307,21 @@ TEST(RaceCard, ARaceThatFailsLeavesNothingOfItselfAndNoSlotOfAnotherRace) {
     // A race whose MeetingId is not digits names no file: refused, every slot empty.
     SetRace(s, "2024061505..0511", test::SevenHorses());
     EXPECT_THROW(WriteRaceCardFile(s), std::invalid_argument);
+    test::FlushDayFiles(s);
     EXPECT_EQ(s.tickets.TrioLineSlots, Slots{});
     EXPECT_EQ(s.keys.RaceCardDayKey, "20240615050305");
 
-    // A file that cannot be written: the writer throws, the slots are this race's.
+    // A file that cannot be written: the slots are this race's, and writing the day files out
+    // names it.
     test::TempDir blocked;
     RunState b = test::NewState(blocked, false);
     Spit(blocked / "SHUTSUBAHYO", "a file where the folder should be");
     SetRace(b, kRaceId, test::ScoredHorses({61, 63, 60, 58}));
-    EXPECT_THROW(WriteRaceCardFile(b), std::runtime_error);
+    WriteRaceCardFile(b);
     EXPECT_EQ(b.tickets.TrioLineSlots, (Slots{"", "020103", "020104", "020304", "010304", "", "", ""}));
+    const auto failures = b.DayFiles.Flush();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("SHUTSUBAHYO"), std::string::npos) << failures[0];
 }
 
 TEST(RaceCard, TheWriterFillsTheFirstSlotOfTheSet) {

@@ -1,6 +1,7 @@
 #include "run/DailySpeedCsv.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RunState.h"
+#include "support/DayFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ TEST(DailySpeedCsv, OneLinePerRaceWithSpeedAndRankOfEveryHorse) {
         RunState s{AppFolder(dir.folder())};
         SetRace(s, "2024060105030411", c.runners);
         AppendDailySpeedCsv(s);
+        test::FlushDayFiles(s);
         EXPECT_EQ(Slurp(dir / "SOKUDO/HR20240601.csv"), c.line) << c.what;
         EXPECT_EQ(s.keys.DailySpeedDateKey, "20240601") << c.what;
     }
@@ -59,16 +61,21 @@ TEST(DailySpeedCsv, AFileStartsOncePerRunAndADateMetAgainKeepsItsLines) {
 
     SetRace(s, "2024060105030401", {{50.0f, " 1"}});
     AppendDailySpeedCsv(s);
+    test::FlushDayFiles(s);
     SetRace(s, "2024060105030402", {{51.0f, " 1"}});
     AppendDailySpeedCsv(s);
+    test::FlushDayFiles(s);
     SetRace(s, "2024060206030401", {{52.0f, " 1"}});
     AppendDailySpeedCsv(s);
+    test::FlushDayFiles(s);
     EXPECT_EQ(s.keys.DailySpeedDateKey, "20240602");
     // A race with no runners writes nothing, not even its RaceId.
     SetRace(s, "2024060105030403", {});
     AppendDailySpeedCsv(s);
+    test::FlushDayFiles(s);
     SetRace(s, "2024060105030404", {{53.0f, " 1"}});
     AppendDailySpeedCsv(s);
+    test::FlushDayFiles(s);
 
     EXPECT_EQ(Slurp(dir / "SOKUDO/HR20240601.csv"),
               "2024060105030401,50000,01\r\n2024060105030402,51000,01\r\n2024060105030404,53000,01\r\n");
@@ -78,6 +85,7 @@ TEST(DailySpeedCsv, AFileStartsOncePerRunAndADateMetAgainKeepsItsLines) {
     RunState next{AppFolder(dir.folder())};
     SetRace(next, "2024060105030405", {{54.0f, " 1"}});
     AppendDailySpeedCsv(next);
+    test::FlushDayFiles(next);
     EXPECT_EQ(Slurp(dir / "SOKUDO/HR20240601.csv"), "2024060105030405,54000,01\r\n");
 }
 
@@ -96,6 +104,7 @@ TEST(DailySpeedCsv, AnAbandonedRaceWritesNothing) {
         RunState s{AppFolder(dir.folder())};
         SetRace(s, c.raceId, c.runners);
         EXPECT_ANY_THROW(AppendDailySpeedCsv(s)) << c.what;
+        test::FlushDayFiles(s);
         EXPECT_FALSE(std::filesystem::exists(dir / "SOKUDO")) << c.what;
         EXPECT_EQ(s.keys.DailySpeedDateKey, "") << c.what;
     }

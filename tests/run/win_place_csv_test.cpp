@@ -3,6 +3,7 @@
 #include "run/RunState.h"
 #include "run/WinPlaceCsvs.h"
 #include "support/RecordBuilder.h"
+#include "support/DayFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -111,13 +112,17 @@ TEST(WinPlaceCsv, ResultsModeWritesTitleColumnsAndOneRowPerRaceWithPayoutsByHors
 
     SetRace(s, "2024060105030111", Race11());
     WriteWinPlaceCsvRank1(s);
+    test::FlushDayFiles(s);
     WriteWinPlaceCsvRank2(s);
+    test::FlushDayFiles(s);
     // Race 12 of the same day: horse 1 ranked first finished 4th; nobody ranked second.
     std::vector<Runner> race12(1);
     race12[0] = {1, " 4", " 1", "ハルウララ", "武豊", "宗石大"};
     SetRace(s, "2024060105030112", race12);
     WriteWinPlaceCsvRank1(s);
+    test::FlushDayFiles(s);
     WriteWinPlaceCsvRank2(s);
+    test::FlushDayFiles(s);
 
     EXPECT_EQ(Slurp(dir / "TANFUKU/20240601050301tnfkRCM.csv"),
               Sj(std::string(kResultsHeader1) +
@@ -146,6 +151,7 @@ TEST(WinPlaceCsv, CardModeHasNoPayoutsAndCutsTheTrainerToThreeCharacters) {
     Spit(dir / "HRTHISWEEKN.dat", PayoutRecord("2024060105030111", {{"02", "000000350"}}, {{"02", "000000140"}}));
     SetRace(s, "2024060105030111", Race11());
     WriteWinPlaceCsvRank1(s);
+    test::FlushDayFiles(s);
 
     EXPECT_EQ(Slurp(dir / "TANFUKU/20240601050301tnfk.csv"),
               Sj("\"単勝・複勝 数量化1位 2024年06月01日 第3回 東京 第1日\"\r\n"
@@ -198,6 +204,7 @@ TEST(WinPlaceCsv, DayFilesStartOncePerRunAndKeepRowsOfADayMetAgain) {
     for (const char* id : {"2024060105030101", "2024060205030201", "2024060105030102"}) {
         SetRace(s, id, Race11());
         WriteWinPlaceCsvRank1(s);
+        test::FlushDayFiles(s);
     }
     const std::string day1 = Slurp(file1);
     EXPECT_EQ(day1.rfind(Sj("\"単勝・複勝"), 0), 0u);
@@ -213,6 +220,7 @@ TEST(WinPlaceCsv, DayFilesStartOncePerRunAndKeepRowsOfADayMetAgain) {
     next.race.CodeTable = TokyoTable();
     SetRace(next, "2024060105030101", Race11());
     WriteWinPlaceCsvRank1(next);
+    test::FlushDayFiles(next);
     const std::string again = Slurp(file1);
     EXPECT_EQ(std::count(again.begin(), again.end(), '\n'), 3);
 }
@@ -225,6 +233,7 @@ TEST(WinPlaceCsv, NoRunnerOfTheRankStillStartsTheDayFileWithItsHeader) {
     runners[0].rank = 1;
     SetRace(s, "2024060105030111", runners);
     WriteWinPlaceCsvRank2(s);
+    test::FlushDayFiles(s);
     EXPECT_EQ(Slurp(dir / "TANFUKU2/20240601050301tnfkRCM2.csv"),
               Sj("\"単勝・複勝 数量化2位 2024年06月01日 第3回  第1日\"\r\n"
                  "\"発走時刻\",\"R番号\",\"枠番\",\"馬番\",\"人気\",\"入線\",\"馬名\",\"単勝配当\",\"複勝配当\",\"騎手名\","
@@ -250,6 +259,7 @@ TEST(WinPlaceCsv, AnAbandonedWriterWritesNothing) {
         SetRace(s, c.raceId, runners);
         s.fixed.PredictedRank[2] = c.rank2;
         EXPECT_ANY_THROW(WriteWinPlaceCsvRank1(s)) << c.what;
+        test::FlushDayFiles(s);
         EXPECT_ANY_THROW(WriteWinBetCsv(s)) << c.what;
         EXPECT_EQ(s.keys.WinPlaceDayKey1, "") << c.what;
         EXPECT_EQ(s.keys.WinBetRaceKey, "") << c.what;

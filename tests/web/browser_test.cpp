@@ -2,6 +2,7 @@
 // runners as text and no element that a record or setting text brought in.
 #include "web/WebPages.h"
 #include "WebFixture.h"
+#include "support/DayFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,7 @@ TEST_F(Browser, ThePrintablePageShowsEveryRaceOfTheDay) {
     for (const char* id : {"2024060198030411", "2024060198030412"}) {
         HostileRace(s, id);
         AppendPrintableRacePage(s, Site());
+        test::FlushDayFiles(s);
     }
     std::string dom;
     Dom(dir / "hoshi_garnet_wp/20240601_bad-98_x_pdf.txt", dir, dom);

@@ -1,6 +1,7 @@
 // The two day files of the web writers: the block-markup file and the printable day page.
 #include "web/WebPages.h"
 #include "WebFixture.h"
+#include "support/DayFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ TEST(BlockMarkup, ATwoRaceDayComparedAsText) {
     first.pairs = {"0201"};
     SetRace(s, first, 1);
     AppendRaceBlockMarkup(s);
+    test::FlushDayFiles(s);
 
     RaceSpec second = first;
     second.raceId = "2024060106030402";
@@ -62,6 +64,7 @@ TEST(BlockMarkup, ATwoRaceDayComparedAsText) {
     second.trios = {"", "", "", "", "", "", "", "010203"};
     SetRace(s, second, 2);
     AppendRaceBlockMarkup(s);
+    test::FlushDayFiles(s);
 
     auto block = [](const std::string& heading, const std::string& pairs, const std::string& trios,
                     const std::vector<std::string>& rows) {
@@ -123,6 +126,7 @@ TEST(BlockMarkup, FinishFollowsRaceTwelveOnlyWhenAppended) {
         for (const auto& [id, runners] : c.races) {
             SetRace(s, Race(id, runners), row++);
             AppendRaceBlockMarkup(s);
+            test::FlushDayFiles(s);
         }
         const fs::path file = dir / "hoshi_garnet_wp/20240601-nakayama.txt";
         ASSERT_TRUE(fs::exists(file)) << c.what;
@@ -140,10 +144,13 @@ TEST(BlockMarkup, ADayMetAgainLaterKeepsItsEarlierRaces) {
     RunState s{AppFolder(dir.folder())};
     SetRace(s, Race("2024060106030401"), 1);
     AppendRaceBlockMarkup(s);
+    test::FlushDayFiles(s);
     SetRace(s, Race("2024060109030401"), 2);
     AppendRaceBlockMarkup(s);
+    test::FlushDayFiles(s);
     SetRace(s, Race("2024060106030402"), 3);
     AppendRaceBlockMarkup(s);
+    test::FlushDayFiles(s);
     const std::string nakayama = Slurp(dir / "hoshi_garnet_wp/20240601-nakayama.txt");
     EXPECT_EQ(Count(nakayama, "<!-- wp:heading -->"), 2u);
     EXPECT_NE(nakayama.find("<h2><strong>1R"), std::string::npos);
@@ -154,6 +161,7 @@ TEST(BlockMarkup, ADayMetAgainLaterKeepsItsEarlierRaces) {
     RunState next{AppFolder(dir.folder())};
     SetRace(next, Race("2024060106030403"), 1);
     AppendRaceBlockMarkup(next);
+    test::FlushDayFiles(next);
     EXPECT_EQ(Count(Slurp(dir / "hoshi_garnet_wp/20240601-nakayama.txt"), "<!-- wp:heading -->"), 1u);
 }
 
@@ -168,8 +176,10 @@ TEST(BlockMarkup, BlockCommentsStayBalancedWhateverTheNames) {
     r.track = ">";
     SetRace(s, r, 1);
     AppendRaceBlockMarkup(s);
+    test::FlushDayFiles(s);
     SetRace(s, Race("2024060106030402", 18), 2);
     AppendRaceBlockMarkup(s);
+    test::FlushDayFiles(s);
     const std::string text = Slurp(dir / "hoshi_garnet_wp/20240601-nakayama.txt");
 
     // Every comment is a whole line that opens or closes a block, and they nest.
@@ -215,6 +225,7 @@ TEST(PrintablePage, ItIsMadeOfThePredictionPagesLines) {
     for (int race = 3; race <= 12; ++race) {
         SetRace(s, Race("20240601060304" + std::string(race < 10 ? "0" : "") + std::to_string(race), n), race);
         AppendPrintableRacePage(s, site);
+        test::FlushDayFiles(s);
         // The prediction page of the same race, by its lines with the empty lines counted: the
         // head is page lines 1-5, 9 and 11-55; a section 56 to 106 + 10n (its runner table's
         // end); the foot "<!--// maincol-->" and its empty line, the 12 lines from
@@ -272,6 +283,7 @@ TEST(PrintablePage, HeadSectionsAndFoot) {
         for (const auto& [race, runners] : c.races) {
             SetRace(s, Race("20240601060304" + std::string(race < 10 ? "0" : "") + std::to_string(race), runners), race);
             AppendPrintableRacePage(s, {});
+            test::FlushDayFiles(s);
         }
         const std::string text = Slurp(PrintablePage(dir));
         EXPECT_EQ(Count(text, "<!DOCTYPE html>"), 1u) << c.what;
@@ -288,10 +300,13 @@ TEST(PrintablePage, EighteenRunnersGive180RowLinesAndADayMetAgainKeepsItsRaces) 
     RunState s{AppFolder(dir.folder())};
     SetRace(s, Race("2024060106030401", 18), 1);
     AppendPrintableRacePage(s, {});
+    test::FlushDayFiles(s);
     SetRace(s, Race("2024060109030401", 2), 2);
     AppendPrintableRacePage(s, {});
+    test::FlushDayFiles(s);
     SetRace(s, Race("2024060106030402", 18), 3);
     AppendPrintableRacePage(s, {});
+    test::FlushDayFiles(s);
     const std::string text = Slurp(PrintablePage(dir));
     EXPECT_EQ(PageLines(text).size(), 51u + 2u * (51u + 180u) + 16u);  // head, two sections, foot
     EXPECT_EQ(Count(text, "<!DOCTYPE html>"), 1u);

@@ -77,8 +77,7 @@ test::RaceSpec SpecOf(const synth::Week& week, const synth::Race& race) {
 }
 
 // The demo's week (gf-synthweek --size week --seed 1) through the three web writers in the
-// run's order, the day files gathered by the run's batch and written out now and then, as a
-// long run does.
+// run's order, the day files written out now and then, as a long run does.
 TEST(WellFormedPages, EveryPageOfTheDemoWeekReadsStrictly) {
     for (const synth::Phase phase : {synth::Phase::Card, synth::Phase::Results}) {
         for (const bool withSite : {false, true}) {
@@ -87,8 +86,6 @@ TEST(WellFormedPages, EveryPageOfTheDemoWeekReadsStrictly) {
             test::TempDir dir;
             RunState s{AppFolder(dir.folder())};
             s.race.CodeTable.LoadContent(synth::CodeTableContent());
-            DayFileBatch batch;
-            s.DayFiles = &batch;
             RaceWriterSet writers;
             AddWebWriters(writers, withSite ? test::MarkerSite() : WebSiteSettings{});
             int row = 0;
@@ -98,10 +95,10 @@ TEST(WellFormedPages, EveryPageOfTheDemoWeekReadsStrictly) {
                 writers.WriteRacePredictionPage(s);
                 writers.AppendPrintableRacePage(s);
                 if (row % 7 == 0) {
-                    EXPECT_TRUE(batch.Flush().empty());
+                    EXPECT_TRUE(s.DayFiles.Flush().empty());
                 }
             }
-            EXPECT_TRUE(batch.Flush().empty());
+            EXPECT_TRUE(s.DayFiles.Flush().empty());
 
             std::size_t pages = 0, dayPages = 0, blockFiles = 0;
             for (const char* folder : {"hoshi_garnet_yosou", "hoshi_garnet_wp"}) {
@@ -128,30 +125,26 @@ TEST(WellFormedPages, EveryPageOfTheDemoWeekReadsStrictly) {
     }
 }
 
-// The printable page ends with its foot after every race, written once however the run is cut
-// into batch writes; a run without a batch appends to the file itself.
+// The printable page ends with its foot after every race, written once however the run cuts its
+// writing out of the day files.
 TEST(WellFormedPages, ADayPageIsWholeWhateverItsNumberOfRaces) {
     const WebSiteSettings site = test::MarkerSite();
     for (const int races : {1, 3, 11, 12}) {
-        for (const int flushEvery : {0, 1, 2, 100}) {  // 0: no batch
+        for (const int flushEvery : {1, 2, 100}) {
             SCOPED_TRACE(std::to_string(races) + " races, flush every " + std::to_string(flushEvery));
             test::TempDir dir;
             RunState s{AppFolder(dir.folder())};
-            DayFileBatch batch;
-            if (flushEvery) s.DayFiles = &batch;
             for (int race = 1; race <= races; ++race) {
                 test::RaceSpec r;
                 r.raceId = "20240601060304" + test::TwoDigits(race);
                 r.horses = test::Field(4);
                 SetRace(s, r, race);
                 AppendPrintableRacePage(s, site);
-                if (flushEvery && race % flushEvery == 0) {
-                    EXPECT_TRUE(batch.Flush().empty());
+                if (race % flushEvery == 0) {
+                    EXPECT_TRUE(s.DayFiles.Flush().empty());
                 }
             }
-            if (flushEvery) {
-                EXPECT_TRUE(batch.Flush().empty());
-            }
+            EXPECT_TRUE(s.DayFiles.Flush().empty());
             const std::string text = Slurp(dir / "hoshi_garnet_wp/20240601_nakayama_pdf.txt");
             EXPECT_EQ(StrictHtmlFault(text), "");
             EXPECT_EQ(Count(text, "<table class=\"raceList\">"), static_cast<std::size_t>(races));
