@@ -275,9 +275,12 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
 // some file systems (ext4) flush it at its close and wait for its earlier writes when it is
 // emptied again, and deleting it would free its blocks, costs every rewritten file of a run
 // would pay. Only a regular file is written: a link at the name is not followed, a pipe not
-// waited on.
+// waited on. A file already there is opened without asking to create it, which spares the
+// folder's lock.
 void WriteFileParts(const std::filesystem::path& path, std::span<const std::string_view> parts) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+    constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), kFlags | O_CREAT, 0666);
     struct stat st;
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
