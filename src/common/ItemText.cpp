@@ -267,26 +267,38 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
 
 void AppendFileBytes(const std::filesystem::path& path, std::string_view bytes) { PutBytes(path, bytes, "ab"); }
 
-// Over the old bytes in place, then cut to the new length: emptying the file first would make
-// some file systems (ext4) flush it at its close and wait for its earlier writes when it is
-// emptied again, a cost every rewritten file of a run would pay.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
     WriteFileParts(path, std::span<const std::string_view>(&bytes, 1));
 }
 
+// Over the old bytes in place, then cut to the new length: emptying the file first would make
+// some file systems (ext4) flush it at its close and wait for its earlier writes when it is
+// emptied again, and deleting it would free its blocks, costs every rewritten file of a run
+// would pay. Only a regular file is written: a link at the name is not followed, a pipe not
+// waited on. A file already there is opened without asking to create it, which spares the
+// folder's lock.
 void WriteFileParts(const std::filesystem::path& path, std::span<const std::string_view> parts) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), kFlags | O_CREAT, 0666);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
     if (fd < 0) throw std::runtime_error("cannot open " + path.string() + " for writing");
+    // Parts that lie one after another in memory go as one piece.
     std::vector<iovec> pieces;
     std::size_t total = 0;
     for (std::string_view part : parts) {
         if (part.empty()) continue;
-        pieces.push_back({const_cast<char*>(part.data()), part.size()});
         total += part.size();
+        if (!pieces.empty() && static_cast<const char*>(pieces.back().iov_base) + pieces.back().iov_len == part.data())
+            pieces.back().iov_len += part.size();
+        else
+            pieces.push_back({const_cast<char*>(part.data()), part.size()});
     }
     bool ok = WritePieces(fd, pieces);
-    struct stat st;
-    if (ok) ok = ::fstat(fd, &st) == 0;
     if (ok && static_cast<std::uintmax_t>(st.st_size) > total) ok = ::ftruncate(fd, static_cast<off_t>(total)) == 0;
     if (::close(fd) != 0) ok = false;
     if (!ok) throw std::runtime_error("cannot write " + path.string());

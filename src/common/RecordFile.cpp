@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -149,32 +150,72 @@ void RecordFile::Write(std::size_t n, std::string_view record) {
         throw std::runtime_error("cannot write record " + std::to_string(n) + " of " + path_.string());
 }
 
-RecordFileSnapshot::RecordFileSnapshot(const std::filesystem::path& path, std::size_t recordLength)
-    : length_(recordLength) {
-    if (recordLength == 0) throw std::invalid_argument("record length 0 for " + path.string());
-    if (auto bytes = ReadFileBytes(path)) {
-        bytes_ = std::move(*bytes);
-        count_ = RecordFile::CountFor(bytes_.size(), length_);
-    } else {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(path, ec);
-        count_ = ec ? 0 : RecordFile::CountFor(size, length_);
-    }
-    if (bytes_.size() < count_ * length_) bytes_.resize(count_ * length_, ' ');
+RecordFileImage::RecordFileImage(std::size_t recordLength) : length_(recordLength) {
+    if (recordLength == 0) throw std::invalid_argument("record length 0");
 }
 
-std::string RecordFileSnapshot::Read(std::size_t n) const {
-    if (n == 0) throw std::invalid_argument("record number 0");
+RecordFileImage::RecordFileImage(const std::filesystem::path& path, std::size_t recordLength)
+    : RecordFileImage(recordLength) {
+    Load(path);
+}
+
+bool RecordFileImage::Load(const std::filesystem::path& path) {
+    path_ = path;
+    changed_ = false;
+    const auto bytes = ReadFileInto(path, bytes_);
+    size_ = bytes ? bytes->size() : 0;
+    std::error_code ec;
+    const std::uintmax_t length = bytes ? size_ : std::filesystem::file_size(path, ec);
+    count_ = ec ? 0 : RecordFile::CountFor(length, length_);
+    const std::size_t whole = count_ * length_;
+    if (bytes_.size() < whole) bytes_.resize(whole);
+    if (size_ < whole) std::memset(bytes_.data() + size_, ' ', whole - size_);
+    return bytes.has_value();
+}
+
+void RecordFileImage::MakeEmpty(const std::filesystem::path& path) {
+    path_ = path;
+    size_ = count_ = 0;
+    changed_ = true;
+}
+
+std::string RecordFileImage::Read(std::size_t n) const {
+    if (n == 0) throw std::invalid_argument("record number 0 in " + path_.string());
     // Bytes past the counted records are read as a record read reads them.
-    std::string record(Slice(bytes_, (n - 1) * length_, length_));
+    const std::string_view held(bytes_.data(), std::max(size_, count_ * length_));
+    std::string record(Slice(held, (n - 1) * length_, length_));
     record.resize(length_, ' ');
     return record;
 }
 
-std::string_view RecordFileSnapshot::View(std::size_t n) const {
+std::string_view RecordFileImage::View(std::size_t n) const {
     if (n == 0 || n > count_) throw std::out_of_range("record " + std::to_string(n) + " of " + std::to_string(count_));
     return std::string_view(bytes_).substr((n - 1) * length_, length_);
 }
+
+std::span<char> RecordFileImage::Record(std::size_t n) {
+    if (n == 0) throw std::invalid_argument("record number 0 in " + path_.string());
+    const std::size_t at = (n - 1) * length_, end = at + length_;
+    if (size_ < end) {
+        if (bytes_.size() < end) bytes_.resize(end);
+        if (size_ < at) std::memset(bytes_.data() + size_, '\0', at - size_);
+        const std::size_t from = std::max(size_, at);
+        std::memset(bytes_.data() + from, ' ', end - from);
+        size_ = end;
+        count_ = n;
+    }
+    changed_ = true;
+    return {bytes_.data() + at, length_};
+}
+
+void RecordFileImage::Write(std::size_t n, std::string_view record) {
+    const std::span<char> to = Record(n);
+    const std::string_view cut = record.substr(0, length_);
+    std::memcpy(to.data(), cut.data(), cut.size());
+    std::memset(to.data() + cut.size(), ' ', length_ - cut.size());
+}
+
+void RecordFileImage::Save() const { WriteFileBytes(path_, Bytes()); }
 
 std::size_t RecordFile::Append(std::string_view record) {
     std::size_t n = Count() + 1;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -57,25 +58,52 @@ private:
     std::uintmax_t pendingAt_ = 0;  // the file position of pending_
 };
 
-// A record file read whole, for a job that reads many of its records: the records are those
-// RecordFile::Read gives (count = length / record length, halves to even; a short last record
-// padded with blanks; a file that cannot be read, blanks), without a read per record.
-class RecordFileSnapshot {
+// A record file read whole into one buffer, for a job that reads or changes many of its
+// records: the records are those RecordFile::Read gives (count = length / record length, halves
+// to even; a short last record padded with blanks; a file that cannot be read, blanks), a record
+// changed in place is saved as RecordFile::Write leaves it (a record past the end after zero
+// bytes, a record not changed as it was), and the file is saved over its old bytes in one write.
+// An image loaded file after file keeps its buffer.
+class RecordFileImage {
 public:
-    RecordFileSnapshot(const std::filesystem::path& path, std::size_t recordLength);
+    // An image of an empty file (nothing read).
+    explicit RecordFileImage(std::size_t recordLength);
+    RecordFileImage(const std::filesystem::path& path, std::size_t recordLength);
 
+    // Reads the file, in place of what the image held; false when it cannot be read (a missing
+    // file has no records, another counts its records by its length, all blanks).
+    bool Load(const std::filesystem::path& path);
+
+    const std::filesystem::path& Path() const { return path_; }
     std::size_t Count() const { return count_; }
     std::size_t RecordLength() const { return length_; }
-    // Record n (from 1): the bytes there, padded with blanks (past the end all blanks). Throws
+    // Record n (from 1) as RecordFile::Read gives it (past the end all blanks). Throws
     // std::invalid_argument for n = 0.
     std::string Read(std::size_t n) const;
-    // Record n (1..Count()) as a view into the snapshot.
+    // Record n (1..Count()) as a view into the image.
     std::string_view View(std::size_t n) const;
+    // Record n (from 1) to change in place: its bytes as Read gives them, the file made at least
+    // that long (zero bytes before it where the file ended earlier).
+    std::span<char> Record(std::size_t n);
+    // Record n cut or padded with blanks to the record length, as RecordFile::Write puts it.
+    void Write(std::size_t n, std::string_view record);
+    // Whether a record was changed since the image was loaded.
+    bool Changed() const { return changed_; }
+    // The file's bytes as they now stand.
+    std::string_view Bytes() const { return std::string_view(bytes_.data(), size_); }
+    // Makes the image that of an empty file at `path`, not read and to be saved as made anew.
+    void MakeEmpty(const std::filesystem::path& path);
+    // Writes the file over its old bytes at Path() (WriteFileBytes).
+    void Save() const;
 
 private:
+    std::filesystem::path path_;
     std::size_t length_;
     std::size_t count_ = 0;
-    std::string bytes_;  // the file's bytes, padded with blanks to Count() whole records
+    std::size_t size_ = 0;  // the file's length
+    bool changed_ = false;
+    // The file's bytes, then blanks to Count() whole records; longer when kept from a longer file.
+    std::string bytes_;
 };
 
 }  // namespace gf

@@ -70,7 +70,7 @@ WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder
     std::unordered_set<std::string> paidRaces;
     if (result.resultsWeek) {
         // The week's race keys in payout order, a race delivered twice listed twice.
-        const RecordFileSnapshot payouts(folder / kWeekPayouts.name, kWeekPayouts.recordLength);
+        const RecordFileImage payouts(folder / kWeekPayouts.name, kWeekPayouts.recordLength);
         const std::size_t count = payouts.Count();
         std::string lines;
         for (std::size_t n = 1; n <= count; ++n) {
@@ -83,7 +83,7 @@ WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder
     }
 
     // Read whole, written back record by record where a race is fixed.
-    const RecordFileSnapshot read(folder / kRaceDetails.name, kRaceDetails.recordLength);
+    const RecordFileImage read(folder / kRaceDetails.name, kRaceDetails.recordLength);
     RecordFile races(folder / kRaceDetails.name, kRaceDetails.recordLength);
     const std::size_t m = read.Count();
     for (std::size_t i = 1; i <= m; ++i) {

@@ -24,27 +24,6 @@ namespace {
 
 constexpr std::size_t kFoalSearchSpan = 21;  // the dam's first link record and the next 20
 
-// Every record of a fixed-length record file, a short last one padded with blanks; a missing
-// file gives none. The records are views into the file's bytes, which the object keeps.
-class FileRecords {
-public:
-    FileRecords(const std::filesystem::path& path, std::size_t length) {
-        bytes_ = ReadFileBytes(path).value_or("");
-        const std::size_t count = RecordFile::CountFor(bytes_.size(), length);
-        if (bytes_.size() < count * length) bytes_.resize(count * length, ' ');
-        records_.reserve(count);
-        for (std::size_t n = 0; n < count; ++n) records_.push_back(std::string_view(bytes_).substr(n * length, length));
-    }
-    FileRecords(const FileRecords&) = delete;
-    FileRecords& operator=(const FileRecords&) = delete;
-
-    const std::vector<std::string_view>& Records() const { return records_; }
-
-private:
-    std::string bytes_;
-    std::vector<std::string_view> records_;
-};
-
 // Records by key: a later record with the same key replaces an earlier one (last match wins).
 // One flat array of slots, each holding its key (short keys stay inside the string): a lookup,
 // made for every run, touches one slot rather than a bucket and a node.
@@ -112,11 +91,10 @@ public:
     void LoadHorseMasters() {
         const RecordLayout& um = HorseMasterRecordLayout();
         const StatisticsTable links = StatisticsTable::Load(folder_, StatisticsFile::FoalLinks);
-        const std::vector<std::string_view>& records = masterFile_.Records();
-        const std::size_t count = records.size();
+        const std::size_t count = masterFile_.Count();
         masters_.reserve(count);
         for (std::size_t i = 1; i <= count; ++i) {
-            const std::string_view record = records[i - 1];
+            const std::string_view record = masterFile_.View(i);
             const std::string_view sireNumber = um.Get(record, "Pedigree.BreedingNumber", 0);
             const std::string_view sireName = um.Get(record, "Pedigree.AncestorName", 0);
             host_.SetText(kExpandedStatusBox, std::to_string(i) + " " +
@@ -133,23 +111,20 @@ public:
     void LoadJockeys() {
         const RecordLayout& ks = JockeyMasterRecordLayout();
         // The shipped file comes second, so its values win for a jockey in both.
-        for (const FileRecords* file : {&weeklyJockeys_, &shippedJockeys_})
-            for (const std::string_view record : file->Records()) jockeys_.Add(record, std::string(ks.Get(record, "JockeyCode")));
+        for (const RecordFileImage* file : {&weeklyJockeys_, &shippedJockeys_})
+            for (std::size_t n = 1; n <= file->Count(); ++n)
+                jockeys_.Add(file->View(n), std::string(ks.Get(file->View(n), "JockeyCode")));
     }
 
     void LoadRaces() {
-        for (const std::string_view record : raceFile_.Records()) races_.Add(record, RaceKeyText(record));
+        for (std::size_t n = 1; n <= raceFile_.Count(); ++n) races_.Add(raceFile_.View(n), RaceKeyText(raceFile_.View(n)));
     }
 
-    // The horse's run file is read in one go; a record of it is what a record read would give
-    // (a short last record padded with blanks; an unreadable file, blanks).
+    // The horse's run file is read in one go, into a buffer kept from horse to horse.
     std::optional<std::vector<std::string>> Horse(const PedigreeNumber& horse) {
         try {
-            const std::filesystem::path path = folder_ / HorseRunFileName(horse.str());
-            std::string bytes = ReadFileBytes(path).value_or("");
-            std::error_code ec;
-            const auto size = bytes.empty() ? std::filesystem::file_size(path, ec) : bytes.size();
-            const std::size_t n = ec ? 0 : RecordFile::CountFor(size, kHorseRunFileRecordLength);
+            runFile_.Load(folder_ / HorseRunFileName(horse.str()));
+            const std::size_t n = runFile_.Count();
             if (n == 0) return std::nullopt;
             ++result_.horses;
             const HorseMasterRow* master = nullptr;
@@ -158,14 +133,8 @@ public:
             static const FieldSpec& jockeyCode = HorseRunRecordLayout().Find("JockeyCode");
             std::vector<std::string> records;
             records.reserve(n);
-            std::string padded;  // a short last record, with its blanks
             for (std::size_t r = 1; r <= n; ++r) {
-                std::string_view run = Slice(bytes, (r - 1) * kHorseRunFileRecordLength, kHorseRunFileRecordLength);
-                if (run.size() < kHorseRunFileRecordLength) {
-                    padded.assign(run);
-                    padded.resize(kHorseRunFileRecordLength, ' ');
-                    run = padded;
-                }
+                const std::string_view run = runFile_.View(r);
                 const std::string_view* race = races_.Find(RaceKeyText(run));
                 // The jockey is looked up only for a run whose race was found.
                 const std::string_view* jockey =
@@ -187,7 +156,7 @@ public:
     }
 
     void Finish() {
-        if (temporary_) WriteFileBytes(folder_ / kTemporaryFile, *temporary_);
+        if (temporary_) temporary_->Save();
     }
 
     BuildResult& Result() { return result_; }
@@ -210,11 +179,8 @@ private:
         if (!(*last < *before)) return;
         // The kept records also go over the start of TEMPORARY, which is left in place: its
         // bytes are gathered here and written once by Finish().
-        if (!temporary_) temporary_ = ReadFileBytes(folder_ / kTemporaryFile).value_or("");
-        const std::size_t length = (m - 1) * kExpandedRecordLength;
-        if (temporary_->size() < length) temporary_->resize(length);
-        for (std::size_t k = 0; k + 1 < m; ++k)
-            temporary_->replace(k * kExpandedRecordLength, kExpandedRecordLength, records[k]);
+        if (!temporary_) temporary_.emplace(folder_ / kTemporaryFile, kExpandedRecordLength);
+        for (std::size_t k = 0; k + 1 < m; ++k) temporary_->Write(k + 1, records[k]);
         records.pop_back();
         ++result_.removed;
     }
@@ -225,12 +191,13 @@ private:
 
     Host& host_;
     const AppFolder& folder_;
-    const FileRecords masterFile_, weeklyJockeys_, shippedJockeys_, raceFile_;
+    const RecordFileImage masterFile_, weeklyJockeys_, shippedJockeys_, raceFile_;
+    RecordFileImage runFile_{kHorseRunFileRecordLength};  // the horse's run file
     std::vector<HorseMasterRow> masters_;
     std::unordered_map<std::string, std::size_t> masterIndex_;
     LastMatchTable jockeys_;
     LastMatchTable races_;
-    std::optional<std::string> temporary_;
+    std::optional<RecordFileImage> temporary_;
     BuildResult result_;
 };
 

@@ -4,6 +4,7 @@
 #include "common/ItemText.h"
 #include "common/Numbers.h"
 #include "common/OpenFolder.h"
+#include "common/RecordFile.h"
 #include "common/StoreFiles.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "expanded/StatisticsFiles.h"
@@ -60,10 +61,9 @@ void CutWorkingCopy(const AppFolder& folder, StatisticsFile from, StatisticsFile
 
 // The records a horse's file holds (as ⑤ wrote it earlier in the same run).
 std::vector<std::string> ReadWrittenRecords(const std::filesystem::path& path) {
+    const RecordFileImage file(path, kExpandedRecordLength);
     std::vector<std::string> records;
-    const std::string bytes = ReadFileBytes(path).value_or("");
-    for (std::size_t at = 0; at + kExpandedRecordLength <= bytes.size(); at += kExpandedRecordLength)
-        records.emplace_back(bytes, at, kExpandedRecordLength);
+    for (std::size_t n = 1; n <= file.Count(); ++n) records.emplace_back(file.View(n));
     return records;
 }
 

@@ -138,7 +138,7 @@ std::size_t WriteWorkingCopy(const AppFolder& folder, StatisticsFile from, Stati
     for (const auto& k : keys) ++listed[k];
 
     // The source is read whole; the copies are consecutive records, written in large pieces.
-    const RecordFileSnapshot in(StatisticsFilePath(folder, from), source.recordLength);
+    const RecordFileImage in(StatisticsFilePath(folder, from), source.recordLength);
     const std::size_t count = in.Count();
     if (count == 0) return 0;
     RecordFile out(StatisticsFilePath(folder, to), target.recordLength);

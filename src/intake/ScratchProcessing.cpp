@@ -37,14 +37,11 @@ std::string_view CategoryOf(std::string_view record) { return RaceDetailRecordLa
 std::vector<std::string> LoadRecords(const fs::path& path, std::size_t length) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return {};
-    const auto bytes = ReadFileBytes(path);
-    if (!bytes) throw std::runtime_error("cannot read " + path.string());
-    const std::size_t n = RecordFile::CountFor(bytes->size(), length);
-    std::vector<std::string> records(n);
-    for (std::size_t p = 0; p < n; ++p) {
-        records[p] = std::string(Slice(*bytes, p * length, length));
-        records[p].resize(length, ' ');
-    }
+    RecordFileImage file(length);
+    if (!file.Load(path)) throw std::runtime_error("cannot read " + path.string());
+    std::vector<std::string> records;
+    records.reserve(file.Count());
+    for (std::size_t n = 1; n <= file.Count(); ++n) records.emplace_back(file.View(n));
     return records;
 }
 

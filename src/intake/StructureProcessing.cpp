@@ -5,7 +5,6 @@
 #include "common/JvRecords.h"
 #include "common/Keys.h"
 #include "common/Numbers.h"
-#include "common/OpenFolder.h"
 #include "common/RecordFile.h"
 #include "common/StoreFiles.h"
 #include "common/TextMap.h"
@@ -13,20 +12,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <initializer_list>
-#include <memory>
 #include <string_view>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
 
 namespace gf {
 
@@ -155,148 +147,13 @@ void RemoveFile(const fs::path& path) {
     if (ec) throw std::runtime_error("cannot delete " + path.string() + ": " + ec.message());
 }
 
-// Reads a whole file into `bytes` without first filling it: one size check and reads to the end
-// (a file that grows meanwhile is read on). False when it cannot be opened or read.
-bool ReadWhole(const fs::path& path, std::unique_ptr<char[]>& bytes, std::size_t& size) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    std::size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
-    bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    size = 0;
-    for (;;) {
-        if (size == capacity) {
-            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
-            std::copy(bytes.get(), bytes.get() + size, larger.get());
-            bytes = std::move(larger);
-            capacity *= 2;
-        }
-        const ssize_t n = ::read(fd, bytes.get() + size, capacity - size);
-        if (n > 0) {
-            size += static_cast<std::size_t>(n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ::close(fd);
-            return false;
-        }
-    }
-    ::close(fd);
-    return true;
-}
-
-// Every record of a file, numbered from 1 (position 0 empty), read in one go; a last partial
-// record is padded with blanks. A missing file is not made: it cannot be read. The records are
-// views into the file's bytes, which the object keeps.
-class FileRecords {
-public:
-    FileRecords(const fs::path& path, std::size_t length) {
-        std::size_t size = 0;
-        if (!ReadWhole(path, bytes_, size)) throw std::runtime_error("cannot read " + path.string());
-        const std::size_t n = RecordFile::CountFor(size, length);
-        if (size < n * length) {
-            auto padded = std::make_unique_for_overwrite<char[]>(n * length);
-            std::copy(bytes_.get(), bytes_.get() + size, padded.get());
-            std::fill(padded.get() + size, padded.get() + n * length, ' ');
-            bytes_ = std::move(padded);
-        }
-        records_.resize(n + 1);
-        for (std::size_t p = 1; p <= n; ++p) records_[p] = std::string_view(bytes_.get() + (p - 1) * length, length);
-    }
-    FileRecords(const FileRecords&) = delete;
-    FileRecords& operator=(const FileRecords&) = delete;
-
-    std::size_t size() const { return records_.size(); }
-    std::string_view operator[](std::size_t p) const { return records_[p]; }
-    const std::vector<std::string_view>& Views() const { return records_; }
-
-private:
-    std::unique_ptr<char[]> bytes_;
-    std::vector<std::string_view> records_;
-};
-
-// The bytes of a file as pieces lying in memory, adjacent pieces joined: records are written
-// from where they were read, without first copying them into one buffer.
-class Pieces {
-public:
-    void Add(std::string_view bytes) {
-        if (bytes.empty()) return;
-        size_ += bytes.size();
-        if (!pieces_.empty()) {
-            iovec& last = pieces_.back();
-            if (static_cast<const char*>(last.iov_base) + last.iov_len == bytes.data()) {
-                last.iov_len += bytes.size();
-                return;
-            }
-        }
-        pieces_.push_back({const_cast<char*>(bytes.data()), bytes.size()});
-    }
-    void Clear() {
-        pieces_.clear();
-        size_ = 0;
-    }
-    std::size_t size() const { return size_; }
-
-    // The pieces as views, in order.
-    std::vector<std::string_view> Views() const {
-        std::vector<std::string_view> views;
-        for (const iovec& piece : pieces_) views.emplace_back(static_cast<const char*>(piece.iov_base), piece.iov_len);
-        return views;
-    }
-
-    // Writes every piece at the file's position; false on a failure.
-    bool WriteTo(int fd) const { return WritePieces(fd, pieces_); }
-
-private:
-    std::vector<iovec> pieces_;
-    std::size_t size_ = 0;
-};
-
-// Opens an existing regular file for writing in place, its status in `st`; -1 when there is no
-// such file or the name is of another kind (a link is not followed, nor a pipe waited on).
-// `name` is relative to the folder open as `dir`, or a path when `dir` is AT_FDCWD.
-int OpenRegularForWriting(int dir, const char* name, struct stat& st) {
-    const int fd = ::openat(dir, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = EEXIST;
-        return -1;
-    }
-    return fd;
-}
-
-// Writes bytes over the start of a file (made when missing) and, when `cut`, ends the file there.
-// Unlike deleting and creating the file anew this frees no disk blocks when the length stays
-// the same, which keeps a repeated run from paying for the release of every old run file; a
-// file already no longer than the bytes is not cut. Anything else of that name (a link, a
-// folder, a read-only file) is deleted and a new file made. `name`, when given, is the file's
-// name in the folder open as `dir`, which spares the walk along the whole path.
-void WriteOver(const fs::path& path, const Pieces& bytes, bool cut, int dir = AT_FDCWD, const char* name = nullptr) {
-    struct stat st;
-    const char* at = name ? name : path.c_str();
-    int fd = OpenRegularForWriting(dir, at, st);
-    if (fd < 0 && errno == ENOENT) {
-        fd = ::openat(dir, at, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        st.st_size = 0;
-    }
-    if (fd < 0) {
-        std::error_code ec;
-        const auto status = fs::symlink_status(path, ec);
-        if (fs::exists(status) && !fs::is_regular_file(status)) RemoveFile(path);
-        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0 && fs::exists(status)) {
-            RemoveFile(path);  // say a read-only file: replaced, as before
-        }
-        if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) throw std::runtime_error("cannot open " + path.string() + " for writing");
-        if (::fstat(fd, &st) != 0) st.st_size = 0;
-    }
-    bool ok = bytes.WriteTo(fd);
-    if (ok && cut && static_cast<std::uintmax_t>(st.st_size) > bytes.size())
-        ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (!ok) throw std::runtime_error("cannot write " + path.string());
+// Every record of a file read whole into `file`, numbered from 1 (position 0 empty), as views
+// into it. A file that cannot be read (a missing one is not made) fails the step.
+std::vector<std::string_view> ReadRecords(RecordFileImage& file, const fs::path& path) {
+    if (!file.Load(path)) throw std::runtime_error("cannot read " + path.string());
+    std::vector<std::string_view> records(file.Count() + 1);
+    for (std::size_t n = 1; n <= file.Count(); ++n) records[n] = file.View(n);
+    return records;
 }
 
 // Keys 1..N of the records (position 0 empty), as views into one buffer the object keeps.
@@ -324,13 +181,13 @@ private:
     std::vector<std::string_view> keys_;
 };
 
-// Makes each file hold exactly the kept records, numbered from 1 (`pieces` is the buffer of
-// the write, reused).
+// Makes each file hold exactly the kept records, numbered from 1 (`parts` is the buffer of the
+// write, reused).
 std::size_t WriteKept(const std::vector<std::string_view>& records, const std::vector<long>& kept,
-                      std::initializer_list<fs::path> outputs, Pieces& pieces) {
-    pieces.Clear();
-    for (long r : kept) pieces.Add(records[static_cast<std::size_t>(r)]);
-    for (const fs::path& out : outputs) WriteOver(out, pieces, true);
+                      std::initializer_list<fs::path> outputs, std::vector<std::string_view>& parts) {
+    parts.clear();
+    for (long r : kept) parts.push_back(records[static_cast<std::size_t>(r)]);
+    for (const fs::path& out : outputs) WriteFileParts(out, parts);
     return kept.size();
 }
 
@@ -416,10 +273,11 @@ private:
 
     // The sorted race files: every race record, whatever its data category, one per key.
     void Races() {
-        const FileRecords records(At(kWeekRaceDetails.name), kWeekRaceDetails.recordLength);
-        Keys keys(records.Views(), RaceSortKey());
-        result_.raceRecords = WriteKept(records.Views(), keys.SortAndKeepLast(),
-                                        {At(kRaceDetails.name), At(kRaceDetailsAll.name)}, pieces_);
+        RecordFileImage file(kWeekRaceDetails.recordLength);
+        const std::vector<std::string_view> records = ReadRecords(file, At(kWeekRaceDetails.name));
+        Keys keys(records, RaceSortKey());
+        result_.raceRecords = WriteKept(records, keys.SortAndKeepLast(), {At(kRaceDetails.name), At(kRaceDetailsAll.name)},
+                                        parts_);
     }
 
     // Entries out: the entry-list runs (data category "1") leave SETHISWEEKN.dat. The remaining
@@ -428,17 +286,9 @@ private:
     // went through, goes as before. The runs stay in memory for the sorted run files.
     void StripEntries() {
         const fs::path weekly = At(kWeekHorseRuns.name);
-        auto records = std::make_unique<FileRecords>(weekly, kWeekHorseRuns.recordLength);
-        std::vector<std::string_view> runs{std::string_view()};
-        runs.reserve(records->size());
-        pieces_.Clear();
-        for (std::size_t p = 1; p < records->size(); ++p) {
-            if (RunCategory()((*records)[p]) == "1") continue;
-            runs.push_back((*records)[p]);
-            pieces_.Add((*records)[p]);
-        }
-        ReplaceFileWhole(weekly, pieces_.Views());
-        weeklyRecords_ = std::move(records);
+        std::vector<std::string_view> runs = ReadRecords(weeklyFile_, weekly);
+        std::erase_if(runs, [](std::string_view run) { return !run.empty() && RunCategory()(run) == "1"; });
+        ReplaceFileWhole(weekly, std::span(runs).subspan(1));
         weeklyRuns_ = std::move(runs);
         RemoveFile(At("TEMPORARY"));
     }
@@ -446,32 +296,27 @@ private:
     // The sorted run files: the remaining runs, one per key. They are those the entries step
     // left in memory, or when it failed those of the weekly file.
     void Runs() {
-        std::unique_ptr<FileRecords> read;
-        if (!weeklyRecords_) read = std::make_unique<FileRecords>(At(kWeekHorseRuns.name), kWeekHorseRuns.recordLength);
-        const std::vector<std::string_view>& records = read ? read->Views() : std::as_const(weeklyRuns_);
-        Keys keys(records, RunnerSortKey());
+        if (weeklyRuns_.empty()) weeklyRuns_ = ReadRecords(weeklyFile_, At(kWeekHorseRuns.name));
+        Keys keys(weeklyRuns_, RunnerSortKey());
         const std::vector<long> kept = keys.SortAndKeepLast();
-        pieces_.Clear();
-        for (long r : kept) pieces_.Add(records[static_cast<std::size_t>(r)]);
-        WriteOver(At(kHorseRuns.name), pieces_, true);
+        WriteKept(weeklyRuns_, kept, {At(kHorseRuns.name)}, parts_);
         // SETHISWEEKNNEW.dat now holds these runs: the run files take them from memory.
-        if (read) weeklyRecords_ = std::move(read);
         sortedRuns_.assign(1, std::string_view());
-        for (long r : kept) sortedRuns_.push_back(records[static_cast<std::size_t>(r)]);
-        haveSortedRuns_ = true;
-        WriteOver(At(kHorseRunsAll.name), pieces_, true);
+        sortedRuns_.insert(sortedRuns_.end(), parts_.begin(), parts_.end());
+        WriteFileParts(At(kHorseRunsAll.name), parts_);
         result_.runRecords = kept.size();
     }
 
     // The horse masters: one master per horse with the horse list, and the dam list.
     void Masters() {
-        const FileRecords records(At(kWeekHorseMasters.name), kWeekHorseMasters.recordLength);
-        Keys horseKeys(records.Views(), MasterPedigree());
-        Keys damKeys(records.Views(), DamBreedingNumber());
+        RecordFileImage file(kWeekHorseMasters.recordLength);
+        const std::vector<std::string_view> records = ReadRecords(file, At(kWeekHorseMasters.name));
+        Keys horseKeys(records, MasterPedigree());
+        Keys damKeys(records, DamBreedingNumber());
 
         auto kept = horseKeys.SortAndKeepLast();
         Step(kHorseMasters.name, [&] {
-            result_.horseRecords = WriteKept(records.Views(), kept, {At(kHorseMasters.name)}, pieces_);
+            result_.horseRecords = WriteKept(records, kept, {At(kHorseMasters.name)}, parts_);
         });
         Step(kHorseList.name, [&] {
             std::string list;
@@ -528,9 +373,9 @@ private:
             horses.push_back({std::move(number), {}});
         }
 
-        std::unique_ptr<FileRecords> read;
-        if (!haveSortedRuns_) read = std::make_unique<FileRecords>(At(kHorseRuns.name), kHorseRuns.recordLength);
-        const std::vector<std::string_view>& runs = read ? read->Views() : std::as_const(sortedRuns_);
+        RecordFileImage file(kHorseRuns.recordLength);
+        const std::vector<std::string_view> runs =
+            sortedRuns_.empty() ? ReadRecords(file, At(kHorseRuns.name)) : std::move(sortedRuns_);
         const FieldSpec& pedigree = HorseRunRecordLayout().Find("PedigreeNumber");
         for (std::size_t r = 1; r < runs.size(); ++r) {
             host_.PumpEvents();
@@ -539,17 +384,11 @@ private:
             horses[found->second].Place(runs[r]);
         }
 
-        const OpenFolder folder(At(kHorseRunFolder));
-        std::string name;
         for (const Horse& horse : horses) {
-            pieces_.Clear();
-            for (const auto& run : horse.runs) pieces_.Add(run.first);
-            name = horse.number + ".dat";
+            parts_.clear();
+            for (const auto& run : horse.runs) parts_.push_back(run.first);
             try {
-                if (folder.fd >= 0)
-                    WriteOver(At(HorseRunFileName(horse.number)), pieces_, true, folder.fd, name.c_str());
-                else
-                    WriteOver(At(HorseRunFileName(horse.number)), pieces_, true);
+                WriteFileParts(At(HorseRunFileName(horse.number)), parts_);
                 ++result_.horseRunFiles;
             } catch (const std::exception& e) {
                 Fail(e.what());
@@ -574,13 +413,12 @@ private:
     const AppFolder& folder_;
     const StructureOptions& options_;
     StructureResult result_;
-    Pieces pieces_;  // the pieces of the file being written
-    // The weekly runs read by the entries step (or, when it failed, by the run step), the runs
-    // it kept (records 1..N) and the sorted runs of SETHISWEEKNNEW.dat, all views into them.
-    std::unique_ptr<FileRecords> weeklyRecords_;
+    std::vector<std::string_view> parts_;  // the records of the file being written
+    // The weekly runs, read by the entries step (or, when it failed, by the run step); the runs
+    // it kept (records 1..N) and the sorted runs of SETHISWEEKNNEW.dat, views into them.
+    RecordFileImage weeklyFile_{kWeekHorseRuns.recordLength};
     std::vector<std::string_view> weeklyRuns_;
     std::vector<std::string_view> sortedRuns_;
-    bool haveSortedRuns_ = false;
 };
 
 }  // namespace

@@ -177,7 +177,7 @@ namespace {
 
 // Card mode: the races of data categories "2".."6" of the race-detail file; a race met again
 // takes its later record but keeps its first place.
-void ListCardRaces(RunState& state, RaceListReport& report, const RecordFileSnapshot& raFile, ListWriter& out) {
+void ListCardRaces(RunState& state, RaceListReport& report, const RecordFileImage& raFile, ListWriter& out) {
     auto& race = state.race;
     auto& buffers = state.buffers;
     std::vector<std::string> keys;
@@ -218,7 +218,7 @@ void ListCardRaces(RunState& state, RaceListReport& report, const RecordFileSnap
 
 // Results mode: the races of the payout file in its order, each with its header row from the
 // last race-detail record of the same race.
-void ListResultsRaces(RunState& state, RaceListReport& report, const RecordFileSnapshot& raFile, ListWriter& out) {
+void ListResultsRaces(RunState& state, RaceListReport& report, const RecordFileImage& raFile, ListWriter& out) {
     auto& race = state.race;
     auto& buffers = state.buffers;
     race.PayoutRecordOfRow.assign(1, 0);
@@ -259,7 +259,7 @@ void ListResultsRaces(RunState& state, RaceListReport& report, const RecordFileS
 
 // Why a run lists no race: the file it lists from holds none, or (card mode) no race detail is
 // of a data category the card lists, "2" to "6" (the categories met are counted).
-std::string WhyNothingListed(bool resultsMode, const RecordFileSnapshot& raFile) {
+std::string WhyNothingListed(bool resultsMode, const RecordFileImage& raFile) {
     std::string text = "今週のレースを1件も一覧にできませんでした。";
     if (resultsMode) return text + std::string(kWeekPayouts.name) + " に払戻のレコードがありません。";
     if (raFile.Count() == 0) return text + std::string(kRaceDetails.name) + " にレース詳細のレコードがありません。";
@@ -295,7 +295,7 @@ RaceListReport ListRaces(RunState& state, bool makeRunnerFiles) {
         report.codeTableProblem = "JRACODE/CodeTable.csv: " + race.CodeTable.Problem();
 
     // The mode: the last race-detail record alone decides.
-    const RecordFileSnapshot raFile(state.Folder / kRaceDetails.name, kRaceDetails.recordLength);
+    const RecordFileImage raFile(state.Folder / kRaceDetails.name, kRaceDetails.recordLength);
     const std::size_t raCount = raFile.Count();
     race.ResultsFinal = 0;
     if (raCount > 0) {

@@ -115,7 +115,7 @@ class RaceRanker {
 public:
     // `startedScores`: the score files this loop has written so far (by RaceKey); the first
     // rows of a race writes its file, later ones append. nullptr: always append.
-    RaceRanker(RunState& state, Host& host, RaceLoopReport& report, const RaceKey& key, std::string_view raceFile,
+    RaceRanker(RunState& state, Host& host, RaceLoopReport& report, const RaceKey& key, const RecordFileImage& raceFile,
                std::set<std::string>* startedScores)
         : s_(state), host_(host), report_(report), key_(key), raceFile_(raceFile), startedScores_(startedScores) {}
 
@@ -142,7 +142,7 @@ private:
     Host& host_;
     RaceLoopReport& report_;
     const RaceKey& key_;
-    std::string_view raceFile_;  // the bytes of RACE/<RaceKey>.dat
+    const RecordFileImage& raceFile_;  // RACE/<RaceKey>.dat
     std::set<std::string>* startedScores_;
     std::string scoreLines_;  // the race's lines of the score file
     SortedScoreTexts trioScores_;  // the sorted trio scores of both trio sorted files
@@ -361,19 +361,16 @@ void RaceRanker::Run(int runnerCount) {
     const std::size_t n = static_cast<std::size_t>(runnerCount);
     scoreLines_.reserve((n + n * n / 2 + n * n * n / 6) * 72);
 
-    // The runners, one record of the race file each (a short last one padded with blanks).
-    // RunnerBuffer ends holding the last, as reading them in turn leaves it.
+    // The runners, one record of the race file each. RunnerBuffer ends holding the last, as
+    // reading them in turn leaves it.
     for (int h = 1; h <= runnerCount; ++h) {
-        const std::string_view record =
-            Slice(raceFile_, static_cast<std::size_t>(h - 1) * RaceRunnerRecordLength, RaceRunnerRecordLength);
-        if (h < runnerCount && record.size() == RaceRunnerRecordLength) {
+        const std::string_view record = raceFile_.View(static_cast<std::size_t>(h));
+        if (h < runnerCount) {
             FillRunner(h, record);
             continue;
         }
-        std::string& buffer = s_.buffers.RunnerBuffer;
-        buffer.assign(record);
-        buffer.resize(RaceRunnerRecordLength, ' ');
-        FillRunner(h, buffer);
+        s_.buffers.RunnerBuffer.assign(record);
+        FillRunner(h, s_.buffers.RunnerBuffer);
     }
 
     Spread();
@@ -417,9 +414,9 @@ void MakeFolders(const AppFolder& app) {
 
 namespace {
 
-// `raceFileBuffer` holds the bytes of the race file, kept from race to race.
+// `raceFile` holds the race file, kept from race to race.
 bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::string>* startedScores,
-             std::string& raceFileBuffer) {
+             RecordFileImage& raceFile) {
     const std::string& keyText = state.CurrentRaceKey();
     const auto key = RaceKey::From(keyText);
     if (!key) {
@@ -428,9 +425,8 @@ bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::
         return false;
     }
     // The race file is read once: its record count and then its runners.
-    const std::string_view raceFile =
-        ReadFileInto(RaceRunnerFilePath(state.Folder, *key), raceFileBuffer).value_or(std::string_view());
-    const std::size_t records = RecordFile::CountFor(raceFile.size(), RaceRunnerRecordLength);
+    raceFile.Load(RaceRunnerFilePath(state.Folder, *key));
+    const std::size_t records = raceFile.Count();
     if (records > static_cast<std::size_t>(kMostRunners)) {
         report.problems.Add(RaceLoopReport::kSkippedRace, "race " + key->str() + ": " + std::to_string(records) + " runner records, more than " +
                        std::to_string(kMostRunners));
@@ -445,8 +441,8 @@ bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::
 }  // namespace
 
 bool RankRace(RunState& state, Host& host, RaceLoopReport& report) {
-    std::string raceFileBuffer;
-    return RankRow(state, host, report, nullptr, raceFileBuffer);
+    RecordFileImage raceFile(RaceRunnerRecordLength);
+    return RankRow(state, host, report, nullptr, raceFile);
 }
 
 RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& raceDone) {
@@ -458,12 +454,12 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
     // the first row writes the file anew, later rows append, and a listed race that writes no
     // lines is emptied at the end.
     std::set<std::string> startedScores;
-    std::string raceFileBuffer;
+    RecordFileImage raceFile(RaceRunnerRecordLength);
     for (int row = 1; row <= raceCount; ++row) {
         state.race.CurrentRaceRow = row;
         bool ranked = false;
         try {
-            ranked = RankRow(state, host, report, &startedScores, raceFileBuffer);
+            ranked = RankRow(state, host, report, &startedScores, raceFile);
         } catch (const std::exception& e) {
             report.problems.Add(RaceLoopReport::kSkippedRace, "race row " + std::to_string(row) + ": " + e.what());
         }

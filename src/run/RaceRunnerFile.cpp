@@ -272,74 +272,6 @@ void CopyExpandedRecordIntoSlot(std::string& runner, std::string_view expanded, 
 
 namespace {
 
-// A race file in memory: record reads and writes on its bytes as RecordFile makes them on the
-// file (a short last record read padded with blanks, a write past the end after zero bytes),
-// saved in one write.
-class RaceFileImage {
-public:
-    // `empty`: the file as made anew empty (not read), written even when nothing is put in.
-    RaceFileImage(const AppFolder& app, const RaceKey& key, bool empty = false)
-        : path_(RaceRunnerFilePath(app, key)), changed_(empty) {
-        if (empty) return;
-        if (auto bytes = ReadFileBytes(path_)) bytes_ = std::move(*bytes);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-    std::size_t Count() const { return RecordFile::CountFor(bytes_.size(), RaceRunnerRecordLength); }
-    std::string Read(std::size_t n) const {
-        std::string record(View(n));
-        record.resize(RaceRunnerRecordLength, ' ');
-        return record;
-    }
-    // Record n as it stands: a short last record is short.
-    std::string_view View(std::size_t n) const {
-        return Slice(bytes_, (n - 1) * RaceRunnerRecordLength, RaceRunnerRecordLength);
-    }
-    // Record n (1..Count()) to change in place: a short last record is first padded with
-    // blanks, as a record read and written back is.
-    char* Record(std::size_t n) {
-        const std::size_t at = (n - 1) * RaceRunnerRecordLength;
-        if (bytes_.size() < at + RaceRunnerRecordLength) bytes_.resize(at + RaceRunnerRecordLength, ' ');
-        changed_ = true;
-        return bytes_.data() + at;
-    }
-    // Room for n records, so that writing them one by one does not move the bytes again.
-    void Reserve(std::size_t n) { bytes_.reserve(n * RaceRunnerRecordLength); }
-    // The record cut or padded with blanks to the record length.
-    void Write(std::size_t n, std::string_view record) {
-        std::string padded;
-        if (record.size() != RaceRunnerRecordLength) {
-            padded.assign(record.substr(0, RaceRunnerRecordLength));
-            padded.resize(RaceRunnerRecordLength, ' ');
-            record = padded;
-        }
-        const std::size_t at = (n - 1) * RaceRunnerRecordLength;
-        if (bytes_.size() < at) bytes_.resize(at, '\0');
-        if (bytes_.size() < at + RaceRunnerRecordLength) bytes_.resize(at + RaceRunnerRecordLength);
-        std::memcpy(bytes_.data() + at, record.data(), RaceRunnerRecordLength);
-        changed_ = true;
-    }
-    // Pass 1's record of an entry at its horse number: zero bytes with the entry's fields (each
-    // already at its width) and the line end, as EntryRecord makes it.
-    void WriteEntry(std::size_t n, std::span<const std::pair<std::size_t, std::string_view>> fields) {
-        const std::size_t at = (n - 1) * RaceRunnerRecordLength;
-        // Bytes the image grows by are zero bytes already.
-        const bool grown = bytes_.size() <= at;
-        if (bytes_.size() < at + RaceRunnerRecordLength) bytes_.resize(at + RaceRunnerRecordLength);
-        char* record = bytes_.data() + at;
-        if (!grown) std::memset(record, 0, RaceRunnerRecordLength);
-        for (const auto& [offset, value] : fields) std::memcpy(record + offset, value.data(), value.size());
-        std::memcpy(record + RaceRunnerRecordLength - 2, "\r\n", 2);
-        changed_ = true;
-    }
-    bool Changed() const { return changed_; }
-    void Save() const { WriteFileBytes(path_, bytes_); }
-
-private:
-    std::filesystem::path path_;
-    std::string bytes_;
-    bool changed_ = false;
-};
-
 // The horse-run fields of a runner's entry, side by side: RaceId, BracketNumber, HorseNumber,
 // PedigreeNumber, HorseName.
 struct EntryFields {
@@ -390,17 +322,10 @@ std::vector<RaceEntries> CollectEntries(RunState& state, RaceRunnerBuildReport& 
         races[it->second].rows.push_back(i);
     }
 
-    const std::string bytes = ReadFileBytes(state.Folder / kHorseRuns.name).value_or("");
-    const std::size_t records = RecordFile::CountFor(bytes.size(), kHorseRuns.recordLength);
-    std::string padded;  // a short last record, padded with blanks
+    const RecordFileImage runs(state.Folder / kHorseRuns.name, kHorseRuns.recordLength);
     const EntryFields* last = nullptr;
-    for (std::size_t r = 1; r <= records; ++r) {
-        std::string_view record = Slice(bytes, (r - 1) * kHorseRuns.recordLength, kHorseRuns.recordLength);
-        if (record.size() < kHorseRuns.recordLength) {
-            padded.assign(record);
-            padded.resize(kHorseRuns.recordLength, ' ');
-            record = padded;
-        }
+    for (std::size_t r = 1; r <= runs.Count(); ++r) {
+        const std::string_view record = runs.View(r);
         const auto found = raceOfKey.find(RaceKeyText(record));
         if (found == raceOfKey.end()) continue;
         RaceEntries& race = races[found->second];
@@ -429,62 +354,35 @@ std::vector<RaceEntries> CollectEntries(RunState& state, RaceRunnerBuildReport& 
     return races;
 }
 
-void ApplyEntries(const RaceEntries& race, RaceFileImage& image) {
+// Pass 1's record of each entry at its horse number: zero bytes with the entry's fields (each
+// already at its width) and the line end, as EntryRecord makes it.
+void ApplyEntries(const RaceEntries& race, RecordFileImage& image) {
     const RecordLayout& runner = RaceRunnerRecordLayout();
     const std::size_t offsets[] = {runner.Find("RaceId").offset, runner.Find("BracketNumber").offset,
                                    runner.Find("HorseNumber").offset, runner.Find("PedigreeNumber").offset,
                                    runner.Find("HorseName").offset};
-    std::size_t last = 0;
-    for (const EntryFields& entry : race.entries) last = std::max(last, entry.horseNumber);
-    image.Reserve(last);
     for (const EntryFields& entry : race.entries) {
         const std::string_view f = entry.fields;
-        const std::pair<std::size_t, std::string_view> fields[] = {
-            {offsets[0], f.substr(0, 16)}, {offsets[1], f.substr(16, 1)}, {offsets[2], f.substr(17, 2)},
-            {offsets[3], f.substr(19, 10)}, {offsets[4], f.substr(29, 36)}};
-        image.WriteEntry(entry.horseNumber, fields);
+        const std::string_view fields[] = {f.substr(0, 16), f.substr(16, 1), f.substr(17, 2), f.substr(19, 10),
+                                           f.substr(29, 36)};
+        char* const record = image.Record(entry.horseNumber).data();
+        std::memset(record, 0, RaceRunnerRecordLength);
+        for (std::size_t i = 0; i < std::size(fields); ++i)
+            std::memcpy(record + offsets[i], fields[i].data(), fields[i].size());
+        std::memcpy(record + RaceRunnerRecordLength - 2, "\r\n", 2);
     }
 }
 
-// The expanded records of a horse as record reads give them: count = length / 2603, halves to
-// even, a short last record padded with blanks. The file is read once, into `buffer` (kept from
-// horse to horse); the records are views into it.
-class ExpandedRecords {
-public:
-    ExpandedRecords(const AppFolder& app, const PedigreeNumber& horse, std::string& buffer) {
-        const std::size_t size = ReadFileInto(ExpandedRecordFilePath(app, horse), buffer).value_or("").size();
-        count_ = RecordFile::CountFor(size, kExpandedRecordLength);
-        const std::size_t whole = count_ * kExpandedRecordLength;
-        if (size < whole) {
-            if (buffer.size() < whole) buffer.resize(whole);
-            std::memset(buffer.data() + size, ' ', whole - size);
-        }
-        bytes_ = std::string_view(buffer.data(), whole);
-    }
-    std::size_t size() const { return count_; }
-    std::string_view operator[](std::size_t k) const { return bytes_.substr(k * kExpandedRecordLength, kExpandedRecordLength); }
-
-private:
-    std::string_view bytes_;
-    std::size_t count_ = 0;
-};
-
 // Pass 2 of one race row on its file's image, each runner record changed in place; RunnerBuffer
-// ends holding the last. `expandedBuffer` holds the expanded file of one horse at a time.
-void CopyRunsIntoRace(RunState& state, std::size_t row, RaceFileImage& raceFile, RaceRunnerBuildReport& report,
-                      std::string& expandedBuffer) {
+// ends holding the last. `runs` holds the expanded file of one horse at a time.
+void CopyRunsIntoRace(RunState& state, std::size_t row, RecordFileImage& raceFile, RaceRunnerBuildReport& report,
+                      RecordFileImage& runs) {
     const RecordLayout& layout = RaceRunnerRecordLayout();
     state.race.RunnerCount = static_cast<int32_t>(raceFile.Count());
 
     std::optional<std::string> weatherAndGoing;
     for (std::size_t h = 1; h <= static_cast<std::size_t>(state.race.RunnerCount); ++h) {
-        // A short last record reads padded with blanks.
-        std::string_view record = raceFile.View(h);
-        std::string padded;
-        if (record.size() < RaceRunnerRecordLength) {
-            padded = raceFile.Read(h);
-            record = padded;
-        }
+        const std::string_view record = raceFile.View(h);
         // A horse number nobody was written at is all zero bytes: it must not take another
         // runner's runs, and its bytes do not name a file.
         std::string_view pedigreeText = layout.Get(record, "PedigreeNumber", 0);
@@ -496,14 +394,14 @@ void CopyRunsIntoRace(RunState& state, std::size_t row, RaceFileImage& raceFile,
             continue;
         }
 
-        const ExpandedRecords runs(state.Folder, *pedigree, expandedBuffer);
-        const std::size_t count = runs.size();
+        runs.Load(ExpandedRecordFilePath(state.Folder, *pedigree));
+        const std::size_t count = runs.Count();
         state.race.ExpandedRecordCount = static_cast<int32_t>(count);
-        char* const runner = raceFile.Record(h);
+        char* const runner = raceFile.Record(h).data();
         for (std::size_t k = count; k >= 1; --k) {
             const std::size_t slot = count - k;
             if (slot > kLastSlot) break;
-            CopyIntoSlot(runner, runs[k - 1], slot);
+            CopyIntoSlot(runner, runs.View(k), slot);
             ++report.runsCopied;
         }
         const std::string_view changed(runner, RaceRunnerRecordLength);
@@ -528,7 +426,7 @@ void CopyRunsIntoRace(RunState& state, std::size_t row, RaceFileImage& raceFile,
 
 // A file that cannot be written is reported with the first horse-run record it was to take
 // (0: a pass-2 write, reported as it stands).
-void Save(const RaceFileImage& image, RaceRunnerBuildReport& report, std::size_t firstRecord) {
+void Save(const RecordFileImage& image, RaceRunnerBuildReport& report, std::size_t firstRecord) {
     if (!image.Changed()) return;
     try {
         image.Save();
@@ -540,9 +438,10 @@ void Save(const RaceFileImage& image, RaceRunnerBuildReport& report, std::size_t
 }  // namespace
 
 void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report) {
+    RecordFileImage image(RaceRunnerRecordLength);
     for (const RaceEntries& race : CollectEntries(state, report)) {
         if (race.entries.empty()) continue;
-        RaceFileImage image(state.Folder, race.key);
+        image.Load(RaceRunnerFilePath(state.Folder, race.key));
         ApplyEntries(race, image);
         Save(image, report, race.firstRecord);
     }
@@ -550,14 +449,14 @@ void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report) {
 
 void CopyRunsIntoRaceRunnerFiles(RunState& state, RaceRunnerBuildReport& report) {
     const std::size_t raceCount = ListedRaceCount(state);
-    std::string expandedBuffer;
+    RecordFileImage image(RaceRunnerRecordLength), runs(kExpandedRecordLength);
     for (std::size_t row = 1; row <= raceCount; ++row) {
         state.race.CurrentRaceRow = static_cast<int>(row);
         // A row whose key is not 12 digits has no file (pass 1 has counted it).
         auto key = RaceKey::From(state.race.RaceKeyList[row]);
         if (!key) continue;
-        RaceFileImage image(state.Folder, *key);
-        CopyRunsIntoRace(state, row, image, report, expandedBuffer);
+        image.Load(RaceRunnerFilePath(state.Folder, *key));
+        CopyRunsIntoRace(state, row, image, report, runs);
         Save(image, report, 0);
     }
 }
@@ -572,19 +471,23 @@ RaceRunnerBuildReport BuildRaceRunnerFiles(RunState& state, bool anew) {
     for (std::size_t r = 0; r < races.size(); ++r) raceOfKey.emplace(races[r].key.str(), r);
     std::vector<bool> done(races.size(), false);
     const std::size_t raceCount = ListedRaceCount(state);
-    std::string expandedBuffer;
+    RecordFileImage image(RaceRunnerRecordLength), runs(kExpandedRecordLength);
     for (std::size_t row = 1; row <= raceCount; ++row) {
         state.race.CurrentRaceRow = static_cast<int>(row);
         const auto found = raceOfKey.find(state.race.RaceKeyList[row]);
         if (found == raceOfKey.end()) continue;
         const RaceEntries& race = races[found->second];
         const bool first = !done[found->second];
-        RaceFileImage image(state.Folder, race.key, anew && first);
+        const std::filesystem::path path = RaceRunnerFilePath(state.Folder, race.key);
+        if (anew && first)
+            image.MakeEmpty(path);  // made anew: written even when nothing is put in
+        else
+            image.Load(path);
         if (first) {
             ApplyEntries(race, image);
             done[found->second] = true;
         }
-        CopyRunsIntoRace(state, row, image, report, expandedBuffer);
+        CopyRunsIntoRace(state, row, image, report, runs);
         Save(image, report, race.firstRecord);
     }
     return report;

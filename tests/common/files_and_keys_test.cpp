@@ -12,6 +12,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 namespace gf {
 namespace {
 
@@ -236,21 +238,91 @@ TEST(WholeFile, PartsAreWrittenAsTheirJoinedBytesWould) {
     WriteFileParts(path, {});
     EXPECT_EQ(ReadFileBytes(path), "");
     EXPECT_THROW(WriteFileParts(dir / "no/such/folder.txt", parts), std::runtime_error);
+    // Parts that lie one after another in memory, and parts that do not.
+    const std::string_view all(joined);
+    const std::string_view slices[] = {all.substr(0, 10), all.substr(10, 7), all.substr(40), all.substr(17, 23)};
+    WriteFileParts(path, slices);
+    EXPECT_TRUE(ReadFileBytes(path) == std::string(all.substr(0, 17)) + std::string(all.substr(40)) + std::string(all.substr(17, 23)));
 }
 
-TEST(RecordFile, SnapshotGivesTheRecordsThatRecordReadsGive) {
+// Only a regular file is written over: a link at the name is not followed, a pipe is not
+// waited on, and every name that cannot be written fails, named.
+TEST(WholeFile, WritesOnlyARegularFileAndNamesTheOneItCannotWrite) {
     TempDir dir;
-    for (const std::string& bytes : {std::string(), std::string("ab"), std::string("abcdXY"), std::string("abcdX"),
-                                     std::string("abcdefghij"), std::string("abcdefghijklmn")}) {
+    Spit(dir / "target.txt", "kept");
+    std::filesystem::create_symlink(dir / "target.txt", dir / "link.txt");
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0666), 0);
+    std::filesystem::create_directories(dir / "folder.txt");
+    for (const char* name : {"link.txt", "pipe.txt", "folder.txt", "no/such.txt"}) {
+        SCOPED_TRACE(name);
+        try {
+            WriteFileBytes(dir / name, "new");
+            ADD_FAILURE() << "written";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find((dir / name).string()), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(Slurp(dir / "target.txt"), "kept");
+}
+
+TEST(RecordFile, ImageGivesTheRecordsThatRecordReadsGive) {
+    TempDir dir;
+    // One image loaded file after file: nothing of a longer earlier file shows through.
+    RecordFileImage image(4);
+    for (const std::string& bytes : {std::string("abcdefghijklmn"), std::string(), std::string("ab"), std::string("abcdXY"),
+                                     std::string("abcdX"), std::string("abcdefghij")}) {
         SCOPED_TRACE(bytes);
         Spit(dir / "s.dat", bytes);
         RecordFile file(dir / "s.dat", 4);
-        const RecordFileSnapshot snapshot(dir / "s.dat", 4);
-        ASSERT_EQ(snapshot.Count(), file.Count());
-        for (std::size_t n = 1; n <= file.Count() + 2; ++n) EXPECT_EQ(snapshot.Read(n), file.Read(n)) << n;
+        EXPECT_TRUE(image.Load(dir / "s.dat"));
+        ASSERT_EQ(image.Count(), file.Count());
+        for (std::size_t n = 1; n <= file.Count() + 2; ++n) EXPECT_EQ(image.Read(n), file.Read(n)) << n;
+        for (std::size_t n = 1; n <= file.Count(); ++n) EXPECT_EQ(image.View(n), file.Read(n)) << n;
+        EXPECT_EQ(image.Bytes(), bytes);
     }
-    EXPECT_EQ(RecordFileSnapshot(dir / "missing.dat", 4).Count(), 0u);
+    EXPECT_FALSE(image.Load(dir / "missing.dat"));
+    EXPECT_EQ(image.Count(), 0u);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.dat"));
+}
+
+// Records changed in an image are saved as record writes leave the file.
+TEST(RecordFile, ImageSavesWhatRecordWritesLeave) {
+    const struct {
+        const char* bytes;
+        std::size_t n;
+        const char* record;
+    } cases[] = {
+        {"abcdXY", 1, "zz"},     // the short last record, not written, stays short
+        {"abcdXY", 2, "zz"},     // written: padded with blanks
+        {"abcdX", 3, "q"},       // past the end (1.25 records count 1), after zero bytes
+        {"abcdXY", 4, "q"},      // the blanks a short last record reads with are not the file's
+        {"", 2, "wxyz1"},        // cut to the record length
+        {"abcdefgh", 1, "1234"},
+    };
+    TempDir dir;
+    const auto path = dir / "w.dat";
+    RecordFileImage image(4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bytes) + " " + std::to_string(c.n));
+        Spit(path, c.bytes);
+        {
+            RecordFile file(path, 4);
+            file.Write(c.n, c.record);
+        }
+        const std::string written = Slurp(path);
+        Spit(path, c.bytes);
+        image.Load(path);
+        EXPECT_FALSE(image.Changed());
+        image.Write(c.n, c.record);
+        EXPECT_TRUE(image.Changed());
+        EXPECT_EQ(image.Count(), RecordFile::CountFor(written.size(), 4));
+        image.Save();
+        EXPECT_EQ(Slurp(path), written);
+    }
+    image.MakeEmpty(path);
+    EXPECT_TRUE(image.Changed());
+    image.Save();
+    EXPECT_EQ(Slurp(path), "");
 }
 
 TEST(RecordFile, CountRoundsHalvesToEven) {

@@ -1,5 +1,6 @@
 // Whole-file record readers on any bytes: a file read whole into a kept buffer gives its bytes, a
-// record file read whole (RecordFileSnapshot) gives the records that record reads give, and the
+// record file read whole (RecordFileImage, one image kept from input to input) gives the records
+// that record reads give and, with a record changed, saves what a record write leaves, and the
 // payout index finds for every race the record a scan of the file in order ends on.
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
@@ -8,7 +9,9 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "run/PayoutIndex.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -35,11 +38,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GF_FUZZ_CHECK(whole && *whole == bytes && ReadFileBytes(file) == std::string(bytes), "whole-file read");
 
     const std::size_t length = size > 0 ? 1 + static_cast<unsigned char>(bytes[0]) % 13 : 4;
-    RecordFile records(file, length);
-    const RecordFileSnapshot snapshot(file, length);
-    GF_FUZZ_CHECK(snapshot.Count() == records.Count(), "count");
-    for (std::size_t n = 1; n <= snapshot.Count() + 1; ++n)
-        GF_FUZZ_CHECK(snapshot.Read(n) == records.Read(n), "record " + std::to_string(n));
+    {
+        RecordFile records(file, length);
+        static std::optional<RecordFileImage> image;
+        if (!image || image->RecordLength() != length) image.emplace(length);
+        GF_FUZZ_CHECK(image->Load(file) && image->Bytes() == bytes, "image bytes");
+        GF_FUZZ_CHECK(image->Count() == records.Count(), "count");
+        for (std::size_t n = 1; n <= image->Count() + 1; ++n) {
+            GF_FUZZ_CHECK(image->Read(n) == records.Read(n), "record " + std::to_string(n));
+            if (n <= image->Count()) GF_FUZZ_CHECK(image->View(n) == records.Read(n), "view " + std::to_string(n));
+        }
+        // One record written, its number and bytes taken from the input.
+        const std::size_t n = 1 + (size > 1 ? static_cast<unsigned char>(bytes[1]) % (image->Count() + 3) : 0);
+        const std::string_view record = bytes.substr(std::min<std::size_t>(size, 2), length + 1);
+        records.Write(n, record);
+        records.Finish();
+        image->Write(n, record);
+        image->Save();
+        GF_FUZZ_CHECK(image->Bytes() == *ReadFileBytes(file), "image saved as a record write leaves the file");
+        WriteFileBytes(file, bytes);
+    }
 
     const PayoutIndex index{std::string(bytes)};
     RecordFile hr(file, kWeekPayouts.recordLength);

@@ -235,6 +235,22 @@ TEST(StructureProcessing, BuildsTheSortedFilesListsAndRunFiles) {
     EXPECT_EQ(Slurp(w.dir / "UMAGOTOTHISWEEKN/2019100002.dat"), Cat({w.s6, w.s5, w.s7}));
 }
 
+// A horse's run file that is a link is not written through: the file it names stays, the
+// failure is named, and the other horses' files are made.
+TEST(StructureProcessing, ARunFileThatIsALinkIsNotWrittenThrough) {
+    WeekFixture w;
+    Spit(w.dir / "outside.dat", "keep");
+    std::filesystem::create_symlink(w.dir / "outside.dat", w.dir / "UMAGOTOTHISWEEKN/2019100002.dat");
+    RecordingHost host;
+    StructureResult result = RunStructureProcessing(host, w.folder);
+
+    EXPECT_EQ(Slurp(w.dir / "outside.dat"), "keep");
+    EXPECT_EQ(result.failures.count, 1u);
+    EXPECT_NE(result.failures.First().find("UMAGOTOTHISWEEKN/2019100002.dat"), std::string::npos) << result.failures.First();
+    EXPECT_EQ(result.horseRunFiles, 2u);
+    EXPECT_EQ(Slurp(w.dir / "UMAGOTOTHISWEEKN/2019100001.dat"), Cat({w.s1, w.s4}));
+}
+
 TEST(StructureProcessing, EmptyInputsGiveEmptyOutputs) {
     TempDir dir;
     WeeklyInputs(dir.path());
