@@ -50,6 +50,20 @@ void BlankCodes(std::string& record) {
     for (std::size_t k = 1; k <= kItemCount; ++k) SetItemCode(record, k, "");
 }
 
+// The four computed blocks (speed texts to model values) of a whole record.
+constexpr std::size_t kComputedLength = kLineEndOffset - kSpeedTextsOffset;
+
+bool ComputedBlocksBlank(std::string_view record) {
+    static const std::string zeros(kComputedLength, '\0');
+    return record.size() >= kLineEndOffset && record.compare(kSpeedTextsOffset, kComputedLength, zeros) == 0;
+}
+
+std::string ComputedBlocks(std::string_view record) { return std::string(record.substr(kSpeedTextsOffset, kComputedLength)); }
+
+void PutComputedBlocks(std::string& record, std::string_view blocks) {
+    record.replace(kSpeedTextsOffset, kComputedLength, blocks);
+}
+
 void BlankPrediction(std::string& record) {
     // The fifth sample count is left as it is.
     for (std::size_t i = SampleCountsFirst; i < SampleCountsFirst + 4; ++i) SetSpeedText(record, i, "");
@@ -86,12 +100,16 @@ public:
             // Pass 2: category indexes of every record, whatever its date; pass 3 takes them as
             // numbers rather than reading their texts back.
             indexes_.assign(n, std::nullopt);
-            for (r = 1; r <= n; ++r) indexes_[r - 1] = IndexRecord(horse, r, records[r - 1]);
+            blank_.assign(n, false);
+            for (r = 1; r <= n; ++r) {
+                blank_[r - 1] = ComputedBlocksBlank(records[r - 1]);
+                indexes_[r - 1] = IndexRecord(horse, r, records[r - 1], blank_[r - 1]);
+            }
             host_.PumpEvents();
 
             // Pass 3: predictions of every record.
             for (r = 1; r <= n; ++r) {
-                PredictRecord(horse, r, records[r - 1], indexes_[r - 1]);
+                PredictRecord(horse, r, records[r - 1], indexes_[r - 1], blank_[r - 1]);
                 ++result_.records;
             }
         } catch (const std::exception& e) {
@@ -142,27 +160,47 @@ private:
         return true;
     }
 
-    // The indexes written, nullopt when the record has no table.
-    std::optional<CategoryIndexArray> IndexRecord(const PedigreeNumber& horse, std::size_t r, std::string& record) {
+    // The indexes written, nullopt when the record has no table. `blank`: the record's computed
+    // blocks are all zero bytes.
+    std::optional<CategoryIndexArray> IndexRecord(const PedigreeNumber& horse, std::size_t r, std::string& record,
+                                                  bool blank) {
         const auto surface = CalculationSurface(record);
         const FactorTable* table = surface ? WorkTable(*surface, horse, r) : nullptr;
         if (!table) {
             for (std::size_t k = 1; k <= kItemCount; ++k) SetCategoryIndexText(record, k, "    ");
             return std::nullopt;
         }
+        BlankRecordResult& same = blankResults_[static_cast<std::size_t>(*surface)];
+        if (blank && same.indexed) {
+            PutComputedBlocks(record, same.afterIndexes);
+            return same.indexes;
+        }
         const CategoryIndexArray indexes = LookUpItemCategories(*table, record);
         SetCategoryIndexes(record, indexes);
+        if (blank) {
+            same.indexes = indexes;
+            same.afterIndexes = ComputedBlocks(record);
+            same.indexed = true;
+        }
         return indexes;
     }
 
+    // `blank`: the record's computed blocks were all zero bytes before pass 2.
     void PredictRecord(const PedigreeNumber& horse, std::size_t r, std::string& record,
-                       const std::optional<CategoryIndexArray>& indexes) {
+                       const std::optional<CategoryIndexArray>& indexes, bool blank) {
         const auto surface = CalculationSurface(record);
         FactorTable* table = surface ? WorkTable(*surface, horse, r) : nullptr;
         if (!table) {
             BlankPrediction(record);
             return;
         }
+        BlankRecordResult& same = blankResults_[static_cast<std::size_t>(*surface)];
+        if (blank && same.predicted) {
+            PutComputedBlocks(record, same.afterPrediction);
+            if (same.overflow) Fail(horse, r, "予想速度");
+            return;
+        }
+        bool overflow = false;
         try {
             // Changes nothing in the record when it throws.
             if (indexes)
@@ -170,7 +208,13 @@ private:
             else
                 PredictSpeeds(*table, record);
         } catch (const std::overflow_error&) {
+            overflow = true;
             Fail(horse, r, "予想速度");
+        }
+        if (blank) {
+            same.afterPrediction = ComputedBlocks(record);
+            same.overflow = overflow;
+            same.predicted = true;
         }
     }
 
@@ -202,6 +246,20 @@ private:
     ItemStatistics statistics_;
     std::array<std::optional<FactorTable>, 3> work_;
     std::vector<std::optional<CategoryIndexArray>> indexes_;  // pass 2's, by record
+    std::vector<bool> blank_;                                 // computed blocks all zero before pass 2, by record
+    // Passes 2 and 3 read nothing of a record but its computed blocks, and each table stays as
+    // the first prediction left it; so every record whose blocks are still zero bytes (all
+    // runs before the last four, which pass 1 leaves alone) ends with the same blocks on the
+    // same table. They are worked out for the first such record and copied for the rest.
+    struct BlankRecordResult {
+        bool indexed = false;
+        CategoryIndexArray indexes{};
+        std::string afterIndexes;  // the computed blocks after pass 2
+        bool predicted = false;
+        std::string afterPrediction;  // after pass 3
+        bool overflow = false;        // pass 3 failed (and left the blocks as pass 2 did)
+    };
+    std::array<BlankRecordResult, 3> blankResults_;  // by surface
     std::array<std::optional<CategoryIndexArray>, 3> blankCodeCategories_;  // pass 1's, see ItemContext
     std::array<std::optional<std::string>, 3> loadError_;
     CalculationResult result_;
