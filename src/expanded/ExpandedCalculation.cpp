@@ -102,7 +102,7 @@ public:
             indexes_.assign(n, std::nullopt);
             blank_.assign(n, false);
             for (r = 1; r <= n; ++r) {
-                blank_[r - 1] = ComputedBlocksBlank(records[r - 1]);
+                blank_[r - 1] = copyBlank_ && ComputedBlocksBlank(records[r - 1]);
                 indexes_[r - 1] = IndexRecord(horse, r, records[r - 1], blank_[r - 1]);
             }
             host_.PumpEvents();
@@ -117,6 +117,7 @@ public:
         }
     }
 
+    void CopyBlankRecords(bool on) { copyBlank_ = on; }
     void FileFailure(const PedigreeNumber& horse, const std::string& what) { Fail(horse, 0, "ファイル " + what); }
 
     CalculationResult& Result() { return result_; }
@@ -260,6 +261,7 @@ private:
         bool overflow = false;        // pass 3 failed (and left the blocks as pass 2 did)
     };
     std::array<BlankRecordResult, 3> blankResults_;  // by surface
+    bool copyBlank_ = true;
     std::array<std::optional<CategoryIndexArray>, 3> blankCodeCategories_;  // pass 1's, see ItemContext
     std::array<std::optional<std::string>, 3> loadError_;
     CalculationResult result_;
@@ -283,6 +285,8 @@ ExpandedRecordCalculator::~ExpandedRecordCalculator() = default;
 void ExpandedRecordCalculator::Horse(const PedigreeNumber& horse, std::vector<std::string>& records) {
     impl_->Horse(horse, records);
 }
+
+void ExpandedRecordCalculator::CopyBlankRecords(bool on) { impl_->CopyBlankRecords(on); }
 
 void ExpandedRecordCalculator::FileFailure(const PedigreeNumber& horse, const std::string& what) {
     impl_->FileFailure(horse, what);

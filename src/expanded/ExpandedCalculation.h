@@ -72,6 +72,10 @@ public:
     // and 2 and the record bar's steps; the caller pumps once after each horse. No records:
     // nothing is done.
     void Horse(const PedigreeNumber& horse, std::vector<std::string>& records);
+    // Runs whose computed blocks are still zero bytes all end alike on a surface's table, so by
+    // default the first is worked out and the rest copied; off, every record is worked out (the
+    // same bytes, slower: for checking the copy).
+    void CopyBlankRecords(bool on);
     // A horse whose file failed as a whole.
     void FileFailure(const PedigreeNumber& horse, const std::string& what);
     // Text2 when anything failed; the result.

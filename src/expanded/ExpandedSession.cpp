@@ -197,6 +197,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
         for (FactorTable& table : *SurfaceFactorTables)
             if (!table.CodeIndex) table.BuildCodeIndex();
         ExpandedRecordCalculator calculation(host, folder_, *SurfaceFactorTables, &*SurfaceFactorTables);
+        calculation.CopyBlankRecords(CopyBlankRecords);
         std::unordered_set<std::string> done;
         const std::size_t count = PedigreeList.size();
         for (std::size_t i = 1; i <= count; ++i) {

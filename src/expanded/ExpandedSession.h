@@ -65,6 +65,8 @@ public:
     std::vector<PedigreeNumber> PedigreeList;
     std::size_t HorseCount() const { return PedigreeList.size(); }
     std::optional<std::array<FactorTable, 3>> SurfaceFactorTables;
+    // ⑤ copies the results of the runs still blank (see ExpandedRecordCalculator); off, for a check.
+    bool CopyBlankRecords = true;
 
 private:
     // What the factor files were when the tables were loaded: ⑤ loads them again only when

@@ -97,6 +97,32 @@ TEST(ExpandedSession, WritesWhatTheBuildOfEveryHorseThenTheCalculationOfEveryHor
     EXPECT_EQ(mine.at("TEMPORARY").substr(mine.at("TEMPORARY").size() - 4), "TTTT");
 }
 
+// Copying the results of the runs still blank gives every byte that working each of them out
+// gives, on both phases of a generated week.
+TEST(ExpandedSession, CopiedBlankRunsEqualRunsWorkedOut) {
+    for (const synth::Phase phase : {synth::Phase::Card, synth::Phase::Results}) {
+        TempDir copied, worked;
+        for (TempDir* dir : {&copied, &worked}) {
+            synth::WriteInstallation(dir->path(), {synth::Size::Tiny, phase, 11},
+                                     {synth::WriteFeedAndSettings,
+                                      [](const synth::Week& w, const fs::path& d) { synth::WriteFactorSet(d, w); }});
+            test::DownloadAndStructure(dir->path());
+            RecordingHost host;
+            ExpandedSession session((AppFolder(dir->folder())));
+            session.CopyBlankRecords = dir == &copied;
+            ASSERT_TRUE(session.Load(host));
+            const CalculationOutcome out = session.Calculate(host);
+            ASSERT_GT(out.calculation.records, 0u);
+        }
+        const auto a = ExpandedFiles(copied), b = ExpandedFiles(worked);
+        ASSERT_EQ(a.size(), b.size());
+        for (const auto& [name, bytes] : b) {
+            ASSERT_TRUE(a.contains(name)) << name;
+            EXPECT_TRUE(a.at(name) == bytes) << name;
+        }
+    }
+}
+
 // The calculation uses the tables the window loaded while the factor files stay as they were,
 // and loads them again when one has changed since: a file damaged after the load stops it.
 TEST(ExpandedSession, FactorFilesChangedSinceTheLoadAreLoadedAgainBeforeTheCalculation) {
