@@ -281,12 +281,16 @@ void WriteFileParts(const std::filesystem::path& path, std::span<const std::stri
     constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     int fd = ::open(path.c_str(), kFlags);
     if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), kFlags | O_CREAT, 0666);
-    struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        fd = -1;
+    if (fd < 0) {
+        // ELOOP: a link at the name; ENXIO: a pipe no program reads.
+        const std::string cause = errno == ELOOP || errno == ENXIO ? "not a regular file" : std::strerror(errno);
+        throw std::runtime_error("cannot open " + path.string() + " for writing: " + cause);
     }
-    if (fd < 0) throw std::runtime_error("cannot open " + path.string() + " for writing");
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw std::runtime_error("cannot open " + path.string() + " for writing: not a regular file");
+    }
     // Parts that lie one after another in memory go as one piece.
     std::vector<iovec> pieces;
     std::size_t total = 0;
@@ -298,10 +302,17 @@ void WriteFileParts(const std::filesystem::path& path, std::span<const std::stri
         else
             pieces.push_back({const_cast<char*>(part.data()), part.size()});
     }
+    errno = 0;
     bool ok = WritePieces(fd, pieces);
     if (ok && static_cast<std::uintmax_t>(st.st_size) > total) ok = ::ftruncate(fd, static_cast<off_t>(total)) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (!ok) throw std::runtime_error("cannot write " + path.string());
+    int cause = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        cause = errno;
+    }
+    if (!ok)
+        throw std::runtime_error("cannot write " + path.string() + ": " +
+                                 (cause != 0 ? std::strerror(cause) : "nothing more could be written"));
 }
 
 bool WritePieces(int fd, std::span<const iovec> pieces) {

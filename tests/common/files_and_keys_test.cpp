@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <map>
 
 #include <sys/stat.h>
@@ -253,13 +256,20 @@ TEST(WholeFile, WritesOnlyARegularFileAndNamesTheOneItCannotWrite) {
     std::filesystem::create_symlink(dir / "target.txt", dir / "link.txt");
     ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0666), 0);
     std::filesystem::create_directories(dir / "folder.txt");
-    for (const char* name : {"link.txt", "pipe.txt", "folder.txt", "no/such.txt"}) {
-        SCOPED_TRACE(name);
+    const struct {
+        const char* name;
+        std::string cause;
+    } cases[] = {{"link.txt", "not a regular file"},
+                 {"pipe.txt", "not a regular file"},
+                 {"folder.txt", std::strerror(EISDIR)},
+                 {"no/such.txt", std::strerror(ENOENT)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         try {
-            WriteFileBytes(dir / name, "new");
+            WriteFileBytes(dir / c.name, "new");
             ADD_FAILURE() << "written";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find((dir / name).string()), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()), "cannot open " + (dir / c.name).string() + " for writing: " + c.cause);
         }
     }
     EXPECT_EQ(Slurp(dir / "target.txt"), "kept");
