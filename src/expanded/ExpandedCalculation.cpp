@@ -3,6 +3,7 @@
 #include "common/ItemText.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/TrackCodes.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "expanded/FactorItems.h"
 #include "expanded/Speeds.h"
@@ -39,15 +40,15 @@ bool IsJraVenue(std::string_view venue) { return venue >= "01" && venue <= "10";
 std::optional<Surface> CalculationSurface(std::string_view record) {
     if (!IsJraVenue(kVenueCode(record))) return std::nullopt;
     const std::string_view track = kTrackCode(record);
-    if (track >= "10" && track <= "22") return Surface::Turf;
-    if (track >= "23" && track <= "29") return Surface::Dirt;
-    if (track >= "50" && track <= "59") return Surface::Jumps;
+    if (kTurfCourses.HasText(track)) return Surface::Turf;
+    if (kDirtCourses.HasText(track)) return Surface::Dirt;
+    if (kJumpsRaces.HasText(track)) return Surface::Jumps;
     return std::nullopt;
 }
 
 void BlankCodes(std::string& record) {
     for (std::size_t i = ActualClosingSpeedText; i <= ActualOverallSpeedText; ++i) SetSpeedText(record, i, "");
-    for (std::size_t k = 1; k <= kItemCount; ++k) SetItemCode(record, k, "");
+    for (std::size_t k = 1; k <= FactorItemCount; ++k) SetItemCode(record, k, "");
 }
 
 // The four computed blocks (speed texts to model values) of a whole record.
@@ -67,7 +68,7 @@ void PutComputedBlocks(std::string& record, std::string_view blocks) {
 void BlankPrediction(std::string& record) {
     // The fifth sample count is left as it is.
     for (std::size_t i = SampleCountsFirst; i < SampleCountsFirst + 4; ++i) SetSpeedText(record, i, "");
-    for (std::size_t k = 1; k <= kItemCount; ++k) {
+    for (std::size_t k = 1; k <= FactorItemCount; ++k) {
         SetModelValue(record, ClosingWeightsBase + k, 0.0f);
         SetModelValue(record, PaceWeightsBase + k, 0.0f);
         SetModelValue(record, OverallWeightsBase + k, 0.0f);
@@ -138,7 +139,7 @@ private:
             return false;
         }
         const std::string_view track = kTrackCode(record);
-        if (!IsJraVenue(kVenueCode(record)) || track < "10" || track > "59") {
+        if (!IsJraVenue(kVenueCode(record)) || !kCodedTracks.HasText(track)) {
             BlankCodes(record);
             return true;
         }
@@ -168,7 +169,7 @@ private:
         const auto surface = CalculationSurface(record);
         const FactorTable* table = surface ? WorkTable(*surface, horse, r) : nullptr;
         if (!table) {
-            for (std::size_t k = 1; k <= kItemCount; ++k) SetCategoryIndexText(record, k, "    ");
+            for (std::size_t k = 1; k <= FactorItemCount; ++k) SetCategoryIndexText(record, k, "    ");
             return std::nullopt;
         }
         BlankRecordResult& same = blankResults_[static_cast<std::size_t>(*surface)];

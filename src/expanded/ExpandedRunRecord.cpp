@@ -190,7 +190,7 @@ const RecordLayout& Layout() {
         {"ItemFieldSize", 2009, 6},
         {"ItemPreviousClosingDeviation", 2015, 6},
         {"ItemHorseStatistics", 2021, 4},
-        {"CategoryIndexes", kCategoryIndexesOffset, kCategoryIndexWidth, kItemCount + 1},
+        {"CategoryIndexes", kCategoryIndexesOffset, kCategoryIndexWidth, FactorItemCount + 1},
         {"ModelValues", kModelValuesOffset, 4, kModelValueCount},
         {"LineEnd", kLineEndOffset, 2},
     });
@@ -198,7 +198,7 @@ const RecordLayout& Layout() {
 }
 
 // Item code fields in item order (k = 1..30 at index k - 1).
-constexpr std::array<std::string_view, kItemCount> kItemFieldNames = {
+constexpr std::array<std::string_view, FactorItemCount> kItemFieldNames = {
     "ItemRaceYear", "ItemCourseAndDraw", "ItemDistanceChange", "ItemWeightCarried",
     "ItemCareerPrize", "ItemRaceSymbol", "ItemJockeyRating", "ItemHorseRating",
     "ItemCareerRunNumber", "ItemWeightRatio", "ItemBodyWeight", "ItemAgeAndSex",
@@ -503,10 +503,10 @@ void SetSpeedText(std::string& record, std::size_t i, std::string_view text) {
 }
 
 const FieldSpec& ItemCodeField(std::size_t k) {
-    if (k < 1 || k > kItemCount) OutOfRange("ItemCodes", k);
-    static const std::array<const FieldSpec*, kItemCount> fields = [] {
-        std::array<const FieldSpec*, kItemCount> a{};
-        for (std::size_t i = 0; i < kItemCount; ++i) a[i] = &Layout().Find(kItemFieldNames[i]);
+    if (k < 1 || k > FactorItemCount) OutOfRange("ItemCodes", k);
+    static const std::array<const FieldSpec*, FactorItemCount> fields = [] {
+        std::array<const FieldSpec*, FactorItemCount> a{};
+        for (std::size_t i = 0; i < FactorItemCount; ++i) a[i] = &Layout().Find(kItemFieldNames[i]);
         return a;
     }();
     return *fields[k - 1];
@@ -523,12 +523,12 @@ void SetItemCode(std::string& record, std::size_t k, std::string_view code) {
 }
 
 std::string_view GetCategoryIndexText(std::string_view record, std::size_t k) {
-    if (k > kItemCount) OutOfRange("CategoryIndexes", k);
+    if (k > FactorItemCount) OutOfRange("CategoryIndexes", k);
     return Slice(record, kCategoryIndexesOffset + kCategoryIndexWidth * k, kCategoryIndexWidth);
 }
 
 void SetCategoryIndexText(std::string& record, std::size_t k, std::string_view text) {
-    if (k > kItemCount) OutOfRange("CategoryIndexes", k);
+    if (k > FactorItemCount) OutOfRange("CategoryIndexes", k);
     PutShort(record, kCategoryIndexesOffset + kCategoryIndexWidth * k, kCategoryIndexWidth, text);
 }
 
@@ -554,15 +554,15 @@ void PutCategoryIndex(char* at, long index) {
 }  // namespace
 
 void SetCategoryIndex(std::string& record, std::size_t k, long index) {
-    if (k > kItemCount) OutOfRange("CategoryIndexes", k);
+    if (k > FactorItemCount) OutOfRange("CategoryIndexes", k);
     Grow(record);
     PutCategoryIndex(record.data() + kCategoryIndexesOffset + kCategoryIndexWidth * k, index);
 }
 
-void SetCategoryIndexes(std::string& record, std::span<const std::int16_t, kItemCount + 1> indexes) {
+void SetCategoryIndexes(std::string& record, std::span<const std::int16_t, FactorItemCount + 1> indexes) {
     Grow(record);
     // Items 1..30 in order: a failing one leaves the items before it written, as one by one.
-    for (std::size_t k = 1; k <= kItemCount; ++k)
+    for (std::size_t k = 1; k <= FactorItemCount; ++k)
         PutCategoryIndex(record.data() + kCategoryIndexesOffset + kCategoryIndexWidth * k, indexes[k]);
 }
 

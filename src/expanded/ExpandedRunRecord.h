@@ -7,6 +7,7 @@
 #include "common/Keys.h"
 #include "common/Layout.h"
 #include "common/RecordFile.h"
+#include "expanded/FactorTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +27,6 @@ inline constexpr std::size_t kSpeedTextCount = 20;
 inline constexpr std::size_t kSpeedTextWidth = 7;
 inline constexpr std::size_t kItemCodesOffset = 1849;
 inline constexpr std::size_t kItemCodesWidth = 176;
-inline constexpr std::size_t kItemCount = 30;
 inline constexpr std::size_t kCategoryIndexesOffset = 2025;
 inline constexpr std::size_t kCategoryIndexWidth = 4;
 inline constexpr std::size_t kModelValuesOffset = 2149;
@@ -131,7 +131,7 @@ void SetItemCode(std::string& record, std::size_t k, std::string_view code);    
 std::string_view GetCategoryIndexText(std::string_view record, std::size_t k);     // k = 0..30, 4 bytes as stored
 void SetCategoryIndex(std::string& record, std::size_t k, long index);             // decimal text, left-aligned: "12  "
 // SetCategoryIndex of items 1..30 from indexes[1..30] ([0] is not written).
-void SetCategoryIndexes(std::string& record, std::span<const std::int16_t, kItemCount + 1> indexes);
+void SetCategoryIndexes(std::string& record, std::span<const std::int16_t, FactorItemCount + 1> indexes);
 void SetCategoryIndexText(std::string& record, std::size_t k, std::string_view text);
 
 // `ModelValues`[j], j = 0..112: IEEE 754 single precision, little-endian, at 2149 + 4j.

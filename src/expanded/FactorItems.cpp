@@ -91,7 +91,7 @@ std::optional<std::string_view> ItemInputs::LookUp(const StatisticsKey& key) con
 
 // ---- The model ----------------------------------------------------------------------------
 
-constexpr std::array<ModelItem, kItemCount> kModelItems = {{
+constexpr std::array<ModelItem, FactorItemCount> kModelItems = {{
     {1, "ItemRaceYear", [](const ItemInputs& in) -> ItemOutcome { return MapItemRaceYear(in.current); }},
     {2, "ItemCourseAndDraw", [](const ItemInputs& in) { return MapItemCourseAndDraw(in.current); }},
     {3, "ItemDistanceChange",

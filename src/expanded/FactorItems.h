@@ -11,6 +11,7 @@
 // rule itself gives.
 #include "common/AppFolder.h"
 #include "common/Layout.h"
+#include "common/TrackCodes.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "expanded/FactorTable.h"
 #include "expanded/StatisticsFiles.h"
@@ -74,16 +75,10 @@ std::optional<int> TrackNumber(std::string_view record);
 // low <= v <= high.
 inline bool Between(long long v, long long low, long long high) { return v >= low && v <= high; }
 
-// Bands of the track code's whole number, which the items choose by. Read as a number, " 5" and
-// "5 " are track 5; the text bands of common/TrackCodes.h take neither (and IsTurfOrDirtCourse
-// not "00").
-// The flat race, 0..49.
-inline bool IsFlatTrackNumber(int t) { return Between(t, 0, 49); }
-// Turf or dirt, 0..29.
-inline bool IsTurfOrDirtTrackNumber(int t) { return Between(t, 0, 29); }
-// The surface whose value column an item reads: 0..22 turf, 23..49 dirt, any other jumps.
+// The surface whose value column an item reads, by the track number: turf races, the flat races
+// off the turf as dirt, any other as jumps.
 inline Surface ColumnSurface(int t) {
-    return Between(t, 0, 22) ? Surface::Turf : IsFlatTrackNumber(t) ? Surface::Dirt : Surface::Jumps;
+    return kTurfRaces.HasNumber(t) ? Surface::Turf : kDirtRaces.HasNumber(t) ? Surface::Dirt : Surface::Jumps;
 }
 
 // The record's race date (RaceYear, RaceMonthDay) as a day number; none when it is not a
@@ -241,7 +236,7 @@ struct ModelItem {
 };
 
 // The 30 items in order: item k at index k - 1.
-extern const std::array<ModelItem, kItemCount> kModelItems;
+extern const std::array<ModelItem, FactorItemCount> kModelItems;
 
 // The code of item k (1..30) for the last record of `context.records`, and whether its mapper
 // fell back to the default for want of a convertible input. Throws std::invalid_argument for

@@ -3,6 +3,7 @@
 #include "common/Cp932.h"
 #include "common/ItemText.h"
 #include "common/Numbers.h"
+#include "common/TrackCodes.h"
 #include "expanded/ExpandedRunRecord.h"
 
 #include <algorithm>
@@ -309,8 +310,8 @@ CategoryIndexArray LookUpItemCategories(const FactorTable& table, std::string_vi
 
 Surface InMemorySurface(std::string_view trackCode) {
     auto t = ToWhole(trackCode);
-    if (t && *t >= 0 && *t <= 22) return Surface::Turf;
-    if (t && (*t == 23 || *t == 24)) return Surface::Dirt;
+    if (t && kTurfRaces.HasNumber(*t)) return Surface::Turf;
+    if (t && kPlainDirtCourses.HasNumber(*t)) return Surface::Dirt;
     return Surface::Jumps;
 }
 

@@ -18,12 +18,13 @@ namespace gf {
 
 enum class Surface { Turf = 0, Dirt = 1, Jumps = 2 };
 
+// The factor items of the model, numbered 1..30.
 inline constexpr int FactorItemCount = 30;
 inline constexpr int MaxCategoryCount = 6000;
 
 // Width of item k's code in an expanded record, k = 1..30 ([0] is unused). Codes are compared
 // at this full width, trailing blanks included.
-inline constexpr std::array<std::size_t, 31> ItemCodeWidths = {
+inline constexpr std::array<std::size_t, FactorItemCount + 1> ItemCodeWidths = {
     0, 9, 11, 9, 4, 5, 6, 5, 4, 3, 3, 4, 3, 6, 6, 6, 4, 4, 6, 5, 10, 10, 5, 10, 6, 4, 4, 8, 6, 6, 4};
 
 // The word that stands for the surface in its file names: "Siba", "Dirt", "Shog".
@@ -46,12 +47,12 @@ class FactorCodeIndex;
 // One surface's set in memory. Items k = 1..30; categories j = 1..CategoryCount[k]; entry
 // (k, 0) is the "not found" entry with an empty code, zero weights and zero count.
 struct FactorTable {
-    std::array<int, 31> CategoryCount{};
-    std::array<std::vector<std::string>, 31> CategoryCode;
-    std::array<std::vector<float>, 31> CategoryClosingWeight;
-    std::array<std::vector<float>, 31> CategoryPaceWeight;
-    std::array<std::vector<float>, 31> CategoryOverallWeight;
-    std::array<std::vector<int32_t>, 31> CategorySampleCount;
+    std::array<int, FactorItemCount + 1> CategoryCount{};
+    std::array<std::vector<std::string>, FactorItemCount + 1> CategoryCode;
+    std::array<std::vector<float>, FactorItemCount + 1> CategoryClosingWeight;
+    std::array<std::vector<float>, FactorItemCount + 1> CategoryPaceWeight;
+    std::array<std::vector<float>, FactorItemCount + 1> CategoryOverallWeight;
+    std::array<std::vector<int32_t>, FactorItemCount + 1> CategorySampleCount;
 
     // The category codes by hash, made by BuildCodeIndex() (LoadFactorTable and
     // LoadFactorCategories call it): the lookups below then find a code without a scan, with
@@ -76,7 +77,7 @@ public:
     int16_t ItemTwoHead(std::string_view head) const;
 
 private:
-    std::array<TextMap<int16_t>, 31> exact_;  // [1..30]
+    std::array<TextMap<int16_t>, FactorItemCount + 1> exact_;  // [1..30]
     TextMap<int16_t> itemTwoHeads_;
 };
 
@@ -105,9 +106,9 @@ FactorTable LoadFactorCategories(const AppFolder& folder, Surface surface);
 std::array<FactorTable, 3> LoadSurfaceFactorTables(const AppFolder& folder);
 
 // The 30 item codes of a run, [1..30], each at its full width; [0] is unused.
-using ItemCodeArray = std::array<std::string_view, 31>;
+using ItemCodeArray = std::array<std::string_view, FactorItemCount + 1>;
 // Category indexes of items 1..30; [0] is unused and stays 0.
-using CategoryIndexArray = std::array<int16_t, 31>;
+using CategoryIndexArray = std::array<int16_t, FactorItemCount + 1>;
 
 // The calculation's lookup: the first category of item k whose code equals `code` byte for
 // byte at full length; 0 when none. For item 2 a miss is retried with the venue "6": the

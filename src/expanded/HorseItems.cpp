@@ -54,7 +54,7 @@ ItemOutcome MapItemAgeAndSex(std::string_view current) {
 
     const long long days = FourDigitDays(*raced - *born);
     long long m = Int(static_cast<double>(days) / 30.0 + 0.5);
-    m = IsTurfOrDirtTrackNumber(*t) ? std::clamp(m, 27LL, 90LL) : std::clamp(m, 40LL, 90LL);
+    m = kTurfOrDirtRaces.HasNumber(*t) ? std::clamp(m, 27LL, 90LL) : std::clamp(m, 40LL, 90LL);
     if (m >= 43) m = Int(static_cast<double>(m) / 3.0) + 43 - 14;
 
     const std::string_view sex = kSexCode(current);

@@ -23,7 +23,7 @@ std::string MapItemDistanceChange(std::string_view current, std::optional<std::s
     }
     const std::string_view p = *previous;
     const std::string_view track = kTrackCode(p);
-    std::string s = (track >= "00" && track <= "22") ? "1" : (track == "23" || track == "24") ? "2" : "3";
+    std::string s = kTurfRaces.HasText(track) ? "1" : kPlainDirtCourses.HasText(track) ? "2" : "3";
     const std::string_view category = kDataCategory(p);
     if (category == "A" || category == "B") s = std::string(category);
 

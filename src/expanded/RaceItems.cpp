@@ -34,7 +34,7 @@ ItemOutcome MapItemCourseAndDraw(std::string_view current) {
         case 21: return v + w + bracket + "17";
         case 22: return v + w + bracket + "18";
         default:
-            if (Between(*t, 23, 29)) return v + w + bracket;
+            if (kDirtCourses.HasNumber(*t)) return v + w + bracket;
             return v + track + w;
     }
 }
@@ -43,14 +43,14 @@ ItemOutcome MapItemRaceSymbol(std::string_view current) {
     auto t = TrackNumber(current);
     if (!t) return ItemFailure(std::string(kBlankItemCode));
     std::string code(Cp932Left(kRaceConditionSymbol(current), 2));
-    if ((*t == 23 || *t == 24) && code == "N2") code = "N0";
+    if (kPlainDirtCourses.HasNumber(*t) && code == "N2") code = "N0";
     return code;
 }
 
 ItemOutcome MapItemGradeAndRaceNumber(std::string_view current) {
     auto t = TrackNumber(current);
     if (!t) return ItemFailure(std::string(kBlankItemCode));
-    if (Between(*t, 0, 24)) return std::string(kRaceNumber(current)) + std::string(kRaceGrade(current));
+    if (kTurfOrPlainDirtRaces.HasNumber(*t)) return std::string(kRaceNumber(current)) + std::string(kRaceGrade(current));
     return std::string(kRaceGrade(current));
 }
 
@@ -58,7 +58,7 @@ ItemOutcome MapItemDistanceClass(std::string_view current) {
     auto t = TrackNumber(current);
     if (!t) return ItemFailure(std::string(kBlankItemCode));
     const std::string_view distance = kDistance(current);
-    if (IsTurfOrDirtTrackNumber(*t)) return std::string(distance);
+    if (kTurfOrDirtRaces.HasNumber(*t)) return std::string(distance);
     auto metres = ToWhole16(distance);
     if (!metres) return ItemFailure(std::string(kBlankItemCode));
     if (Between(*metres, 0, 2800)) return "2800";
@@ -71,7 +71,7 @@ ItemOutcome MapItemHorseNumber(std::string_view current) {
     auto t = TrackNumber(current);
     if (!t) return ItemFailure(std::string(kBlankItemCode));
     const std::string_view horse = kHorseNumber(current);
-    if (Between(*t, 0, 24)) return std::string(horse) + "1";
+    if (kTurfOrPlainDirtRaces.HasNumber(*t)) return std::string(horse) + "1";
     auto h = ToWhole16(horse);
     if (!h) return ItemFailure(std::string(kBlankItemCode));
     return Between(*h, 0, 14) ? std::string(horse) : "14";
@@ -84,7 +84,7 @@ std::string MapItemMeetingDay(std::string_view current) {
 std::string MapItemFieldSize(std::string_view current) {
     const std::string_view count = kRegisteredCount(current);
     if (count >= "00" && count <= "08") return "08";
-    if (IsTurfOrDirtRace(kTrackCode(current))) return std::string(count);
+    if (kTurfOrDirtRaces.HasText(kTrackCode(current))) return std::string(count);
     if (count >= "09" && count <= "14") return std::string(count);
     return "14";
 }

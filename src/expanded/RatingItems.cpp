@@ -14,8 +14,8 @@ ItemOutcome MapItemJockeyRating(std::string_view current, std::optional<std::str
     if (!jockey) return fallback;
     auto t = TrackNumber(current);
     if (!t) return ItemFailure(fallback);
-    // The dirt column only for 23..29, unlike the trainer's.
-    const std::size_t column = Between(*t, 0, 22) ? 29 : Between(*t, 23, 29) ? 35 : 41;
+    // The dirt column only for the dirt courses, unlike the trainer's (ColumnSurface).
+    const std::size_t column = kTurfRaces.HasNumber(*t) ? 29 : kDirtCourses.HasNumber(*t) ? 35 : 41;
     const std::string code = "1" + Rating(StatValue(*jockey, column, 6));
     auto n = ToWhole16(code);
     if (!n) return ItemFailure(fallback);  // a negative value gives "1-1" and the like
@@ -27,7 +27,7 @@ ItemOutcome MapItemHorseRating(std::string_view current, std::optional<std::stri
     if (!horse) return fallback;
     auto t = TrackNumber(current);
     if (!t) return ItemFailure(fallback);
-    return Rating(StatValue(*horse, IsFlatTrackNumber(*t) ? 10 : 106, 6));
+    return Rating(StatValue(*horse, kFlatRaces.HasNumber(*t) ? 10 : 106, 6));
 }
 
 ItemOutcome MapItemSireRating(std::optional<std::string_view> sire) {
@@ -106,7 +106,7 @@ ItemOutcome MapItemSireSurfaceRating(std::string_view current, std::optional<std
     if (!sire) return fallback;
     auto t = TrackNumber(current);
     if (!t) return ItemFailure(fallback);
-    const bool flat = IsTurfOrDirtTrackNumber(*t);
+    const bool flat = kTurfOrDirtRaces.HasNumber(*t);
     const double den = StatValue(*sire, flat ? 34 : 40, 6);
     const double num = StatValue(*sire, flat ? 46 : 55, 9);
     if (den == 0.0) return fallback;
@@ -127,7 +127,7 @@ ItemOutcome MapItemSireDistanceRating(std::string_view current, std::optional<st
         if (!t) return ItemFailure(fallback);
         std::size_t column = 118;
         std::string_view cls = "1";
-        if (IsFlatTrackNumber(*t)) {
+        if (kFlatRaces.HasNumber(*t)) {
             auto metres = ToWhole16(kDistance(current));
             if (!metres) return ItemFailure(fallback);
             const std::size_t base = ColumnSurface(*t) == Surface::Turf ? 196 : 214;
@@ -153,7 +153,7 @@ ItemOutcome MapItemHorseStatistics(std::string_view current, std::size_t k, std:
     std::string code = fallback;
     if (horse) {
         if (!t) return ItemFailure(fallback);
-        const bool flat = IsFlatTrackNumber(*t);
+        const bool flat = kFlatRaces.HasNumber(*t);
         const double den = StatValue(*horse, flat ? 22 : 28, 6);
         const double num = StatValue(*horse, flat ? 34 : 43, 9);
         code = "00";
@@ -168,7 +168,7 @@ ItemOutcome MapItemHorseStatistics(std::string_view current, std::size_t k, std:
     }
     // "00" (a ratio of 1, or none) stands for the record number.
     if (code == "00") code = k <= 19 ? DecimalText(static_cast<long long>(k)) : "19";
-    if (t && !IsFlatTrackNumber(*t)) {
+    if (t && !kFlatRaces.HasNumber(*t)) {
         auto n = ToWhole16(code);
         if (n && *n < 3) code = "19";
         if (n && *n > 53) code = "53";

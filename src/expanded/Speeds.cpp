@@ -45,9 +45,9 @@ SpeedOutcome ComputeActualClosingSpeedOutcome(const RunTimes& run) {
     if (!t) return Failed(kSevenBlanks);
     float speed = 0.0f;
     if (*t != 0) {
-        if (IsTurfOrDirtCourse(run.TrackCode))
+        if (kTurfAndDirtCourses.HasText(run.TrackCode))
             speed = 21600.0f / static_cast<float>(*t);
-        else if (IsJumpsCourse(run.TrackCode))
+        else if (kJumpsCourses.HasText(run.TrackCode))
             speed = 7200.0f / static_cast<float>(*t);
     }
     return Text(speed, kSevenBlanks);
@@ -58,8 +58,8 @@ SpeedOutcome ComputeActualPaceSpeedOutcome(const RunTimes& run) {
     auto t = ToWhole(run.Last3FTime);
     if (!t) return Failed(kSevenBlanks);
     if (*t == 0) return {kZeroSpeed};
-    const bool flat = IsTurfOrDirtCourse(run.TrackCode);
-    if (!flat && !IsJumpsCourse(run.TrackCode)) return {kZeroSpeed};
+    const bool flat = kTurfAndDirtCourses.HasText(run.TrackCode);
+    if (!flat && !kJumpsCourses.HasText(run.TrackCode)) return {kZeroSpeed};
 
     auto whole = RunTimeTenths(run.RunTime);
     auto distance = ToWhole(run.Distance);
@@ -90,13 +90,13 @@ std::string ComputeActualOverallSpeed(const RunTimes& run) { return ComputeActua
 
 namespace {
 
-PredictionResult PredictAt(FactorTable& work, const std::array<int, 31>& index,
+PredictionResult PredictAt(FactorTable& work, const std::array<int, FactorItemCount + 1>& index,
                            const std::array<std::string_view, 3>& actualSpeedTexts);
 
 }  // namespace
 
 PredictionResult PredictSpeeds(FactorTable& work, const PredictionInput& input) {
-    std::array<int, 31> index{};
+    std::array<int, FactorItemCount + 1> index{};
     for (int k = 1; k <= FactorItemCount; ++k) {
         auto i = ToWhole(input.CategoryIndexes[k]);
         index[k] = (i && *i >= 0 && *i <= work.CategoryCount[k]) ? static_cast<int>(*i) : 0;
@@ -107,7 +107,7 @@ PredictionResult PredictSpeeds(FactorTable& work, const PredictionInput& input) 
 namespace {
 
 // The model on category indexes already read (each 0..CategoryCount[k]).
-PredictionResult PredictAt(FactorTable& work, const std::array<int, 31>& index,
+PredictionResult PredictAt(FactorTable& work, const std::array<int, FactorItemCount + 1>& index,
                            const std::array<std::string_view, 3>& actualSpeedTexts) {
     // Item 1 is the level: a year not in the list, or one without runs, weighs like category 1.
     if (work.CategoryCount[1] >= 1) {
@@ -215,13 +215,13 @@ std::array<std::string_view, 3> ActualSpeedTextsOf(std::string_view record) {
 
 void PredictSpeeds(FactorTable& work, std::string& record) {
     PredictionInput input;
-    for (std::size_t k = 1; k <= kItemCount; ++k) input.CategoryIndexes[k] = GetCategoryIndexText(record, k);
+    for (std::size_t k = 1; k <= FactorItemCount; ++k) input.CategoryIndexes[k] = GetCategoryIndexText(record, k);
     input.ActualSpeedTexts = ActualSpeedTextsOf(record);
     WritePrediction(PredictSpeeds(work, input), record);
 }
 
 void PredictSpeeds(FactorTable& work, std::string& record, const CategoryIndexArray& indexes) {
-    std::array<int, 31> index{};
+    std::array<int, FactorItemCount + 1> index{};
     for (int k = 1; k <= FactorItemCount; ++k) {
         const int i = indexes[static_cast<std::size_t>(k)];
         index[static_cast<std::size_t>(k)] = (i >= 0 && i <= work.CategoryCount[k]) ? i : 0;

@@ -59,7 +59,7 @@ ActualSpeeds ComputeActualSpeeds(std::string_view record);
 struct PredictionInput {
     // CategoryIndexes[1..30] as they stand ("12  "); [0] unused. A text that is not a whole
     // number, or is outside 0..CategoryCount[k], counts as 0.
-    std::array<std::string_view, 31> CategoryIndexes{};
+    std::array<std::string_view, FactorItemCount + 1> CategoryIndexes{};
     // SpeedTexts[0..2]: the actual closing, pace and whole-race texts.
     std::array<std::string_view, 3> ActualSpeedTexts{};
 };

@@ -195,7 +195,7 @@ void WriteLineupFile(RunState& state) {
 std::string LineupColumnHeadingLine(const RunState& state, std::initializer_list<const char*> lead,
                                     std::initializer_list<const char*> resultsLead) {
     const bool results = state.race.ResultsFinal != 0;
-    const bool flat = IsFlatRace(RunnerTrackCode(state));
+    const bool flat = kFlatRaces.HasText(RunnerTrackCode(state));
     ItemLine line;
     line.Text("RR");
     auto texts = [&](std::initializer_list<const char*> items) {

@@ -11,16 +11,18 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace gf {
 
 namespace {
 
-// One piece of a field row's cell: record bytes, a fixed text, a code-table name or a model value.
+// One piece of a field row's cell: record bytes, a fixed text, a code-table name, a model value,
+// or an item's code or category index.
 struct Piece {
-    enum Kind { Bytes, Literal, Lookup, Model } kind;
-    std::size_t offset = 0;  // Bytes, Lookup: the code's offset; Model: the entry
+    enum Kind { Bytes, Literal, Lookup, Model, ItemCode, ItemCategory } kind;
+    std::size_t offset = 0;  // Bytes, Lookup: the code's offset; Model: the entry; ItemCode, ItemCategory: the item
     std::size_t width = 0;
     const char* text = "";  // Literal: the text; Lookup: the code kind
 };
@@ -30,12 +32,12 @@ Piece Name(const char* kind, std::size_t offset, std::size_t width) { return {Pi
 Piece M(std::size_t entry) { return {Piece::Model, entry, 0, ""}; }
 
 struct FieldRow {
-    const char* heading;
+    std::string heading;
     std::vector<Piece> pieces;
 };
 
 // The factor items' headings, each beginning with one ASCII blank.
-constexpr const char* kItemHeadings[31] = {
+constexpr const char* kItemHeadings[FactorItemCount + 1] = {
     "",
     " 年度",           " 開催場所距離",     " 前走走行情報",       " 負担重量",       " 本賞金",
     " 馬競走記号",     " 騎手の複勝率",     " 競走馬の複勝率",     " 経験レース数",   " 性別馬体重斤量％",
@@ -45,7 +47,7 @@ constexpr const char* kItemHeadings[31] = {
     " 前走タイム差",   " 日次",             " 登録数",             " 前後ラップ比",   " 馬主アーニング",
 };
 
-// Rows 1..161 of the grid: heading and cell of a run column.
+// Rows 1..311 of the grid: heading and cell of a run column.
 const std::vector<FieldRow>& FieldRows() {
     static const std::vector<FieldRow> rows = [] {
         std::vector<FieldRow> r = {
@@ -193,6 +195,17 @@ const std::vector<FieldRow>& FieldRows() {
                                  "100*(sps-spa)/(spp-spa)"};
         for (std::size_t e = 0; e < 13; ++e) r.push_back({singles[e], {M(ActualClosingSpeed + e)}});
         for (std::size_t j = 106; j <= 112; ++j) r.push_back({"", {M(j)}});
+        // Per factor item: its code, its category index, and its closing, pace and whole-race weights.
+        const std::pair<const char*, Piece (*)(std::size_t)> itemBlocks[] = {
+            {"F", [](std::size_t k) { return Piece{Piece::ItemCode, k, 0, ""}; }},
+            {"FC", [](std::size_t k) { return Piece{Piece::ItemCategory, k, 0, ""}; }},
+            {"AgariFW", [](std::size_t k) { return M(ClosingWeightsBase + k); }},
+            {"PaceFW", [](std::size_t k) { return M(PaceWeightsBase + k); }},
+            {"SohaFW", [](std::size_t k) { return M(OverallWeightsBase + k); }},
+        };
+        for (const auto& [prefix, piece] : itemBlocks)
+            for (std::size_t k = 1; k <= FactorItemCount; ++k)
+                r.push_back({prefix + std::to_string(k) + kItemHeadings[k], {piece(k)}});
         return r;
     }();
     return rows;
@@ -208,6 +221,8 @@ std::string CellText(const FieldRow& row, std::string_view record, const CodeTab
             out += DisplayText(codes.LookUp(p.text, Slice(record, p.offset, p.width), 4).value_or(std::string()));
             break;
         case Piece::Model: out += ModelValueText(GetModelValue(record, p.offset)); break;
+        case Piece::ItemCode: out += DisplayText(GetItemCode(record, p.offset)); break;
+        case Piece::ItemCategory: out += DisplayText(GetCategoryIndexText(record, p.offset)); break;
         }
     }
     return out;
@@ -251,14 +266,6 @@ PastRuns LoadPastRuns(const AppFolder& folder, std::string_view clickedCellText)
         const std::string& rec = records[static_cast<std::size_t>(c - 1)];
         g.SetText(0, c, "前 " + std::to_string(c - 1) + "走");
         for (std::size_t r = 0; r < rows.size(); ++r) g.SetText(static_cast<int>(r) + 1, c, CellText(rows[r], rec, codes));
-        for (std::size_t k = 1; k <= kItemCount; ++k) {
-            const int base = static_cast<int>(k);
-            g.SetText(161 + base, c, DisplayText(GetItemCode(rec, k)));
-            g.SetText(191 + base, c, DisplayText(GetCategoryIndexText(rec, k)));
-            g.SetText(221 + base, c, ModelValueText(GetModelValue(rec, ClosingWeightsBase + k)));
-            g.SetText(251 + base, c, ModelValueText(GetModelValue(rec, PaceWeightsBase + k)));
-            g.SetText(281 + base, c, ModelValueText(GetModelValue(rec, OverallWeightsBase + k)));
-        }
     }
 
     g.SetColWidth(0, 2000);
@@ -266,16 +273,7 @@ PastRuns LoadPastRuns(const AppFolder& folder, std::string_view clickedCellText)
         g.SetColWidth(c, 1500);
         g.SetColAlign(c, GridAlign::Left);
     }
-    for (std::size_t r = 0; r < 154; ++r) g.SetText(static_cast<int>(r) + 1, 0, rows[r].heading);
-    for (std::size_t k = 1; k <= kItemCount; ++k) {
-        const int base = static_cast<int>(k);
-        const std::string tail = std::to_string(k) + kItemHeadings[k];
-        g.SetText(161 + base, 0, "F" + tail);
-        g.SetText(191 + base, 0, "FC" + tail);
-        g.SetText(221 + base, 0, "AgariFW" + tail);
-        g.SetText(251 + base, 0, "PaceFW" + tail);
-        g.SetText(281 + base, 0, "SohaFW" + tail);
-    }
+    for (std::size_t r = 0; r < rows.size(); ++r) g.SetText(static_cast<int>(r) + 1, 0, rows[r].heading);
     return out;
 }
 

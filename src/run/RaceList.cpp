@@ -55,7 +55,7 @@ HeaderValues MakeHeader(const CodeTable& table, std::string_view record) {
     h.text[HeaderDistance] = std::string(ra("Distance"));
     h.text[HeaderSpread] = "SD";
     h.text[HeaderWeatherGoing] = WeatherAndGoingName(table, ra("WeatherCode"), ra("TurfGoingCode"),
-                                                     ra("DirtGoingCode"), ra("TrackCode"), "29");
+                                                     ra("DirtGoingCode"), ra("TrackCode"), kDirtCourses);
     return h;
 }
 
@@ -167,10 +167,9 @@ private:
 
 std::string WeatherAndGoingName(const CodeTable& table, std::string_view weatherCode, std::string_view turfGoingCode,
                                 std::string_view dirtGoingCode, std::string_view trackCode,
-                                std::string_view dirtBandEnd) {
-    const bool dirt = trackCode >= std::string_view("23") && trackCode <= dirtBandEnd;
+                                const TrackBand& dirt) {
     return TextOf(table.LookUp("2011", weatherCode, 2)) +
-           TextOf(table.LookUp("2010", dirt ? dirtGoingCode : turfGoingCode, 2));
+           TextOf(table.LookUp("2010", dirt.HasText(trackCode) ? dirtGoingCode : turfGoingCode, 2));
 }
 
 namespace {

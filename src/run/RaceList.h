@@ -3,6 +3,7 @@
 // files (RACETHISWEEKN.dat, RACETHISWEEKNSYOSAI.dat, SOKUDO/RACEID.txt), the empty runner
 // file of every race, RaceKeyList, RaceHeaderTable and the List1 items.
 #include "common/Problems.h"
+#include "common/TrackCodes.h"
 #include "run/RunState.h"
 
 #include <cstddef>
@@ -47,9 +48,8 @@ struct RaceListReport {
 RaceListReport ListRaces(RunState& state, bool makeRunnerFiles = true);
 
 // The weather name followed by the going name of a race; the going code is the turf one
-// unless the track code lies in "23".."dirtBandEnd" (text comparison).
+// unless the track code lies in the `dirt` band (as text).
 std::string WeatherAndGoingName(const CodeTable& table, std::string_view weatherCode, std::string_view turfGoingCode,
-                                std::string_view dirtGoingCode, std::string_view trackCode,
-                                std::string_view dirtBandEnd);
+                                std::string_view dirtGoingCode, std::string_view trackCode, const TrackBand& dirt);
 
 }  // namespace gf

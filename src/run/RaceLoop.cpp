@@ -31,7 +31,7 @@ namespace gf {
 std::string EstimatedLast3FText(float v, std::string_view trackCode) {
     std::string x = "0";  // no speed: the value stays 0
     if (v != 0.0f) {
-        const double q = (IsFlatRace(trackCode) ? 216000.0 : 72000.0) / static_cast<double>(v);
+        const double q = (kFlatRaces.HasText(trackCode) ? 216000.0 : 72000.0) / static_cast<double>(v);
         if (std::isfinite(q) && std::fabs(q) < 1e15) x = std::to_string(Int(q));
     }
     return x.substr(0, 2) + "." + (x.size() > 2 ? x.substr(2, 2) : std::string());

@@ -6,6 +6,7 @@
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
 #include "common/StoreFiles.h"
+#include "common/TrackCodes.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "run/RaceList.h"
 #include "run/RunState.h"
@@ -410,7 +411,7 @@ void CopyRunsIntoRace(RunState& state, std::size_t row, RecordFileImage& raceFil
             weatherAndGoing = WeatherAndGoingName(state.race.CodeTable, layout.Get(changed, "WeatherCode", 0),
                                                   layout.Get(changed, "TurfGoingCode", 0),
                                                   layout.Get(changed, "DirtGoingCode", 0),
-                                                  layout.Get(changed, "TrackCode", 0), "49");
+                                                  layout.Get(changed, "TrackCode", 0), kDirtRaces);
         } else {
             ++report.runnersWithoutRuns;
         }

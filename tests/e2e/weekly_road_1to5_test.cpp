@@ -159,7 +159,7 @@ TEST(WeeklyRoad, GeneratedTinyWeekFromDownloadToCalculation) {
 
             // Every record's indexes; codes and actual speeds of the last four.
             if (HasSurface(rec)) {
-                for (std::size_t k = 1; k <= kItemCount; ++k)
+                for (std::size_t k = 1; k <= FactorItemCount; ++k)
                     EXPECT_TRUE(ToWhole(GetCategoryIndexText(rec, k)).has_value()) << k;
             }
             if (r + 4 >= ex.size() && HasSurface(rec)) {
@@ -171,7 +171,7 @@ TEST(WeeklyRoad, GeneratedTinyWeekFromDownloadToCalculation) {
         const std::string& last = ex.back();
         if (HasSurface(last)) {
             float sum = 0.0f;
-            for (std::size_t k = 1; k <= kItemCount; ++k) {
+            for (std::size_t k = 1; k <= FactorItemCount; ++k) {
                 const float w = GetModelValue(last, OverallWeightsBase + k);
                 if (k == 1 || std::fabs(w) <= 20.0f) sum += w;
             }

@@ -91,7 +91,7 @@ PedigreeNumber Horse(std::string_view number) { return *PedigreeNumber::From(num
 
 std::string Indexes(std::string_view record) {
     std::string all;
-    for (std::size_t k = 1; k <= kItemCount; ++k) all += GetCategoryIndexText(record, k);
+    for (std::size_t k = 1; k <= FactorItemCount; ++k) all += GetCategoryIndexText(record, k);
     return all;
 }
 

@@ -55,10 +55,10 @@ TEST(ExpandedRunRecordLayout, FieldsCoverTheRecordWithoutGapOrOverlap) {
 }
 
 TEST(ExpandedRunRecordLayout, ItemCodeFieldsAndComputedBlocks) {
-    const std::size_t widths[kItemCount] = {9, 11, 9, 4, 5, 6, 5, 4, 3, 3, 4, 3, 6, 6, 6,
+    const std::size_t widths[FactorItemCount] = {9, 11, 9, 4, 5, 6, 5, 4, 3, 3, 4, 3, 6, 6, 6,
                                             4, 4, 6, 5, 10, 10, 5, 10, 6, 4, 4, 8, 6, 6, 4};
     std::size_t at = 1849;
-    for (std::size_t k = 1; k <= kItemCount; ++k) {
+    for (std::size_t k = 1; k <= FactorItemCount; ++k) {
         EXPECT_EQ(ItemCodeField(k).offset, at) << k;
         EXPECT_EQ(ItemCodeField(k).width, widths[k - 1]) << k;
         at += widths[k - 1];

@@ -68,7 +68,7 @@ TEST(FactorItemRules, StatisticsAreTheFirstMatchAndBlankOrZeroKeysAreNeverLooked
 
 // Each item's name is the field its code is stored in.
 TEST(ModelItems, AreNumberedInOrderAndNamedAsTheirCodeFields) {
-    for (std::size_t k = 1; k <= kItemCount; ++k) {
+    for (std::size_t k = 1; k <= FactorItemCount; ++k) {
         const ModelItem& item = kModelItems[k - 1];
         EXPECT_EQ(item.number, static_cast<int>(k));
         const FieldSpec* field = ExpandedRunRecordLayout().TryFind(item.name);

@@ -285,17 +285,19 @@ TEST(RaceList, AGarbledCodeTableIsReported) {
 TEST(RaceList, GoingFollowsTheTrackBand) {
     CodeTable t;
     t.LoadContent(synth::CodeTableContent());
+    // The header file takes the dirt courses as dirt, the runner files every flat race off the turf.
     const struct {
         const char* track;
-        const char* bandEnd;
+        const TrackBand& dirt;
         const char* expected;
     } cases[] = {
-        {"00", "29", "晴良"}, {"22", "29", "晴良"}, {"23", "29", "晴不良"}, {"29", "29", "晴不良"},
-        {"35", "29", "晴良"}, {"35", "49", "晴不良"}, {"51", "29", "晴良"},
+        {"00", kDirtCourses, "晴良"}, {"22", kDirtCourses, "晴良"},  {"23", kDirtCourses, "晴不良"},
+        {"29", kDirtCourses, "晴不良"}, {"35", kDirtCourses, "晴良"}, {"35", kDirtRaces, "晴不良"},
+        {"51", kDirtCourses, "晴良"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WeatherAndGoingName(t, "1", "1", "4", c.track, c.bandEnd), Sj(c.expected)) << c.track;
-    EXPECT_EQ(WeatherAndGoingName(t, "9", "9", "9", "11", "29"), "");
+        EXPECT_EQ(WeatherAndGoingName(t, "1", "1", "4", c.track, c.dirt), Sj(c.expected)) << c.track;
+    EXPECT_EQ(WeatherAndGoingName(t, "9", "9", "9", "11", kDirtCourses), "");
 }
 
 }  // namespace
