@@ -5,8 +5,8 @@
 // has 01..09, 30..50.
 //
 // A rule reads the code in one of two forms, and the two differ for a code with a blank:
-// - HasText compares the two characters with the band's two-digit ends, as text: " 5" and "5 "
-//   lie in no band that starts at "00" (a blank sorts before "0"), nor does a shorter text;
+// - HasText compares the two characters with the band's two-digit ends, as text: " 5" sorts
+//   before "00" and "5 " between "49" and "50" (a blank sorts before "0");
 // - HasNumber takes the code's whole number (ToWhole): " 5", "5 " and "05" are all track 5, and
 //   the caller decides what a code that is not a number gives.
 #include <string_view>

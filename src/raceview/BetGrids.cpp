@@ -10,6 +10,7 @@
 #include "run/RunFiles.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,33 +20,78 @@ namespace gf {
 
 namespace {
 
+// An odds column: its heading, the ticket's horses in the order it prices them (places in the
+// ticket, from 0), and what a win in that order does to the row: the colour of column 1 and of
+// this column, and the label column 1 then shows before the ticket (none: column 1 keeps its text).
+struct OddsColumn {
+    const char* heading;
+    std::array<std::size_t, 3> order;
+    std::uint32_t hitColour;
+    const char* hitLabel = nullptr;
+};
+
+// One pass over a payout table: each combination in turn is compared with the keys of the odds
+// columns named, in that order, so a later hit's colour and label replace an earlier one's.
+struct HitPass {
+    const char* payouts;
+    std::vector<std::size_t> columns;       // odds columns, from 0
+    std::optional<std::uint32_t> colour{};  // in place of the columns' hit colours
+};
+
 struct BetGridDesign {
     GridData RaceViewState::*grid;
-    std::vector<const char*> headings;  // row 0 from column 0
-    std::optional<int> column1Width;    // twips; column 0 is always 1200
+    const char* name;                   // heading of column 0
+    std::optional<int> ticketWidth;     // column 1, twips; column 0 is always 1200
+    std::size_t horses;                 // per ticket
+    const char* separator;              // between the horses in column 1
+    std::vector<OddsColumn> odds;       // columns 2 on
+    std::vector<HitPass> hits;
+    const char* ticketFile;             // suffixes in KAIME
+    const char* oddsFile;
+    std::size_t oddsCells;
     int band;                           // tickets per line: 6 pairs, 7 trios
     int clearedRows;                    // ticket rows 1..clearedRows are cleared
-    int clearedLastColumn;              // ticket columns 1..clearedLastColumn are cleared
     const char* footerThird;            // the footer's third line
 };
 
-const BetGridDesign kUmaren{&RaceViewState::UMARENGrid1, {"馬連", "買い目", "実オッズ"}, std::nullopt, 6, 153, 2,
-                            "るには本線の"};
-const BetGridDesign kUmatan{&RaceViewState::UMATANGrid2, {"馬単", "買い目", "正順オッズ", "逆順オッズ"}, 1500, 6, 153, 3,
-                            "るには本線の"};
-const BetGridDesign kSanren{&RaceViewState::SANRENGrid3, {"３連複", "買い目", "実オッズ"}, std::nullopt, 7, 816, 2,
-                            "るのは本線の"};
-const BetGridDesign kSantan{&RaceViewState::SANTANGrid4,
-                            {"３連単", "買い目", "第1順Odds", "第2順Odds", "第3順Odds", "第4順Odds", "第5順Odds",
-                             "第6順Odds"},
-                            1500, 7, 816, 7, "るのは本線の"};
+const BetGridDesign kUmaren{&RaceViewState::UMARENGrid1, "馬連", std::nullopt, 2, "-",
+                            {{"実オッズ", {0, 1}, kViewGreen}},
+                            // A ticket that wins both wide and quinella ends green.
+                            {{"WidePayouts", {0}, kViewYellow}, {"QuinellaPayouts", {0}}},
+                            "UMARENSORT", "UMARENODDS", kPairOddsCells, 6, 153, "るには本線の"};
+const BetGridDesign kUmatan{&RaceViewState::UMATANGrid2, "馬単", 1500, 2, "→",
+                            {{"正順オッズ", {0, 1}, kViewGreen, "　　正順　　"},
+                             {"逆順オッズ", {1, 0}, kViewMagenta, "　　逆順　　"}},
+                            {{"ExactaPayouts", {0, 1}}},
+                            "UMATANSORT", "UMATANODDS", kPairOddsCells, 6, 153, "るには本線の"};
+const BetGridDesign kSanren{&RaceViewState::SANRENGrid3, "３連複", std::nullopt, 3, "-",
+                            {{"実オッズ", {0, 1, 2}, kViewGreen}},
+                            {{"TrioPayouts", {0}}},
+                            "SANRENSORT", "SANRENODDS", kTrioOddsCells, 7, 816, "るのは本線の"};
+// The six orders ABC, ACB, BAC, BCA, CAB, CBA of the ticket's horses A, B, C, each tried
+// against every trifecta combination before the next.
+const BetGridDesign kSantan{&RaceViewState::SANTANGrid4, "３連単", 1500, 3, "→",
+                            {{"第1順Odds", {0, 1, 2}, kViewGreen, " 第1順"},
+                             {"第2順Odds", {0, 2, 1}, kViewMagenta, " 第2順"},
+                             {"第3順Odds", {1, 0, 2}, kViewMagenta, " 第3順"},
+                             {"第4順Odds", {1, 2, 0}, kViewMagenta, " 第4順"},
+                             {"第5順Odds", {2, 0, 1}, kViewMagenta, " 第5順"},
+                             {"第6順Odds", {2, 1, 0}, kViewMagenta, " 第6順"}},
+                            {{"TrifectaPayouts", {0}}, {"TrifectaPayouts", {1}}, {"TrifectaPayouts", {2}},
+                             {"TrifectaPayouts", {3}}, {"TrifectaPayouts", {4}}, {"TrifectaPayouts", {5}}},
+                            "SANRENTANSORT", "SANRENTANODDS", kTrioOddsCells, 7, 816, "るのは本線の"};
+
+// Column 1 is the ticket; the odds columns follow.
+int OddsColumnOf(std::size_t j) { return static_cast<int>(j) + 2; }
 
 // Headings, widths, line labels, footer, and the ticket cells emptied and whitened.
 GridData& Prepare(RaceViewState& view, const BetGridDesign& d) {
     GridData& g = view.*d.grid;
-    for (std::size_t c = 0; c < d.headings.size(); ++c) g.SetText(0, static_cast<int>(c), d.headings[c]);
+    g.SetText(0, 0, d.name);
+    g.SetText(0, 1, "買い目");
+    for (std::size_t j = 0; j < d.odds.size(); ++j) g.SetText(0, OddsColumnOf(j), d.odds[j].heading);
     g.SetColWidth(0, 1200);
-    if (d.column1Width) g.SetColWidth(1, *d.column1Width);
+    if (d.ticketWidth) g.SetColWidth(1, *d.ticketWidth);
     for (int i = 1; i <= d.band; ++i) {
         const std::string n = std::to_string(i);
         g.SetText(i, 0, "本線　" + n + " 点目");
@@ -57,17 +103,19 @@ GridData& Prepare(RaceViewState& view, const BetGridDesign& d) {
     g.SetText(footer + 1, 0, "強く推奨でき");
     g.SetText(footer + 2, 0, d.footerThird);
     g.SetText(footer + 3, 0, "みです。");
+    const int lastColumn = OddsColumnOf(d.odds.size() - 1);
     for (int r = 1; r <= d.clearedRows; ++r)
-        for (int c = 1; c <= d.clearedLastColumn; ++c) {
+        for (int c = 1; c <= lastColumn; ++c) {
             g.SetBack(r, c, kViewWhite);
             g.SetText(r, c, "");
         }
     return g;
 }
 
-std::string_view Part(std::string_view t, std::size_t i) { return i < t.size() ? t.substr(i, 2) : std::string_view(); }
-// The same for a cell.
-std::string PartText(std::string_view t, std::size_t i) { return DisplayText(Part(t, i)); }
+// Horse i of a ticket: its two characters as read (fewer at the end of a short ticket).
+std::string_view Part(std::string_view t, std::size_t i) {
+    return 2 * i < t.size() ? t.substr(2 * i, 2) : std::string_view();
+}
 
 // The horse number of a two-character part, when it names a cell of the odds tables.
 std::optional<std::size_t> Horse(std::string_view part) {
@@ -76,20 +124,24 @@ std::optional<std::size_t> Horse(std::string_view part) {
     return static_cast<std::size_t>(*v);
 }
 
-std::string OddsText(const std::vector<float>& cells, std::optional<std::size_t> index) {
-    return index ? GeneralText(cells[*index]) : std::string();
+// The odds text of the ticket's horses in `order`: the matrix cell 19a + b or 361a + 19b + c;
+// empty when a horse names no cell.
+std::string OddsText(const std::vector<float>& cells, std::string_view t, std::size_t horses,
+                     const std::array<std::size_t, 3>& order) {
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < horses; ++i) {
+        const auto h = Horse(Part(t, order[i]));
+        if (!h) return std::string();
+        index = index * 19 + *h;
+    }
+    return GeneralText(cells[index]);
 }
 
-std::optional<std::size_t> PairCell(std::string_view a, std::string_view b) {
-    const auto x = Horse(a), y = Horse(b);
-    if (!x || !y) return std::nullopt;
-    return *x * 19 + *y;
-}
-
-std::optional<std::size_t> TrioCell(std::string_view a, std::string_view b, std::string_view c) {
-    const auto x = Horse(a), y = Horse(b), z = Horse(c);
-    if (!x || !y || !z) return std::nullopt;
-    return *x * 361 + *y * 19 + *z;
+// The ticket's horses in `order`, as the payout tables write a combination.
+std::string Key(std::string_view t, std::size_t horses, const std::array<std::size_t, 3>& order) {
+    std::string key;
+    for (std::size_t i = 0; i < horses; ++i) key += Part(t, order[i]);
+    return key;
 }
 
 struct RaceFiles {
@@ -127,95 +179,31 @@ std::vector<std::string_view> Combinations(std::string_view payout, bool marks, 
     return out;
 }
 
-void Umaren(RaceViewState& view, const RaceFiles& files, std::string_view payout, bool marks) {
-    GridData& g = Prepare(view, kUmaren);
-    const std::vector<std::string> tickets = files.Tickets("UMARENSORT", kUmaren.clearedRows);
-    const std::vector<float> odds = files.Odds("UMARENODDS", kPairOddsCells);
-    const auto wide = Combinations(payout, marks, "WidePayouts");
-    const auto quinella = Combinations(payout, marks, "QuinellaPayouts");
+// One grid: every ticket of its sorted bet file with its odds, marked where it won.
+void Show(RaceViewState& view, const BetGridDesign& d, const RaceFiles& files, std::string_view payout, bool marks) {
+    GridData& g = Prepare(view, d);
+    const std::vector<std::string> tickets = files.Tickets(d.ticketFile, d.clearedRows);
+    const std::vector<float> odds = files.Odds(d.oddsFile, d.oddsCells);
+    std::vector<std::vector<std::string_view>> won;
+    for (const HitPass& pass : d.hits) won.push_back(Combinations(payout, marks, pass.payouts));
     for (std::size_t k = 1; k <= tickets.size(); ++k) {
         const std::string& t = tickets[k - 1];
         const int r = static_cast<int>(k);
-        g.SetText(r, 1, PartText(t, 0) + "-" + PartText(t, 2));
-        g.SetText(r, 2, OddsText(odds, PairCell(Part(t, 0), Part(t, 2))));
-        for (std::string_view c : wide)
-            if (c == t) g.SetBack(r, 1, kViewYellow), g.SetBack(r, 2, kViewYellow);
-        for (std::string_view c : quinella)
-            if (c == t) g.SetBack(r, 1, kViewGreen), g.SetBack(r, 2, kViewGreen);
-    }
-}
-
-void Umatan(RaceViewState& view, const RaceFiles& files, std::string_view payout, bool marks) {
-    GridData& g = Prepare(view, kUmatan);
-    const std::vector<std::string> tickets = files.Tickets("UMATANSORT", kUmatan.clearedRows);
-    const std::vector<float> odds = files.Odds("UMATANODDS", kPairOddsCells);
-    const auto exacta = Combinations(payout, marks, "ExactaPayouts");
-    for (std::size_t k = 1; k <= tickets.size(); ++k) {
-        const std::string& t = tickets[k - 1];
-        const int r = static_cast<int>(k);
-        const std::string_view a = Part(t, 0), b = Part(t, 2);
-        const std::string text = PartText(t, 0) + "→" + PartText(t, 2);
-        const std::string reversed = std::string(b) + std::string(a);
+        std::string text = DisplayText(Part(t, 0));
+        for (std::size_t i = 1; i < d.horses; ++i) text += d.separator + DisplayText(Part(t, i));
         g.SetText(r, 1, text);
-        g.SetText(r, 2, OddsText(odds, PairCell(a, b)));
-        g.SetText(r, 3, OddsText(odds, PairCell(b, a)));
-        for (std::string_view c : exacta) {
-            if (c == t) {
-                g.SetBack(r, 1, kViewGreen), g.SetBack(r, 2, kViewGreen);
-                g.SetText(r, 1, "　　正順　　" + text);
-            }
-            if (c == reversed) {
-                g.SetBack(r, 1, kViewMagenta), g.SetBack(r, 3, kViewMagenta);
-                g.SetText(r, 1, "　　逆順　　" + text);
-            }
-        }
-    }
-}
-
-void Sanren(RaceViewState& view, const RaceFiles& files, std::string_view payout, bool marks) {
-    GridData& g = Prepare(view, kSanren);
-    const std::vector<float> odds = files.Odds("SANRENODDS", kTrioOddsCells);
-    const std::vector<std::string> tickets = files.Tickets("SANRENSORT", kSanren.clearedRows);
-    const auto trio = Combinations(payout, marks, "TrioPayouts");
-    for (std::size_t k = 1; k <= tickets.size(); ++k) {
-        const std::string& t = tickets[k - 1];
-        const int r = static_cast<int>(k);
-        g.SetText(r, 1, PartText(t, 0) + "-" + PartText(t, 2) + "-" + PartText(t, 4));
-        g.SetText(r, 2, OddsText(odds, TrioCell(Part(t, 0), Part(t, 2), Part(t, 4))));
-        for (std::string_view c : trio)
-            if (c == t) g.SetBack(r, 1, kViewGreen), g.SetBack(r, 2, kViewGreen);
-    }
-}
-
-void Santan(RaceViewState& view, const RaceFiles& files, std::string_view payout, bool marks) {
-    GridData& g = Prepare(view, kSantan);
-    const std::vector<float> odds = files.Odds("SANRENTANODDS", kTrioOddsCells);
-    const std::vector<std::string> tickets = files.Tickets("SANRENTANSORT", kSantan.clearedRows);
-    const auto trifecta = Combinations(payout, marks, "TrifectaPayouts");
-    for (std::size_t k = 1; k <= tickets.size(); ++k) {
-        const std::string& t = tickets[k - 1];
-        const int r = static_cast<int>(k);
-        // OrderedTrioA, OrderedTrioB, OrderedTrioC: the ticket's horses as read.
-        const std::array<std::string_view, 3> h{Part(t, 0), Part(t, 2), Part(t, 4)};
-        const std::string ticket = PartText(t, 0) + "→" + PartText(t, 2) + "→" + PartText(t, 4);
-        g.SetText(r, 1, ticket);
-        // The six orders ABC, ACB, BAC, BCA, CAB, CBA in columns 2..7.
-        constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-        for (int j = 0; j < 6; ++j) {
-            const auto& o = kOrders[j];
-            g.SetText(r, j + 2, OddsText(odds, TrioCell(h[o[0]], h[o[1]], h[o[2]])));
-        }
-        for (int j = 0; j < 6; ++j) {
-            const auto& o = kOrders[j];
-            const std::string key = std::string(h[o[0]]) + std::string(h[o[1]]) + std::string(h[o[2]]);
-            const std::uint32_t colour = j == 0 ? kViewGreen : kViewMagenta;
-            for (std::string_view c : trifecta) {
-                if (c != key) continue;
-                g.SetBack(r, 1, colour);
-                g.SetBack(r, j + 2, colour);
-                g.SetText(r, 1, " 第" + std::to_string(j + 1) + "順" + ticket);
-            }
-        }
+        for (std::size_t j = 0; j < d.odds.size(); ++j)
+            g.SetText(r, OddsColumnOf(j), OddsText(odds, t, d.horses, d.odds[j].order));
+        for (std::size_t p = 0; p < d.hits.size(); ++p)
+            for (std::string_view c : won[p])
+                for (std::size_t j : d.hits[p].columns) {
+                    const OddsColumn& column = d.odds[j];
+                    if (c != Key(t, d.horses, column.order)) continue;
+                    const std::uint32_t colour = d.hits[p].colour.value_or(column.hitColour);
+                    g.SetBack(r, 1, colour);
+                    g.SetBack(r, OddsColumnOf(j), colour);
+                    if (column.hitLabel) g.SetText(r, 1, column.hitLabel + text);
+                }
     }
 }
 
@@ -225,10 +213,7 @@ void ShowBetGridsWithOdds(RaceViewState& view, const AppFolder& folder, const Ra
                           std::string_view payoutRecord, ProblemReport& problems) {
     const RaceFiles files{folder, key, problems};
     const bool marks = !payoutRecord.empty() && RaceKeyText(payoutRecord) == key.str();
-    Umaren(view, files, payoutRecord, marks);
-    Umatan(view, files, payoutRecord, marks);
-    Sanren(view, files, payoutRecord, marks);
-    Santan(view, files, payoutRecord, marks);
+    for (const BetGridDesign* d : {&kUmaren, &kUmatan, &kSanren, &kSantan}) Show(view, *d, files, payoutRecord, marks);
 }
 
 void ClearBetGrids(RaceViewState& view) {

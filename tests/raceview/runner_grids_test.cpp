@@ -85,6 +85,35 @@ TEST(RunnerGrids, FactorGridRowOfARunner) {
     EXPECT_EQ(race.run.horses.ConfidenceLetters[5][0], "A");
 }
 
+TEST(RunnerGrids, EveryColumnKeepsItsHeadingAndWidth) {
+    Race race;
+    race.Show({Horse(1)}, {" 1"});
+    const struct {
+        const GridData& grid;
+        std::vector<std::string> headings;  // columns 1..
+        std::vector<std::optional<int>> widths;  // columns 0..
+    } grids[] = {
+        {race.G1(),
+         {"入線", "予想順位", "単勝人気", "予想人気", "単勝オッズ", "馬名", "信頼度", "実タイム", "実上3Fタイム",
+          "合成タイム", "予上3Fタイム", "予ペ-スタイム", "騎手", "騎手上がり時速", "騎手ペース時速", "父馬",
+          "父馬上がり時速", "父馬ペース時速", "調教師", "調教師上がり時速", "調教師ペース時速", "母父馬",
+          "母父馬上がり時速", "母父馬ペース時速"},
+         {std::nullopt, 500, 500, 500, 500, 1700, 2500, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1700, 1000,
+          1000, 1000, 1000, 1000, 1700, 1000, std::nullopt, std::nullopt}},
+        {race.G2(),
+         {"入線", "予想順位", "単勝人気", "人気-予想", "馬名", "推定時速", "推定タイム", "合成タイム",
+          "実-合成(時速）", "残差平均（時速）", "前0残差", "前1残差"},
+         {std::nullopt, 500, 500, 500, 1000, 1700, 1000, 1000, 1000, 1000, 1000, 1000, 1000}},
+    };
+    for (const auto& g : grids) {
+        for (std::size_t c = 0; c < g.headings.size(); ++c)
+            EXPECT_EQ(g.grid.Text(0, static_cast<int>(c) + 1), g.headings[c]) << c + 1;
+        for (std::size_t c = 0; c < g.widths.size(); ++c)
+            EXPECT_EQ(g.grid.ColWidth(static_cast<int>(c)), g.widths[c]) << c;
+    }
+    for (int c = 13; c < race.G2().Cols; ++c) EXPECT_EQ(race.G2().ColWidth(c), 1000) << c;
+}
+
 TEST(RunnerGrids, PopularityMarkersDifferencesAndColours) {
     Race race;
     race.Show({Horse(1, {{"WinPopularity", "--"}, {"ArrivalOrder", "01"}}),
