@@ -26,10 +26,10 @@ struct TrackBand {
 
 // ---- The courses themselves ----------------------------------------------------------------
 
-// The turf, dirt and jumps courses: the surfaces of the calculation's index and prediction
-// passes (text), which weigh no other code. The dirt courses also give the dirt going in the
-// race header file (text), the dirt colour of a residual cell (text), and the bracket form of
-// item 2 and the dirt column of the jockey's rating, item 7 (number).
+// The turf and dirt courses: the calculation's turf and dirt in its index and prediction passes
+// (text). The dirt courses also give the dirt going in the race header file (text), the dirt
+// colour of a residual cell (text), and the bracket form of item 2 and the dirt column of the
+// jockey's rating, item 7 (number).
 inline constexpr TrackBand kTurfCourses{10, 22};
 inline constexpr TrackBand kDirtCourses{23, 29};
 
@@ -75,7 +75,7 @@ inline constexpr TrackBand kTurfOrPlainDirtRaces{0, 24};
 // ---- Bands of single rules -------------------------------------------------------------------
 
 // The records the calculation codes (text), from the first turf course to the last jumps
-// course; of these 30..50 get no surface, so no indexes and no weights.
+// course; of these 30..49 get no surface, so no indexes and no weights.
 inline constexpr TrackBand kCodedTracks{10, 59};
 
 // The jumps colour of a residual cell (text), which takes in the unused 30..50.
