@@ -62,6 +62,7 @@ const BetGridDesign kUmaren{&RaceViewState::UMARENGrid1, "馬連", std::nullopt,
 const BetGridDesign kUmatan{&RaceViewState::UMATANGrid2, "馬単", 1500, 2, "→",
                             {{"正順オッズ", {0, 1}, kViewGreen, "　　正順　　"},
                              {"逆順オッズ", {1, 0}, kViewMagenta, "　　逆順　　"}},
+                            // Each exacta combination is tried straight, then reversed, before the next.
                             {{"ExactaPayouts", {0, 1}}},
                             "UMATANSORT", "UMATANODDS", kPairOddsCells, 6, 153, "るには本線の"};
 const BetGridDesign kSanren{&RaceViewState::SANRENGrid3, "３連複", std::nullopt, 3, "-",
