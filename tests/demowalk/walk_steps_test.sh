@@ -1,7 +1,8 @@
 #!/bin/sh
 # gf-demo-walk's --from and --to: a walk in two parts (① and ②, then ③ to ⑥, the program started
-# again between them) leaves every output file of a whole walk; a bad step or an unknown option
-# is named with the usage and nothing is written. Arguments: gf-demo-walk, gf-synthweek.
+# again between them) leaves every output file of a whole walk; a step that does not finish ends
+# the walk with what the job said; a bad step or an unknown option is named with the usage and
+# nothing is written. Arguments: gf-demo-walk, gf-synthweek.
 set -eu
 walk=$(realpath "$1") synth=$(realpath "$2")
 work=$(mktemp -d)
@@ -23,6 +24,12 @@ for args in "--from 0" "--to 7" "--from x" "--to=" "--from" "--from 5 --to 4" "-
         fail "$args: no reason and usage: $(cat "$work/err")"
     [ ! -e screenshots ] && [ ! -e .gablefern.lock ] || fail "$args: wrote in the folder"
 done
+
+# ② before ①: the job refuses, and the walk ends saying so, not that the step is done.
+rc=0
+"$walk" --from 2 --to 2 >"$work/out" 2>/dev/null || rc=$?
+[ "$rc" = 1 ] && [ "$(tail -n 1 "$work/out")" = "The walk stopped early: structure processing did not finish: 構造体処理に失敗しました（失敗 1 件　最初: RATHISWEEKN.dat がありません。）" ] ||
+    fail "② before ①: ended $rc: $(cat "$work/out")"
 
 "$walk" --to 2 >"$work/first" 2>/dev/null || fail "--to 2: $(cat "$work/first")"
 "$walk" --from 3 >"$work/then" 2>/dev/null || fail "--from 3: $(cat "$work/then")"

@@ -14,11 +14,13 @@
 #include "history/ui/KakoSeisekiZ.h"
 #include "history/ui/TekichuListZ.h"
 #include "common/ui/WindowPicture.h"
+#include "expanded/DayBeforeFix.h"
 #include "expanded/ExpandedSession.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "common/ui/MultiRowTabs.h"
 #include "factorview/ui/FactorViewerWindow.h"
 #include "intake/FileJvLink.h"
+#include "intake/StructureProcessing.h"
 #include "common/ui/WindowState.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
@@ -199,6 +201,12 @@ std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
 
 void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
+// True when a job's end text begins with the text of its normal end; otherwise the walk fails
+// with what the job said.
+bool Ended(Walk& walk, const std::string& job, const std::string& said, std::string_view done) {
+    return said.starts_with(done) || walk.Fail(job + " did not finish: " + said);
+}
+
 // The bet grids of the race view, each with the first row whose ticket is marked as a hit
 // (coloured other than white); a grid without hits is left out.
 std::vector<std::pair<const GridData*, int>> MarkedGrids(const RaceViewState& view) {
@@ -265,6 +273,7 @@ bool WalkTheDownload(Walk& walk, VKQF1THISWEEKNZ& main) {
         if (!snapped) walk.Step("  (the progress dialog closed before its picture)");
     }
     walk.Step("  " + Text(main.Text1));
+    if (!Ended(walk, "the download", Text(main.Text1), "今週開催取得終了")) return false;
     if (main.DialogResult != 0 || main.RaRecordCount <= 0) return walk.Fail("the download did not finish");
     walk.Snap(main, "VKQF1THISWEEKNZ-after-1");
     return true;
@@ -285,6 +294,7 @@ bool WalkTheExpandedWindow(Walk& walk, VKQF1THISWEEKNZ& main, StepRange steps) {
         walk.Step("④ fix the day before");
         Click(window.Command3);
         walk.Step("  " + Text(window.Text1));
+        if (!Ended(walk, "the day-before fix", Text(window.Text1), kDayBeforeDoneText)) return false;
     }
     if (steps.Has(5)) {
         walk.Step("⑤ build and calculate");
@@ -293,7 +303,7 @@ bool WalkTheExpandedWindow(Walk& walk, VKQF1THISWEEKNZ& main, StepRange steps) {
         walk.Step("  " + said);
         walk.Snap(window, "VKQNW8DEXPDTHISWEEKNZ-after-5");
         // "計算終了" alone, or followed by the failures and exclusions it met.
-        if (!said.starts_with(kCalculationEndText)) return walk.Fail("the calculation did not finish: " + said);
+        if (!Ended(walk, "the calculation", said, kCalculationEndText)) return false;
         if (said != kCalculationEndText) return walk.Fail("the calculation finished with failures or exclusions: " + said);
     }
     Click(window.Command2);
@@ -307,9 +317,11 @@ bool WalkTheResults(Walk& walk, VKQF1THISWEEKNZ& main) {
     if (!main.Command8->isEnabled()) return walk.Fail("⑥ is not enabled");
     Click(main.Command8);
     const auto results = OpenWindows<YOSOKEKKATHISWEEKNZ>();
+    const std::string said = Text(main.Text5);
+    walk.Step("  " + said + (results.empty() ? "" : " (" + std::to_string(results.back()->List1->count()) + " races)"));
+    if (!Ended(walk, "prediction and results", said, "予想･結果終了")) return false;
     if (results.empty()) return walk.Fail("the results window did not open");
     YOSOKEKKATHISWEEKNZ& list = *results.back();
-    walk.Step("  " + Text(main.Text5) + " (" + std::to_string(list.List1->count()) + " races)");
     walk.Snap(list, "YOSOKEKKATHISWEEKNZ");
     walk.Snap(main, "VKQF1THISWEEKNZ-after-6");
     if (!Text(list.Text1).empty()) return walk.Fail("the run met problems: " + Text(list.Text1));
@@ -370,6 +382,7 @@ bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main, StepRange steps) {
         if (!main.Command4->isEnabled()) return walk.Fail("② is not enabled");
         Click(main.Command4);
         walk.Step("  " + Text(main.Text4));
+        if (!Ended(walk, "structure processing", Text(main.Text4), kStructureEndText)) return false;
         walk.Snap(main, "VKQF1THISWEEKNZ-after-2");
     }
     if ((steps.Has(3) || steps.Has(4) || steps.Has(5)) && !WalkTheExpandedWindow(walk, main, steps)) return false;
