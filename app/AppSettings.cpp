@@ -3,8 +3,10 @@
 #include "common/IniText.h"
 #include "common/ItemText.h"
 #include "common/StagedFiles.h"
+#include "intake/StartUp.h"
 
 #include <filesystem>
+#include <iterator>
 #include <utility>
 
 namespace gf {
@@ -23,13 +25,24 @@ std::string UnderApp(const std::string& folder, const std::string& appFolder) {
     return p.is_absolute() ? folder : (fs::path(appFolder) / p).string();
 }
 
-// True for a relative folder that stays below the installation folder.
-bool StaysInside(const std::string& folder) {
+// Why the save folder setting is not used, "" when it is: the folder lies below the
+// installation folder, written relative to it without "..", and is a folder of its own, so that
+// JV-Data is not mixed into the installation folder itself or into an output folder.
+std::string SaveFolderProblem(const std::string& folder, const std::string& appFolder) {
     const fs::path p(folder);
-    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+    const bool absolute = p.has_root_name() || p.has_root_directory();
+    fs::path target = absolute ? p.lexically_normal().lexically_relative(fs::path(appFolder).lexically_normal())
+                               : p.lexically_normal();
+    if (!target.empty() && !target.has_filename()) target = target.parent_path();  // "KAIME/"
+    if (target.empty() || *target.begin() == "..") return "インストールフォルダの外を指す";
+    if (target == ".") return "インストールフォルダそのものを指し、JV-Data がそこに混ざる";
+    if (std::distance(target.begin(), target.end()) == 1)
+        for (const char* output : kOutputFolders)
+            if (target == output) return "出力フォルダ " + std::string(output) + " を指し、JV-Data がその出力ファイルに混ざる";
+    if (absolute) return "絶対パスで書かれている";
     for (const fs::path& part : p)
-        if (part == "..") return false;
-    return true;
+        if (part == "..") return "「..」を含む";
+    return "";
 }
 
 bool IsTrue(std::string v) {
@@ -60,13 +73,15 @@ Settings ReadSettingsFile(const std::string& path, const std::string& appFolder)
 
     Take(ini, "JVLink", "FeedFolder", s.jvFeedFolder);
     s.jvFeedFolder = UnderApp(s.jvFeedFolder, appFolder);
-    // The save folder is written: it must lie below the installation folder.
+    // The save folder is written: it must be a folder of its own below the installation folder.
     std::string save;
     Take(ini, "JVLink", "SaveFolder", save);
-    if (StaysInside(save))
+    if (const std::string why = save.empty() ? "" : SaveFolderProblem(save, appFolder); why.empty())
         s.jvSaveFolder = UnderApp(save, appFolder);
     else
-        s.notices.push_back("settings.ini の [JVLink] SaveFolder はインストールフォルダの外を指すため使いません：" + save);
+        s.notices.push_back("settings.ini の [JVLink] SaveFolder は" + why + "ため使いません：" + save +
+                            "。JV-Data を保存する専用のフォルダを、インストールフォルダからの相対パスで「..」を使わずに書いて下さい"
+                            "（例：SaveFolder=JVSAVE）。");
     if (const std::string* v = ini.Find("JVLink", "AllLocal")) s.jvAllLocal = IsTrue(*v);
     Take(ini, "JVLink", "SoftwareId", s.softwareId);
     Take(ini, "JVLink", "OddsSoftwareId", s.oddsSoftwareId);
@@ -100,6 +115,8 @@ std::string FirstStartAdvice(const std::string& appFolder, const Settings& setti
         missing = ini + " がありません。";
     else if (settings.jvFeedFolder.empty())
         missing = ini + " の [JVLink] に FeedFolder がありません。";
+    else if (fs::exists(settings.jvFeedFolder, ec) && !fs::is_directory(settings.jvFeedFolder, ec))
+        missing = ini + " の [JVLink] FeedFolder の " + settings.jvFeedFolder + " はフォルダではありません。";
     else if (!fs::is_directory(settings.jvFeedFolder, ec))
         missing = ini + " の [JVLink] FeedFolder のフォルダ " + settings.jvFeedFolder + " がありません。";
     if (missing.empty()) return {};

@@ -9,8 +9,9 @@
 namespace gf {
 
 // Reads the settings; a missing file or key leaves its default. Relative folders are taken
-// under `appFolder`. Unreadable lines and a save folder outside the installation folder are
-// left out and named in the settings' notices.
+// under `appFolder`. Unreadable lines and a save folder that is not a folder of its own below the
+// installation folder, written relative to it without "..", are left out and named, with why, in
+// the settings' notices.
 Settings ReadSettingsFile(const std::string& path, const std::string& appFolder);
 
 // What to do on this system when the installation folder has no settings.ini or the feed folder

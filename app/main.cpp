@@ -40,11 +40,15 @@ int main(int argc, char* argv[]) {
     const std::optional<gf::FolderLock> lock = gf::FolderLock::Take(folder, refusal);
     if (!lock) {
         std::cerr << "gablefern: " << refusal.text << "\n";
-        host.Message(refusal.inUse ? "インストールフォルダ " + folder + " は別のプログラム" +
-                                         (refusal.holder.empty() ? "" : "（プロセス " + refusal.holder + "）") +
-                                         "が使用中のため、終了します。"
-                                   : "インストールフォルダ " + folder + " を使えないため、終了します：" + refusal.text,
-                     gf::MessageButtons::Ok);
+        std::string text = "インストールフォルダ " + folder + " を使えないため、終了します：" + refusal.text;
+        if (refusal.inUse)
+            text = "インストールフォルダ " + folder + " は別のプログラム" +
+                   (refusal.holder.empty() ? "" : "（プロセス " + refusal.holder + "）") + "が使用中のため、終了します。";
+        if (refusal.notRegularFile)
+            text += "ロックファイル " + folder + std::string(gf::kFolderLockName) +
+                    " は通常のファイルではない（FIFO など）ため、使用中のプロセスの番号が書かれていません。"
+                    "fuser または lsof でこのファイルを開いているプロセスを確かめられます。";
+        host.Message(text, gf::MessageButtons::Ok);
         return 1;
     }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,9 +40,15 @@ std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder, 
         }
         refusal.inUse = true;
         refusal.holder = HolderPid(fd);
+        struct stat st {};
+        refusal.notRegularFile = refusal.holder.empty() && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode);
         ::close(fd);
-        refusal.text = "the installation folder " + folder.string() + " is in use by another program" +
-                       (refusal.holder.empty() ? std::string() : " (process " + refusal.holder + ")");
+        refusal.text = "the installation folder " + folder.string() + " is in use by another program";
+        if (!refusal.holder.empty())
+            refusal.text += " (process " + refusal.holder + ")";
+        if (refusal.notRegularFile)
+            refusal.text += "; its lock file " + file.string() + " is " + (S_ISFIFO(st.st_mode) ? "a FIFO" : "not a regular file") +
+                            ", which holds no process id: fuser or lsof on it names the processes that have it open";
         return std::nullopt;
     }
     // Without the note the lock still holds; a second start then names no process.

@@ -18,6 +18,9 @@ struct FolderLockRefusal {
     bool inUse = false;  // another process holds it; otherwise the lock file could not be opened or locked
     std::string holder;  // the holder's process id, when it has written it
     std::string text;    // the reason, naming the folder (and the holder when known)
+    // In use, and no holder named: the lock file is not a regular file (a FIFO, a device), which
+    // holds no process id.
+    bool notRegularFile = false;
 };
 
 class FolderLock {

@@ -228,8 +228,17 @@ SwitchRecovery RecoverSwitch(const fs::path& folder, const std::vector<std::vect
     const auto record = ParseCommitRecord(*bytes, problem);
     if (!problem.empty()) return fail(problem);
     if (!record) {
-        // Cut off while being written: the renames start only once it is whole on disk.
+        // Cut off while being written: the renames start only once it is whole on disk. Every
+        // new file was written before it, so a set whose new files are all there, when it is
+        // the only one, is the set it was for.
         out.outcome = SwitchRecovery::Outcome::NotStarted;
+        int whole = 0;
+        for (const auto& set : knownSets) {
+            bool there = !set.empty();
+            for (const auto& name : set) there = there && Exists(NewOf(folder / name));
+            if (there && ++whole == 1) out.names = set;
+        }
+        if (whole != 1) out.names.clear();
         std::error_code ec;
         if (!Remove(recordPath, ec)) return fail("cannot be removed: " + ec.message());
         return out;

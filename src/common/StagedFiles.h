@@ -77,7 +77,9 @@ struct SwitchRecovery {
         Failed,         // neither set is whole, or the record names no known set: nothing touched
     };
     Outcome outcome = Outcome::None;
-    std::vector<std::string> names;  // the set's file names, as the record gives them
+    // The set's file names, as the record gives them; for NotStarted, the one known set whose
+    // new files are all there, or none.
+    std::vector<std::string> names;
     std::string problem;             // Failed: why
 };
 // Finishes or undoes the switch an interrupted Commit left in `folder`. Only a record naming

@@ -401,8 +401,11 @@ int FileJvLink::DeleteFile(std::string_view fileName) {
 }
 
 int FileJvLink::BadFeedFolder() {
+    std::error_code ec;
     detail_ = config_.feedFolder.empty() ? "no JV-Data feed folder is set"
-                                         : "the JV-Data feed folder " + config_.feedFolder.string() + " is missing";
+              : fs::exists(config_.feedFolder, ec)
+                  ? "the JV-Data feed folder " + config_.feedFolder.string() + " is not a folder"
+                  : "the JV-Data feed folder " + config_.feedFolder.string() + " is missing";
     return jvcode::kBadSetting;
 }
 

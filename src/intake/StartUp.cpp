@@ -52,12 +52,21 @@ SwitchRecovery RecoverStoreSwitch(const AppFolder& app, Host& host) {
     std::vector<std::string> week;
     for (const auto& f : kWeeklyFiles) week.emplace_back(f.name);
     const std::vector<std::string> odds = NamesOf(OddsDownloadKind::Odds), trifecta = NamesOf(OddsDownloadKind::Trifecta);
-    const SwitchRecovery r = RecoverSwitch((app / week.front()).parent_path(), {week, odds, trifecta});
+    const std::filesystem::path folder = (app / week.front()).parent_path();
+    const SwitchRecovery r = RecoverSwitch(folder, {week, odds, trifecta});
     using Outcome = SwitchRecovery::Outcome;
     if (r.outcome == Outcome::None) return r;
     const bool isWeek = r.names == week, isOdds = r.names == odds || r.names == trifecta;
     const std::string what = isWeek ? "今週開催取得" : isOdds ? "オッズ取得" : "取得";
     const std::string cut = "前回の" + what + "はファイルの切り替えの途中で終了していました。";
+    // A switch of no known set had not started: every file is as it was, the week's and the odds'.
+    auto held = [&](const std::vector<std::string>& names) {
+        std::error_code ec;
+        for (const auto& name : names)
+            if (std::filesystem::exists(folder / name, ec)) return true;
+        return false;
+    };
+    const bool weekHeld = held(week), oddsHeld = held(odds) || held(trifecta);
     switch (r.outcome) {
     case Outcome::RolledForward:
         host.Message(cut + (isWeek ? "新しく取得した今週開催データへの切り替えを済ませました。"
@@ -65,11 +74,20 @@ SwitchRecovery RecoverStoreSwitch(const AppFolder& app, Host& host) {
         break;
     case Outcome::NotStarted:
     case Outcome::RolledBack:
-        host.Message(cut + (isWeek ? std::string(kKeptWeekNote)
-                                   : isOdds ? std::string(kKeptOddsNote) : "ファイルはそのまま残しています。"));
+        if (isWeek || isOdds)
+            host.Message(cut + std::string(isWeek ? kKeptWeekNote : kKeptOddsNote));
+        else if (weekHeld || oddsHeld)
+            host.Message(cut + "切り替えはまだ始まっていませんでした。" + std::string(weekHeld ? kKeptWeekNote : "") +
+                         std::string(oddsHeld ? kKeptOddsNote : ""));
+        else
+            host.Message(cut + "切り替えはまだ始まっていませんでした。ファイルはそのまま残しています。");
         break;
     default:
-        host.Message(cut + "切り替えを終えることも戻すこともできないため、ファイルはそのままにしてあります。（" + r.problem + "）");
+        host.Message(cut + "切り替えを終えることも戻すこともできないため、ファイルはそのままにしてあります。（" + r.problem + "）" +
+                     "括弧内の原因を取り除いてから、プログラムを起動し直して下さい。取り除けないときは " +
+                     (folder / kCommitRecordName).string() + " を削除してから、" +
+                     (isWeek ? "①今週開催取得" : isOdds ? "今週オッズ取得" : "①今週開催取得と今週オッズ取得") +
+                     "をやり直して下さい。削除したときは、やり直すまで他の処理を行わないで下さい。");
         break;
     }
     return r;

@@ -60,8 +60,9 @@ struct StartUpOutcome {
 
 // Finishes or undoes a switch of the weekly files or of an odds set that a download's commit
 // left unfinished (a kill, a power cut), so the set is all last week's or all this week's, and
-// says in one message which it kept. A switch that cannot be carried out is left alone and
-// named; the jobs then refuse the store.
+// says in one message which it kept (a switch whose record was cut off had not started: every
+// file is as it was). A switch that cannot be carried out is left alone and named with what the
+// user can do; the jobs then refuse the store.
 SwitchRecovery RecoverStoreSwitch(const AppFolder& app, Host& host);
 
 // The window's load work: first the recovery of a cut-off store switch, then folders,

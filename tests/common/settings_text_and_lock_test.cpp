@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,6 +141,7 @@ TEST(FolderLock, ASecondStartIsRefusedNamingTheHolderAndChangesNoFile) {
     EXPECT_FALSE(FolderLock::Take(dir.path(), refusal));
     EXPECT_TRUE(refusal.inUse);
     EXPECT_EQ(refusal.holder, std::to_string(holder));
+    EXPECT_FALSE(refusal.notRegularFile);
     EXPECT_NE(refusal.text.find(dir.path().string()), std::string::npos) << refusal.text;
     EXPECT_NE(refusal.text.find(std::to_string(holder)), std::string::npos) << refusal.text;
     EXPECT_EQ(Contents(dir.path()), before);
@@ -164,6 +166,23 @@ TEST(FolderLock, TheLockIsHeldUntilItsObjectEnds) {
         EXPECT_FALSE(FolderLock::Take(dir.path(), refusal));
     }
     EXPECT_TRUE(FolderLock::Take(dir.path(), refusal));
+}
+
+// A lock file that is a FIFO locks as well but holds no process id: the refusal says so.
+TEST(FolderLock, AFifoLockFileIsSaidToNameNoHolder) {
+    test::TempDir dir;
+    const fs::path file = dir / std::string(kFolderLockName);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    FolderLockRefusal refusal;
+    const std::optional<FolderLock> first = FolderLock::Take(dir.path(), refusal);
+    ASSERT_TRUE(first) << refusal.text;
+    EXPECT_FALSE(FolderLock::Take(dir.path(), refusal));
+    EXPECT_TRUE(refusal.inUse);
+    EXPECT_EQ(refusal.holder, "");
+    EXPECT_TRUE(refusal.notRegularFile);
+    EXPECT_NE(refusal.text.find("its lock file " + file.string() + " is a FIFO, which holds no process id"), std::string::npos)
+        << refusal.text;
+    EXPECT_TRUE(fs::is_fifo(file));
 }
 
 }  // namespace

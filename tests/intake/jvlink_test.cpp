@@ -167,11 +167,12 @@ TEST_F(FileJvLinkTest, RefusedOpensAndReadsWithoutOpenGiveMinus203) {
         EXPECT_EQ(link.Read(buffer, size, file), 0);
         link.Close();
     }
-    {
-        FileJvLink link({dir / "missing", save, true});
+    Spit(dir / "a file", "");
+    for (const auto& [feedFolder, detail] : {std::pair{dir / "missing", " is missing"}, {dir / "a file", " is not a folder"}}) {
+        FileJvLink link({feedFolder, save, true});
         link.Init("x");
         EXPECT_EQ(link.Open("TOKURACETCVNRCVN", "00000000000000", 2, readCount, downloadCount, stamp), -211);
-        EXPECT_EQ(link.ErrorDetail(), "the JV-Data feed folder " + (dir / "missing").string() + " is missing");
+        EXPECT_EQ(link.ErrorDetail(), "the JV-Data feed folder " + feedFolder.string() + detail);
         EXPECT_EQ(link.Read(buffer, size, file), -203);
     }
     EXPECT_EQ(buffer, "untouched");

@@ -1,5 +1,7 @@
 #include "intake/StartUp.h"
 
+#include "intake/WeeklyDownload.h"
+
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"
 
@@ -195,52 +197,59 @@ TEST(StartUp, SettingsButtonReportsOnlyMinusOne) {
 namespace gf {
 namespace {
 
-// A switch of the odds files cut off in an earlier run: the start finishes or undoes it and says
-// which odds it kept; one it cannot carry out is named and left alone, and the jobs refuse it.
-TEST(StartUp, ACutOffOddsSwitchIsFinishedOrUndoneAndNamed) {
+// A switch of the odds or the week's files cut off in an earlier run: the start finishes or undoes
+// it and says which files it kept, also when the record was cut off before a byte of it was
+// written; one it cannot carry out is named and left alone, the jobs refuse it, and the message
+// says what to do.
+TEST(StartUp, ACutOffSwitchIsFinishedOrUndoneAndNamed) {
+    const char* const weekRecord = "switch of a file set\n1 RATHISWEEKN.dat\n1 SETHISWEEKN.dat\n1 UMTHISWEEKN.dat\n"
+                                   "1 KSTHISWEEKN.dat\n1 HRTHISWEEKN.dat\nend\n";
+    const char* const redo = "をやり直して下さい。削除したときは、やり直すまで他の処理を行わないで下さい。";
     const struct {
         const char* name;
-        std::vector<std::pair<const char*, const char*>> left;
+        std::vector<const char*> left;  // files, each holding its own name
+        bool weekNew;                   // and the week's five new files
         const char* record;
-        const char* said;          // the end of the one message
-        const char* o6;            // O6THISWEEKN.dat afterwards, nullptr when missing
+        const char* download;           // the download the message names
+        std::string said;               // the end of the one message
+        const char* o6;                 // O6THISWEEKN.dat afterwards; nullptr: not recovered, nothing touched
     } cases[] = {
-        {"new file in place",
-         {{"O6THISWEEKN.dat", "new"}, {"O6THISWEEKN.dat.old", "old"}},
-         "switch of a file set\n1 O6THISWEEKN.dat\nend\n",
-         "新しく取得したオッズデータへの切り替えを済ませました。",
-         "new"},
-        {"new file lost",
-         {{"O6THISWEEKN.dat.old", "old"}},
-         "switch of a file set\n1 O6THISWEEKN.dat\nend\n",
+        {"new file in place", {"O6THISWEEKN.dat", "O6THISWEEKN.dat.old"}, false,
+         "switch of a file set\n1 O6THISWEEKN.dat\nend\n", "オッズ取得",
+         "新しく取得したオッズデータへの切り替えを済ませました。", "O6THISWEEKN.dat"},
+        {"new file lost", {"O6THISWEEKN.dat.old"}, false, "switch of a file set\n1 O6THISWEEKN.dat\nend\n", "オッズ取得",
+         "前回取得したオッズデータはそのまま残しています。", "O6THISWEEKN.dat.old"},
+        {"record made, not written: the new files name the week", {"O6THISWEEKN.dat"}, true, "", "今週開催取得",
+         "前回取得した今週開催データはそのまま残しています。", "O6THISWEEKN.dat"},
+        {"record made, not written: no set named", {"O6THISWEEKN.dat", "RATHISWEEKN.dat"}, false, "", "取得",
+         "切り替えはまだ始まっていませんでした。前回取得した今週開催データはそのまま残しています。"
          "前回取得したオッズデータはそのまま残しています。",
-         "old"},
-        {"a set of no download",
-         {{"O6THISWEEKN.dat.old", "old"}},
-         "switch of a file set\n1 O7THISWEEKN.dat\nend\n",
-         "）",
-         nullptr},
+         "O6THISWEEKN.dat"},
+        {"a set of no download", {"O6THISWEEKN.dat.old"}, false, "switch of a file set\n1 O7THISWEEKN.dat\nend\n", "取得",
+         std::string("①今週開催取得と今週オッズ取得") + redo, nullptr},
+        {"the week's new files lost", {"RATHISWEEKN.dat.old"}, false, weekRecord, "今週開催取得",
+         std::string("①今週開催取得") + redo, nullptr},
     };
     for (const auto& c : cases) {
         TempDir dir;
         test::Spit(dir / "OPTION1N/KYOSOBA.dat", "set");
-        for (const auto& [name, bytes] : c.left) test::Spit(dir / name, bytes);
+        for (const char* name : c.left) test::Spit(dir / name, name);
+        if (c.weekNew)
+            for (const auto& f : kWeeklyFiles) test::Spit(dir / (std::string(f.name) + ".new"), "new");
         test::Spit(dir / "gf-switch-record.txt", c.record);
         RecordingHost host;
         RunStartUp(AppFolder(dir.folder()), host);
         ASSERT_EQ(host.Messages().size(), 1u) << c.name;
         const std::string said = host.Messages()[0];
-        EXPECT_TRUE(said.starts_with(c.o6 ? "前回のオッズ取得はファイルの切り替えの途中で終了していました。"
-                                          : "前回の取得はファイルの切り替えの途中で終了していました。"))
+        EXPECT_TRUE(said.starts_with("前回の" + std::string(c.download) + "はファイルの切り替えの途中で終了していました。"))
             << said;
         EXPECT_TRUE(said.ends_with(c.said)) << c.name << ": " << said;
-        EXPECT_EQ(std::filesystem::exists(dir / "O6THISWEEKN.dat"), c.o6 != nullptr) << c.name;
+        EXPECT_EQ(UnfinishedSwitch(dir.path()).empty(), c.o6 != nullptr) << c.name;
         if (c.o6) {
             EXPECT_EQ(test::Slurp(dir / "O6THISWEEKN.dat"), c.o6) << c.name;
-        }
-        EXPECT_EQ(UnfinishedSwitch(dir.path()).empty(), c.o6 != nullptr) << c.name;
-        if (!c.o6) {
-            EXPECT_EQ(test::Slurp(dir / "O6THISWEEKN.dat.old"), "old") << c.name;
+        } else {
+            EXPECT_NE(said.find((dir / "gf-switch-record.txt").string() + " を削除してから"), std::string::npos) << said;
+            for (const char* name : c.left) EXPECT_EQ(test::Slurp(dir / name), name) << c.name;
         }
     }
 }

@@ -72,11 +72,22 @@ TEST(SettingsFile, WhatTheProgramDoesNotUseIsNamedAtStartUp) {
         {"SaveFolder=/var/tmp/jv\n", "", "SaveFolder はインストールフォルダの外を指すため使いません：/var/tmp/jv"},
         {"SaveFolder=../jv\n", "", "SaveFolder はインストールフォルダの外を指すため使いません：../jv"},
         {"SaveFolder=JVSAVE/../../jv\n", "", "SaveFolder はインストールフォルダの外を指すため使いません：JVSAVE/../../jv"},
+        // Inside, but not written as a relative path without "..", or not a folder of its own.
+        {"SaveFolder=JVSAVE/../JVSAVE2\n", "", "SaveFolder は「..」を含むため使いません：JVSAVE/../JVSAVE2。"},
+        {"SaveFolder={dir}/JVSAVE\n", "", "SaveFolder は絶対パスで書かれているため使いません：{dir}/JVSAVE。"},
+        {"SaveFolder=.\n", "", "SaveFolder はインストールフォルダそのものを指し、JV-Data がそこに混ざるため使いません：."},
+        {"SaveFolder={dir}\n", "", "SaveFolder はインストールフォルダそのものを指し"},
+        {"SaveFolder=KAIME/\n", "", "SaveFolder は出力フォルダ KAIME を指し、JV-Data がその出力ファイルに混ざるため使いません：KAIME/"},
+        {"SaveFolder=JVSAVE/../hoshi_garnet_wp\n", "", "SaveFolder は出力フォルダ hoshi_garnet_wp を指し"},
         {"SaveFolder=JVSAVE\nAllLocal\n[Web\n", "JVSAVE", "settings.ini の次の行は読めないため使いません：4 行目、5 行目"},
     };
     for (const Case& c : cases) {
         test::TempDir dir;
-        test::Spit(dir / "settings.ini", std::string("[JVLink]\nFeedFolder=/srv/jv\n") + c.lines);
+        auto withDir = [&](std::string text) {
+            if (const std::size_t at = text.find("{dir}"); at != std::string::npos) text.replace(at, 5, dir.path().string());
+            return text;
+        };
+        test::Spit(dir / "settings.ini", "[JVLink]\nFeedFolder=/srv/jv\n" + withDir(c.lines));
         const Settings s = ReadSettingsFile((dir / "settings.ini").string(), dir.folder());
         EXPECT_EQ(s.jvFeedFolder, "/srv/jv") << c.lines;  // only read: it may lie anywhere
         EXPECT_EQ(s.jvSaveFolder, *c.saveFolder ? (dir / c.saveFolder).string() : "") << c.lines;
@@ -86,7 +97,7 @@ TEST(SettingsFile, WhatTheProgramDoesNotUseIsNamedAtStartUp) {
         Program program(host, s, [] { return std::make_unique<test::ScriptedJvLink>(); });
         const auto messages = host.Messages();
         const bool named = std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
-            return *c.named && m.find(c.named) != std::string::npos;
+            return *c.named && m.find(withDir(c.named)) != std::string::npos;
         });
         EXPECT_EQ(named, *c.named != 0) << c.lines;
         if (!*c.named) {
@@ -140,6 +151,9 @@ TEST(SettingsFile, AFirstStartIsToldWhatToDoHere) {
     EXPECT_EQ(advice(), ini + " の [JVLink] に FeedFolder がありません。" + todo);
     test::Spit(ini, "[JVLink]\nFeedFolder=JVFEED\n");
     EXPECT_EQ(advice(), ini + " の [JVLink] FeedFolder のフォルダ " + (dir / "JVFEED").string() + " がありません。" + todo);
+    test::Spit(dir / "JVFEED", "");
+    EXPECT_EQ(advice(), ini + " の [JVLink] FeedFolder の " + (dir / "JVFEED").string() + " はフォルダではありません。" + todo);
+    fs::remove(dir / "JVFEED");
     fs::create_directories(dir / "JVFEED");
     EXPECT_EQ(advice(), "");
 }

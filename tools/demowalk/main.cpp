@@ -1,8 +1,9 @@
 // The demo's walk through the weekly road: started in an installation folder, it clicks ① to ⑥
-// on the program's real windows in button order, as a user would, saves a picture of every
-// window it sees into screenshots/ (emptied first), and prints where the output files and the
-// pictures are. Made for the offscreen platform: message boxes are printed and answered, never
-// shown.
+// (or the steps --from and --to name, as a user who starts the program again and presses a
+// later button) on the program's real windows in button order, as a user would, saves a picture
+// of every window it sees into screenshots/ (emptied first), and prints where the output files
+// and the pictures are. Made for the offscreen platform: message boxes are printed and answered,
+// never shown.
 #include "AppSettings.h"
 #include "Program.h"
 #include "QtHost.h"
@@ -13,10 +14,13 @@
 #include "history/ui/KakoSeisekiZ.h"
 #include "history/ui/TekichuListZ.h"
 #include "common/ui/WindowPicture.h"
+#include "expanded/DayBeforeFix.h"
+#include "expanded/ExpandedSession.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "common/ui/MultiRowTabs.h"
 #include "factorview/ui/FactorViewerWindow.h"
 #include "intake/FileJvLink.h"
+#include "intake/StructureProcessing.h"
 #include "common/ui/WindowState.h"
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 #include "intake/ui/VKQF2THISWEEKNZ.h"
@@ -43,12 +47,67 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gf {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: gf-demo-walk [--from N] [--to N]\n"
+    "Run in an installation folder: starts the program and walks the weekly road through its windows.\n"
+    "  --from  the first step to walk, 1 to 6 (① to ⑥; default 1)\n"
+    "  --to    the last step to walk, 1 to 6 (default 6)\n"
+    "④ and ⑤ are pressed in ③'s window, which the walk opens for them. The odds, the race view,\n"
+    "the factor-weight viewers and the history windows come after ⑥. Each option may also be\n"
+    "written --name=value (--from=4).\n";
+
+// The steps to walk, 1 to 6 for ① to ⑥.
+struct StepRange {
+    int from = 1, to = 6;
+    bool Has(int step) const { return from <= step && step <= to; }
+};
+
+// "Steps ② to ⑤", or "Step ④" for one.
+std::string StepsText(StepRange steps) {
+    static const char* const glyphs[] = {"①", "②", "③", "④", "⑤", "⑥"};
+    if (steps.from == steps.to) return std::string("Step ") + glyphs[steps.from - 1];
+    return std::string("Steps ") + glyphs[steps.from - 1] + " to " + glyphs[steps.to - 1];
+}
+
+// The steps the arguments name; nullopt with the reason in `why` for an unknown option or a
+// step that is not 1 to 6.
+std::optional<StepRange> ParseSteps(const std::vector<std::string_view>& args, std::string& why) {
+    StepRange steps;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        // "--name value" or "--name=value".
+        std::string_view name = args[i], value;
+        const std::size_t equals = name.find('=');
+        const bool joined = name.starts_with("--") && equals != std::string_view::npos;
+        if (joined) value = name.substr(equals + 1), name = name.substr(0, equals);
+        if (name != "--from" && name != "--to") {
+            why = "unknown option " + std::string(name);
+            return std::nullopt;
+        }
+        if (!joined && i + 1 >= args.size()) {
+            why = std::string(name) + " lacks its step";
+            return std::nullopt;
+        }
+        if (!joined) value = args[++i];
+        if (value.size() != 1 || value[0] < '1' || value[0] > '6') {
+            why = std::string(name) + " takes a step from 1 to 6, not \"" + std::string(value) + "\"";
+            return std::nullopt;
+        }
+        (name == "--from" ? steps.from : steps.to) = value[0] - '0';
+    }
+    if (steps.from > steps.to) {
+        why = "--from " + std::to_string(steps.from) + " comes after --to " + std::to_string(steps.to);
+        return std::nullopt;
+    }
+    return steps;
+}
 
 // The program's host with message boxes that print their text and take the default answer,
 // so nothing waits for a click that cannot come.
@@ -108,8 +167,11 @@ public:
 
     bool Fail(const std::string& why) {
         std::cout << "  FAILED: " << why << "\n" << std::flush;
+        if (failure_.empty()) failure_ = why;
         return false;
     }
+    // The first failure, for the walk's last line.
+    const std::string& Failure() const { return failure_; }
 
     // The output folders with their file counts, then the pictures.
     void Summary() const {
@@ -130,6 +192,7 @@ public:
 
 private:
     fs::path folder_, shots_;
+    std::string failure_;
     int shotCount_ = 0;
     std::vector<fs::path> saved_;
 };
@@ -137,6 +200,12 @@ private:
 std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
 
 void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+// True when a job's end text begins with the text of its normal end; otherwise the walk fails
+// with what the job said.
+bool Ended(Walk& walk, const std::string& job, const std::string& said, std::string_view done) {
+    return said.starts_with(done) || walk.Fail(job + " did not finish: " + said);
+}
 
 // The bet grids of the race view, each with the first row whose ticket is marked as a hit
 // (coloured other than white); a grid without hits is left out.
@@ -184,11 +253,8 @@ void ScrollToHits(YOSOKEKKATHISWEEKNZ& list) {
                 table->scrollTo(table->model()->index(row, 1), QAbstractItemView::PositionAtCenter);
 }
 
-// ① to ⑥ in button order; false at the first step that did not do its work.
-bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
-    main.show();
-    walk.Snap(main, "VKQF1THISWEEKNZ-start");
-
+// ①, with a picture of its progress dialog.
+bool WalkTheDownload(Walk& walk, VKQF1THISWEEKNZ& main) {
     walk.Step("① download this week's data");
     {
         // The progress dialog is modal and closes itself once every file is in: take its
@@ -207,43 +273,55 @@ bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
         if (!snapped) walk.Step("  (the progress dialog closed before its picture)");
     }
     walk.Step("  " + Text(main.Text1));
+    if (!Ended(walk, "the download", Text(main.Text1), "今週開催取得終了")) return false;
     if (main.DialogResult != 0 || main.RaRecordCount <= 0) return walk.Fail("the download did not finish");
     walk.Snap(main, "VKQF1THISWEEKNZ-after-1");
+    return true;
+}
 
-    walk.Step("② structure processing");
-    if (!main.Command4->isEnabled()) return walk.Fail("② is not enabled");
-    Click(main.Command4);
-    walk.Step("  " + Text(main.Text4));
-    walk.Snap(main, "VKQF1THISWEEKNZ-after-2");
-
-    walk.Step("③ the expanded-structure window");
+// ③'s window, with ④ and ⑤ when they are walked (they are its buttons), closed at the end.
+bool WalkTheExpandedWindow(Walk& walk, VKQF1THISWEEKNZ& main, StepRange steps) {
+    walk.Step(steps.Has(3) ? "③ the expanded-structure window" : "③ the expanded-structure window, for its buttons");
     if (!main.Command6->isEnabled()) return walk.Fail("③ is not enabled");
     Click(main.Command6);
     const auto expanded = OpenWindows<VKQNW8DEXPDTHISWEEKNZ>();
     if (expanded.size() != 1) return walk.Fail("the expanded-structure window did not open");
     VKQNW8DEXPDTHISWEEKNZ& window = *expanded.front();
     walk.Snap(window, "VKQNW8DEXPDTHISWEEKNZ-open");
-    if (!window.Command1->isEnabled()) return walk.Fail("⑤ is not enabled");
+    if (steps.Has(5) && !window.Command1->isEnabled()) return walk.Fail("⑤ is not enabled");
 
-    walk.Step("④ fix the day before");
-    Click(window.Command3);
-    walk.Step("  " + Text(window.Text1));
-
-    walk.Step("⑤ build and calculate");
-    Click(window.Command1);
-    walk.Step("  " + Text(window.Text3));
-    walk.Snap(window, "VKQNW8DEXPDTHISWEEKNZ-after-5");
-    if (Text(window.Text3) != "計算終了") return walk.Fail("the calculation did not finish: " + Text(window.Text2));
+    if (steps.Has(4)) {
+        walk.Step("④ fix the day before");
+        Click(window.Command3);
+        walk.Step("  " + Text(window.Text1));
+        if (!Ended(walk, "the day-before fix", Text(window.Text1), kDayBeforeDoneText)) return false;
+    }
+    if (steps.Has(5)) {
+        walk.Step("⑤ build and calculate");
+        Click(window.Command1);
+        const std::string said = Text(window.Text3);
+        walk.Step("  " + said);
+        walk.Snap(window, "VKQNW8DEXPDTHISWEEKNZ-after-5");
+        // "計算終了" alone, or followed by the failures and exclusions it met.
+        if (!Ended(walk, "the calculation", said, kCalculationEndText)) return false;
+        if (said != kCalculationEndText) return walk.Fail("the calculation finished with failures or exclusions: " + said);
+    }
     Click(window.Command2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
 
+// ⑥, then the odds beside the tickets, the race view and a horse's past runs.
+bool WalkTheResults(Walk& walk, VKQF1THISWEEKNZ& main) {
     walk.Step("⑥ prediction and results");
     if (!main.Command8->isEnabled()) return walk.Fail("⑥ is not enabled");
     Click(main.Command8);
     const auto results = OpenWindows<YOSOKEKKATHISWEEKNZ>();
+    const std::string said = Text(main.Text5);
+    walk.Step("  " + said + (results.empty() ? "" : " (" + std::to_string(results.back()->List1->count()) + " races)"));
+    if (!Ended(walk, "prediction and results", said, "予想･結果終了")) return false;
     if (results.empty()) return walk.Fail("the results window did not open");
     YOSOKEKKATHISWEEKNZ& list = *results.back();
-    walk.Step("  " + Text(main.Text5) + " (" + std::to_string(list.List1->count()) + " races)");
     walk.Snap(list, "YOSOKEKKATHISWEEKNZ");
     walk.Snap(main, "VKQF1THISWEEKNZ-after-6");
     if (!Text(list.Text1).empty()) return walk.Fail("the run met problems: " + Text(list.Text1));
@@ -292,6 +370,23 @@ bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main) {
     walk.Step("  " + std::to_string(pastRuns->Runs().N) + " runs of " + runners->Text(1, 6).toStdString());
     walk.Snap(*pastRuns, "Kakoso");
     return true;
+}
+
+// The steps of ① to ⑥ in button order; false at the first step that did not do its work.
+bool WalkTheRoad(Walk& walk, VKQF1THISWEEKNZ& main, StepRange steps) {
+    main.show();
+    walk.Snap(main, "VKQF1THISWEEKNZ-start");
+    if (steps.Has(1) && !WalkTheDownload(walk, main)) return false;
+    if (steps.Has(2)) {
+        walk.Step("② structure processing");
+        if (!main.Command4->isEnabled()) return walk.Fail("② is not enabled");
+        Click(main.Command4);
+        walk.Step("  " + Text(main.Text4));
+        if (!Ended(walk, "structure processing", Text(main.Text4), kStructureEndText)) return false;
+        walk.Snap(main, "VKQF1THISWEEKNZ-after-2");
+    }
+    if ((steps.Has(3) || steps.Has(4) || steps.Has(5)) && !WalkTheExpandedWindow(walk, main, steps)) return false;
+    return !steps.Has(6) || WalkTheResults(walk, main);
 }
 
 // The three factor-weight viewers from their buttons: each opens on F2; F12 shows the male chart.
@@ -348,7 +443,18 @@ bool WalkTheHistoryWindows(Walk& walk, VKQF1THISWEEKNZ& main) {
 }  // namespace gf
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    QApplication app(argc, argv);  // takes Qt's own options out of argv
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << gf::kUsage;
+        return 0;
+    }
+    std::string badOption;
+    const std::optional<gf::StepRange> steps = gf::ParseSteps(args, badOption);
+    if (!steps) {
+        std::cerr << "gf-demo-walk: " << badOption << "\n" << gf::kUsage;
+        return 2;
+    }
     namespace fs = std::filesystem;
     const fs::path cwd = fs::current_path();
     const std::string folder = cwd.string() + "/";
@@ -379,17 +485,26 @@ int main(int argc, char* argv[]) {
             return std::make_unique<gf::FileJvLink>(gf::JvLinkConfigOf(settings));
         });
         std::cout << "Walking the weekly road in " << folder << "\n" << std::flush;
-        ok = gf::WalkTheRoad(walk, program.MainWindow());
-        ok = gf::WalkTheFactorViewers(walk, program.MainWindow()) && ok;
-        ok = gf::WalkTheHistoryWindows(walk, program.MainWindow()) && ok;
+        ok = gf::WalkTheRoad(walk, program.MainWindow(), *steps);
+        if (steps->Has(6)) {
+            ok = gf::WalkTheFactorViewers(walk, program.MainWindow()) && ok;
+            ok = gf::WalkTheHistoryWindows(walk, program.MainWindow()) && ok;
+        }
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != &program.MainWindow()) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     } catch (const std::exception& e) {
-        std::cout << "  FAILED: " << e.what() << "\n";
+        walk.Fail(e.what());
     }
     walk.Summary();
     if (host.messages > 0) std::cout << "\n" << host.messages << " message box(es) were answered on the way.\n";
-    std::cout << (ok ? "\nThe weekly road is done.\n" : "\nThe walk stopped early.\n") << std::flush;
+    if (!ok)
+        std::cout << "\nThe walk stopped early: " << walk.Failure() << "\n";
+    else if (steps->from == 1 && steps->to == 6)
+        std::cout << "\nThe weekly road is done.\n";
+    else
+        std::cout << "\n" << gf::StepsText(*steps) << " of the weekly road " << (steps->from == steps->to ? "is" : "are")
+                  << " done.\n";
+    std::cout << std::flush;
     return ok ? 0 : 1;
 }
