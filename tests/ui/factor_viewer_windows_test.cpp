@@ -1,6 +1,7 @@
-// The factor-weight viewers FactorTURF, FactorDIRT and FactorHURD: tabs, grids, texts, legend
-// and month-age charts on a generated factor set; single instance, loaded again after a close,
-// nothing shown after a failed load; the main window's three buttons open them.
+// The factor-weight viewers FactorTURF, FactorDIRT and FactorHURD: tabs (each page built when
+// first shown), grids, texts, legend and month-age charts (every line seen, in its legend
+// colour) on a generated factor set; single instance, loaded again after a close, nothing shown
+// after a failed load; the main window's three buttons open them.
 #include "factorview/ui/FactorViewerWindow.h"
 
 #include "Program.h"
