@@ -90,19 +90,20 @@ void ExpectLinesVisible(QChartView* view, const GridTable* legend) {
     const QImage image = view->grab().toImage();
     QChart* chart = view->chart();
     const QRect plot = view->mapFromScene(chart->mapRectToScene(chart->plotArea())).boundingRect();
-    for (int s = 0; s < 3; ++s) {
-        const QColor want = test::CellBack(legend, 0, s);
-        int pixels = 0;
-        for (int y = plot.top(); y <= plot.bottom(); ++y)
-            for (int x = plot.left(); x <= plot.right(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
-                        std::abs(c.blue() - want.blue()) < 60)
-                    ++pixels;
-            }
-        // A line across the plot is some hundreds of pixels long.
-        EXPECT_GT(pixels, plot.width() / 2) << Utf8(view->objectName()).c_str() << " series " << s;
-    }
+    QColor want[3];
+    int pixels[3] = {};
+    for (int s = 0; s < 3; ++s) want[s] = test::CellBack(legend, 0, s);
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            for (int s = 0; s < 3; ++s)
+                if (std::abs(c.red() - want[s].red()) + std::abs(c.green() - want[s].green()) +
+                        std::abs(c.blue() - want[s].blue()) < 60)
+                    ++pixels[s];
+        }
+    // A line across the plot is some hundreds of pixels long.
+    for (int s = 0; s < 3; ++s)
+        EXPECT_GT(pixels[s], plot.width() / 2) << Utf8(view->objectName()) << " series " << s;
 }
 
 TEST(FactorViewerWindows, TabsGridsTextsLegendAndChartsOfEverySurface) {
