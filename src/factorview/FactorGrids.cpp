@@ -13,10 +13,6 @@ namespace gf {
 
 namespace {
 
-constexpr std::uint32_t kRed = 0xFF0000;
-constexpr std::uint32_t kGreen = 0x00FF00;
-constexpr std::uint32_t kBlue = 0x0000FF;
-
 constexpr std::array<std::string_view, 6> kGridHeadings = {"コード番号", "上がり速度", "ペース速度",
                                                            "走破速度",   "延出走数",   "参照番地"};
 
@@ -37,9 +33,8 @@ GridData FactorLegendGrid(Surface surface) {
         g.FixedCols = 1;
         const std::array<int, 4> widths = {2000, 2000, 2000, 6000};
         for (int c = 0; c < 4; ++c) g.SetColWidth(c, widths[static_cast<std::size_t>(c)]);
-        const std::array<std::uint32_t, 3> colours = {kRed, kGreen, kBlue};
         for (int c = 0; c < 3; ++c) {
-            g.SetBack(0, c, colours[static_cast<std::size_t>(c)]);
+            g.SetBack(0, c, kWeightColours[static_cast<std::size_t>(c)]);
             g.SetText(0, c, "走破（１F平均）影響速度");
         }
         g.SetFore(0, 2, kGridWhite);  // black on blue is hard to read
@@ -51,11 +46,11 @@ GridData FactorLegendGrid(Surface surface) {
     g.FixedCols = 0;
     const std::array<int, 4> widths = {2500, 3000, 3000, 2500};
     for (int c = 0; c < 4; ++c) g.SetColWidth(c, widths[static_cast<std::size_t>(c)]);
-    g.SetBack(0, 0, kRed);
+    g.SetBack(0, 0, kWeightColours[0]);
     g.SetText(0, 0, "上がり(ゴール前3F）影響速度");
-    g.SetBack(0, 1, kGreen);
+    g.SetBack(0, 1, kWeightColours[1]);
     g.SetText(0, 1, "ペース(スタートから3F地点）影響速度");
-    g.SetBack(0, 2, kBlue);
+    g.SetBack(0, 2, kWeightColours[2]);
     // Black on blue is hard to read.
     g.SetFore(0, 2, kGridWhite);
     g.SetText(0, 2, "走破(スタートからゴール）影響速度");

@@ -3,9 +3,15 @@
 #include "common/Grid.h"
 #include "expanded/FactorTable.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace gf {
+
+// The colours of the closing, pace and whole-race weights: the legend's three cells, and the
+// lines of the month-age charts that the legend is the key of.
+inline constexpr std::array<std::uint32_t, 3> kWeightColours = {0xFF0000, 0x00FF00, 0x0000FF};
 
 // A weight cut to three decimals toward minus infinity, as the grids show it: the single's
 // exact value times 1000 in double precision, floored, divided by 1000 and rounded to single

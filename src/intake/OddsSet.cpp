@@ -4,6 +4,8 @@
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 
+#include <charconv>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -37,12 +39,36 @@ float OddsCellValue(std::string_view odds) {
     return static_cast<float>(Val(odds) / 10.0);
 }
 
+namespace {
+
+// The most tenths an odds text holds: seven digits.
+constexpr double kMostTenths = 9'999'999;
+
+// A cell that holds n tenths as OddsCellValue makes them (n = 1..kMostTenths) written as
+// "<n / 10>.<n % 10>", or "<n / 10>" when the tenths digit is 0: the text FormatSingle gives
+// such a cell, at a fraction of its cost. False, and nothing written, for any other cell.
+bool AppendTenths(std::string& out, float cell) {
+    const double tenths = std::nearbyint(static_cast<double>(cell) * 10.0);
+    if (!(tenths >= 1 && tenths <= kMostTenths) || static_cast<float>(tenths / 10.0) != cell) return false;
+    const auto n = static_cast<long>(tenths);
+    char whole[8];
+    const char* end = std::to_chars(whole, whole + sizeof whole, n / 10).ptr;
+    out.append(whole, static_cast<std::size_t>(end - whole));
+    if (n % 10 != 0) {
+        out += '.';
+        out += static_cast<char>('0' + n % 10);
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string OddsMatrixText(const float* cells, std::size_t count) {
     std::string text;
     text.reserve(count * 6);
     for (std::size_t i = 0; i < count; ++i) {
         if (cells[i] == 0.0f) text += '0';
-        else text += FormatSingle(cells[i]);
+        else if (!AppendTenths(text, cells[i])) text += FormatSingle(cells[i]);
         text += "\r\n";
     }
     return text;

@@ -54,7 +54,8 @@ std::string OddsSetInputFile(std::string_view kind, std::int16_t oddsSourceFlag)
 // otherwise its numeric value in tenths divided by 10.
 float OddsCellValue(std::string_view odds);
 
-// The lines of a matrix file for `count` cells.
+// The lines of a matrix file for `count` cells: each cell's FormatSingle text ("0" for 0),
+// odds of whole tenths written straight from their tenths.
 std::string OddsMatrixText(const float* cells, std::size_t count);
 
 struct OddsSetResult {

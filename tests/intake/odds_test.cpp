@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace gf {
 namespace {
@@ -279,6 +281,55 @@ TEST(OddsSet, CellValues) {
     for (const Case& c : cases) EXPECT_EQ(OddsCellValue(c.odds), c.value) << c.odds;
     const float cells[] = {0, 12.3f, 1234.5f, 0.1f, 1234567.f, 100};
     EXPECT_EQ(OddsMatrixText(cells, 6), "0\r\n12.3\r\n1234.5\r\n0.1\r\n1234567\r\n100\r\n");
+}
+
+// The line a matrix file holds for an odds text, and for cells no odds text of a file gives.
+TEST(OddsSet, MatrixLinesOfEdgeOdds) {
+    struct Case {
+        const char* odds;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"000000", "0"},          {"000001", "0.1"},           {"000003", "0.3"},          {"000007", "0.7"},
+        {"000099", "9.9"},        {"000100", "10"},            {"000101", "10.1"},         {"009999", "999.9"},
+        {"010000", "1000"},       {"099999", "9999.9"},        {"999999", "99999.9"},      {"1000000", "100000"},
+        {"1000001", "100000.1"},  {"1048575", "104857.5"},     {"8388609", "838860.9"},    {"9999999", "999999.9"},
+        {"0001-0", "0.1"},        {"  12.5", "1.25"},          {"-00012", "-1.2"},
+    };
+    for (const Case& c : cases) {
+        const float cell = OddsCellValue(c.odds);
+        EXPECT_EQ(OddsMatrixText(&cell, 1), std::string(c.line) + "\r\n") << c.odds;
+    }
+    // Beyond seven digits of tenths, and values that are no whole tenths, as the general format.
+    const float others[] = {12345678.9f, 1e30f, 0.05f, 2.25f, -0.1f, 1e-8f};
+    for (const float cell : others) EXPECT_EQ(OddsMatrixText(&cell, 1), FormatSingle(cell) + "\r\n") << cell;
+}
+
+// Every odds in tenths that an odds text can hold is written as the general format writes its
+// cell.
+TEST(OddsSet, EveryTenthsOddsIsWrittenAsTheGeneralFormatWritesIt) {
+    constexpr long kMost = 9'999'999;
+    constexpr long kBlock = 100'000;
+    std::vector<float> cells;
+    std::string expected;
+    for (long first = 1; first <= kMost; first += kBlock) {
+        const long last = std::min(first + kBlock - 1, kMost);
+        cells.clear();
+        expected.clear();
+        for (long n = first; n <= last; ++n) {
+            cells.push_back(static_cast<float>(static_cast<double>(n) / 10.0));
+            expected += FormatSingle(cells.back());
+            expected += "\r\n";
+        }
+        const std::string text = OddsMatrixText(cells.data(), cells.size());
+        if (text != expected) {
+            const std::size_t at = static_cast<std::size_t>(
+                std::mismatch(text.begin(), text.end(), expected.begin(), expected.end()).first - text.begin());
+            const std::size_t line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+            FAIL() << "tenths " << first + static_cast<long>(line) << ": " << text.substr(at, 12) << " for "
+                   << expected.substr(at, 12);
+        }
+    }
 }
 
 // --- The real-time odds download ----------------------------------------------------------------

@@ -1,6 +1,7 @@
-// The factor-weight viewers FactorTURF, FactorDIRT and FactorHURD: tabs, grids, texts, legend
-// and month-age charts on a generated factor set; single instance, loaded again after a close,
-// nothing shown after a failed load; the main window's three buttons open them.
+// The factor-weight viewers FactorTURF, FactorDIRT and FactorHURD: tabs (each page built when
+// first shown), grids, texts, legend and month-age charts (every line seen, in its legend
+// colour) on a generated factor set; single instance, loaded again after a close, nothing shown
+// after a failed load; the main window's three buttons open them.
 #include "factorview/ui/FactorViewerWindow.h"
 
 #include "Program.h"
@@ -25,10 +26,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QHeaderView>
+#include <QImage>
+#include <QPen>
 #include <QTest>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace gf {
 namespace {
@@ -41,8 +46,9 @@ constexpr Surface kSurfaces[] = {Surface::Turf, Surface::Dirt, Surface::Jumps};
 
 void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-// The chart on its sub-tab, three named lines over the class labels, the value axis fixed.
-void ExpectChart(QChartView* view, const AgeChartModel& model, const char* name) {
+// The chart on its sub-tab, three named lines over the class labels, each in the colour of its
+// weight in the legend grid under the tabs, the value axis fixed.
+void ExpectChart(QChartView* view, const AgeChartModel& model, const char* name, const GridTable* legend) {
     SCOPED_TRACE(name);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->objectName(), QString::fromUtf8(name));
@@ -53,6 +59,7 @@ void ExpectChart(QChartView* view, const AgeChartModel& model, const char* name)
         auto* line = qobject_cast<QLineSeries*>(series[s]);
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(Utf8(line->name()), kAgeChartSeries[static_cast<std::size_t>(s)]);
+        EXPECT_EQ(line->pen().color(), test::CellBack(legend, 0, s)) << s;
         ASSERT_EQ(line->count(), static_cast<int>(model.labels.size()));
         for (int r = 0; r < line->count(); ++r) {
             EXPECT_EQ(line->at(r).x(), r);
@@ -77,6 +84,28 @@ void ExpectChart(QChartView* view, const AgeChartModel& model, const char* name)
     EXPECT_TRUE(chart->legend()->isVisible());
 }
 
+// Each line of a shown chart can be seen: pixels of its legend colour stand in the plot area.
+void ExpectLinesVisible(QChartView* view, const GridTable* legend) {
+    ASSERT_TRUE(view->isVisible());
+    const QImage image = view->grab().toImage();
+    QChart* chart = view->chart();
+    const QRect plot = view->mapFromScene(chart->mapRectToScene(chart->plotArea())).boundingRect();
+    QColor want[3];
+    int pixels[3] = {};
+    for (int s = 0; s < 3; ++s) want[s] = test::CellBack(legend, 0, s);
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            for (int s = 0; s < 3; ++s)
+                if (std::abs(c.red() - want[s].red()) + std::abs(c.green() - want[s].green()) +
+                        std::abs(c.blue() - want[s].blue()) < 60)
+                    ++pixels[s];
+        }
+    // A line across the plot is some hundreds of pixels long.
+    for (int s = 0; s < 3; ++s)
+        EXPECT_GT(pixels[s], plot.width() / 2) << Utf8(view->objectName()) << " series " << s;
+}
+
 TEST(FactorViewerWindows, TabsGridsTextsLegendAndChartsOfEverySurface) {
     TempDir dir;
     synth::WriteFactorFiles(dir.path(), 5);
@@ -97,16 +126,32 @@ TEST(FactorViewerWindows, TabsGridsTextsLegendAndChartsOfEverySurface) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         Snap(*w, (name + "-F2").c_str());
 
-        // Thirty tabs in order, opening on F2 with its grid and text.
+        // Thirty tabs in order, opening on F2 with its grid and text. A tab's page is built when
+        // the tab is first shown.
         const auto& tabs = FactorTabList(s);
         MultiRowTabs* t1 = w->findChild<MultiRowTabs*>("SSTab1");
         ASSERT_EQ(t1, w->SSTab1);
         ASSERT_EQ(t1->count(), 30);
         EXPECT_EQ(t1->currentIndex(), 1);
+        for (int k = 1; k <= 30; ++k) EXPECT_EQ(w->Grid(k) != nullptr, k == 2) << k;
+        EXPECT_EQ(w->MaleChart, nullptr);
+        EXPECT_TRUE(w->Grid(2)->isVisible());
+        // F2's code column, a frozen heading: its width is the row header's.
+        GridTable* f2Grid = w->Grid(2);
+        EXPECT_EQ(f2Grid->isColumnHidden(0) ? f2Grid->verticalHeader()->maximumWidth() : f2Grid->columnWidth(0),
+                  TwipsToPixels(1200));
+        const int f2Text = s == Surface::Turf ? 2 : s == Surface::Dirt ? 20 : 12;
+        const FactorTab& f2 = tabs[1];
+        auto* f2Box = w->findChild<QPlainTextEdit*>(QString::fromUtf8(f2.box.data(), f2.box.size()));
+        EXPECT_TRUE(f2Box->isVisible());
+        EXPECT_EQ(Utf8(f2Box->toPlainText()), ExplanationText(f2Text));
+
         for (int k = 1; k <= 30; ++k) {
             const FactorTab& tab = tabs[static_cast<std::size_t>(k - 1)];
             EXPECT_EQ(Utf8(t1->tabText(k - 1)), tab.caption) << k;
+            t1->setCurrentIndex(k - 1);
             GridTable* g = w->findChild<GridTable*>(QString::fromUtf8(tab.grid.data(), tab.grid.size()));
+            EXPECT_TRUE(g && g->isVisible()) << k;
             ASSERT_EQ(g, w->Grid(k)) << k;
             const GridData data = w->Viewer().Grid(k);
             ASSERT_EQ(g->rowCount(), data.Rows) << k;
@@ -127,16 +172,6 @@ TEST(FactorViewerWindows, TabsGridsTextsLegendAndChartsOfEverySurface) {
         EXPECT_EQ(test::CellBack(w->Grid(6), 1, 0) == face, s == Surface::Jumps);
         EXPECT_EQ(test::CellBack(w->Grid(20), 1, 0) == face, s != Surface::Jumps);
         EXPECT_EQ(test::CellBack(w->Grid(1), 1, 0), face);
-        EXPECT_TRUE(w->Grid(2)->isVisible());
-        // F2's code column, a frozen heading: its width is the row header's.
-        GridTable* f2Grid = w->Grid(2);
-        EXPECT_EQ(f2Grid->isColumnHidden(0) ? f2Grid->verticalHeader()->maximumWidth() : f2Grid->columnWidth(0),
-                  TwipsToPixels(1200));
-        const int f2Text = s == Surface::Turf ? 2 : s == Surface::Dirt ? 20 : 12;
-        const FactorTab& f2 = tabs[1];
-        auto* f2Box = w->findChild<QPlainTextEdit*>(QString::fromUtf8(f2.box.data(), f2.box.size()));
-        EXPECT_TRUE(f2Box->isVisible());
-        EXPECT_EQ(Utf8(f2Box->toPlainText()), ExplanationText(f2Text));
 
         // The legend.
         const GridData legend = FactorLegendGrid(s);
@@ -156,19 +191,19 @@ TEST(FactorViewerWindows, TabsGridsTextsLegendAndChartsOfEverySurface) {
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(Utf8(nested->tabText(i)), sub.captions[static_cast<std::size_t>(i)]);
         EXPECT_EQ(nested->currentIndex(), 2);
-        ExpectChart(w->MaleChart, w->Viewer().MaleChart(), p.maleChart.data());
-        ExpectChart(w->FemaleChart, w->Viewer().FemaleChart(), p.femaleChart.data());
+        ExpectChart(w->MaleChart, w->Viewer().MaleChart(), p.maleChart.data(), lg);
+        ExpectChart(w->FemaleChart, w->Viewer().FemaleChart(), p.femaleChart.data(), lg);
 
         QTest::mouseClick(t1->tabButton(11), Qt::LeftButton);
         EXPECT_EQ(t1->currentIndex(), 11);
         EXPECT_TRUE(w->Grid(12)->isVisible());
         Snap(*w, (name + "-F12-grid").c_str());
         nested->setCurrentIndex(0);
-        EXPECT_TRUE(w->MaleChart->isVisible());
+        ExpectLinesVisible(w->MaleChart, lg);
         Snap(*w, (name + "-F12-male").c_str());
         Snap(*w->MaleChart, (std::string(p.maleChart) + "-" + name).c_str());
         nested->setCurrentIndex(1);
-        EXPECT_TRUE(w->FemaleChart->isVisible());
+        ExpectLinesVisible(w->FemaleChart, lg);
         Snap(*w->FemaleChart, (std::string(p.femaleChart) + "-" + name).c_str());
         if (s == Surface::Turf || s == Surface::Dirt) {
             // Text 12 stays in view under the nested control.
@@ -189,6 +224,7 @@ TEST(FactorViewerWindows, SingleInstanceLoadsOnFirstShowAndAgainAfterClose) {
     FactorViewerWindow* first = ShowFactorViewer(slot, Surface::Dirt, host, folder);
     ASSERT_NE(first, nullptr);
     EXPECT_NE(qobject_cast<FactorDIRT*>(first), nullptr);
+    first->SSTab1->setCurrentIndex(11);
     const int rows = first->Grid(12)->rowCount();
 
     // Shown again while open: the same window, nothing read (the files are gone meanwhile).
@@ -216,6 +252,7 @@ TEST(FactorViewerWindows, SingleInstanceLoadsOnFirstShowAndAgainAfterClose) {
     test::Spit(dir / FactorFilesOf(Surface::Dirt).Count, shorter);
     FactorViewerWindow* again = ShowFactorViewer(slot, Surface::Dirt, host, folder);
     ASSERT_NE(again, nullptr);
+    again->SSTab1->setCurrentIndex(11);
     EXPECT_NE(rows, 41);
     EXPECT_EQ(again->Grid(12)->rowCount(), 41);
     EXPECT_EQ(host.Messages().size(), 1u);

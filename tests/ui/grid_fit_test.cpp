@@ -4,6 +4,7 @@
 #include "Program.h"
 
 #include "common/ui/GridView.h"
+#include "common/ui/MultiRowTabs.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "factorview/ui/FactorViewerWindow.h"
 #include "history/ui/KakoSeisekiZ.h"
@@ -98,6 +99,8 @@ TEST(GridFit, EveryGridOfTheWindowsShowsItsTextsWhole) {
     for (QPushButton* button : {main.Command5, main.Command9, main.Command10, main.Command11, main.Command15})
         Click(button);
     ASSERT_EQ(Windows<FactorViewerWindow>().size(), 3u);
+    for (FactorViewerWindow* viewer : Windows<FactorViewerWindow>())
+        for (int tab = 0; tab < viewer->SSTab1->count(); ++tab) viewer->SSTab1->setCurrentIndex(tab);
     ASSERT_EQ(Windows<TekichuListZ>().size(), 1u);
     const auto past = Windows<KakoSeisekiZ>();
     ASSERT_EQ(past.size(), 1u);

@@ -4,6 +4,7 @@
 #include "common/ui/GridView.h"
 #include "common/ui/MultiRowTabs.h"
 #include "factorview/AgeCharts.h"
+#include "factorview/FactorGrids.h"
 #include "factorview/FactorTabs.h"
 
 #include <QBarCategoryAxis>
@@ -11,12 +12,14 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QPen>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace gf {
 
@@ -39,8 +42,13 @@ GridTable* FactorGridWidget(QWidget* parent, std::string_view name, const GridDa
     return t;
 }
 
-// Three lines over the month classes, the value axis fixed at -2.5..2.5 in 10 divisions and
-// every class label shown.
+// The chart lines' widths in pixels, in series order: each line is narrower than the one drawn
+// before it, so lines that coincide (always on jumps, where the three weights are one) still
+// show all three colours.
+constexpr std::array<qreal, 3> kAgeLineWidths = {8, 5, 2};
+
+// Three lines over the month classes, each in its weight's colour in the legend under the tabs;
+// the value axis fixed at -2.5..2.5 in 10 divisions and every class label shown.
 void ShowAgeChart(QChartView& view, const AgeChartModel& model) {
     auto* chart = new QChart;
     auto* x = new QBarCategoryAxis;
@@ -60,6 +68,9 @@ void ShowAgeChart(QChartView& view, const AgeChartModel& model) {
         for (std::size_t r = 0; r < model.values[s].size(); ++r)
             series->append(static_cast<qreal>(r), model.values[s][r]);
         chart->addSeries(series);
+        // After addSeries, which gives the series the theme's pen.
+        series->setPen(QPen(QColor(QRgb(kWeightColours[s])), kAgeLineWidths[s], Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
         series->attachAxis(x);
         series->attachAxis(y);
     }
@@ -150,6 +161,18 @@ QWidget* FactorViewerWindow::AgePage(int k) {
     return page;
 }
 
+void FactorViewerWindow::BuildPage(int index) {
+    if (index < 0 || index >= FactorItemCount || built_[index]) return;
+    built_[index] = true;
+    const int k = index + 1;
+    QWidget* holder = SSTab1->widget(index);
+    QWidget* page = k == kAgeItem ? AgePage(k) : FactorPage(k);
+    holder->layout()->addWidget(page);
+    // The holder is on view already: the page shows with it now, not on a later pass of the
+    // event loop.
+    page->show();
+}
+
 void FactorViewerWindow::BuildControls() {
     const Surface s = viewer_.GetSurface();
     const FactorViewerParams& p = viewer_.Params();
@@ -157,8 +180,14 @@ void FactorViewerWindow::BuildControls() {
     SSTab1 = new MultiRowTabs(5, this);
     SSTab1->setObjectName("SSTab1");
     const auto& tabs = FactorTabList(s);
-    for (int k = 1; k <= FactorItemCount; ++k)
-        SSTab1->addTab(k == kAgeItem ? AgePage(k) : FactorPage(k), U(tabs[static_cast<std::size_t>(k - 1)].caption));
+    // Each tab holds an empty page until it is first shown.
+    for (int k = 1; k <= FactorItemCount; ++k) {
+        auto* holder = new QWidget;
+        new QVBoxLayout(holder);
+        holder->layout()->setContentsMargins(0, 0, 0, 0);
+        SSTab1->addTab(holder, U(tabs[static_cast<std::size_t>(k - 1)].caption));
+    }
+    connect(SSTab1, &MultiRowTabs::currentChanged, this, &FactorViewerWindow::BuildPage);
     SSTab1->setCurrentIndex(kFirstTab);
     layout->addWidget(SSTab1, 1);
 
