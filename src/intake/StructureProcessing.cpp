@@ -258,9 +258,12 @@ public:
         Step(kHorseRuns.name, [&] { Runs(); });
         Step(kWeekHorseMasters.name, [&] { Masters(); });
         Step(kHorseRunFolder, [&] { HorseRunFiles(); });
-        // Every file of scratch processing is made anew here too: its note goes as well.
+        // Every file that scratch processing and ④ change is made anew here too: their notes go
+        // as well.
         if (!result_.failures.Any())
-            Step(kStepNoteName, [&] { EndStepNotes(store, {RoadStep::Structure, RoadStep::Scratch}); });
+            Step(kStepNoteName, [&] {
+                EndStepNotes(store, {RoadStep::Structure, RoadStep::Scratch, RoadStep::DayBeforeFix});
+            });
         EndTexts();
         return result_;
     }

@@ -170,14 +170,14 @@ protected:
         for (const std::string& m : started.Messages()) messages += m;
         EXPECT_NE(messages.find(std::string(c.named) + "をやり直して下さい。"), std::string::npos) << at << messages;
 
-        const auto before = Snapshot(dir.path());
-        RecordingHost refused;
         if (c.refusing != c.killed) {
-        EXPECT_FALSE(RunStep(c.refusing, refused, app)) << at;
-        const std::vector<std::string> said = refused.Messages();
-        EXPECT_TRUE(said.size() == 1 && said[0].find(std::string(c.named) + "をやり直して下さい。") != std::string::npos)
-            << at << (said.empty() ? "" : said[0]);
-        EXPECT_EQ(Differences(before, Snapshot(dir.path())), "") << at << ": the refused step wrote";
+            const auto before = Snapshot(dir.path());
+            RecordingHost refused;
+            EXPECT_FALSE(RunStep(c.refusing, refused, app)) << at;
+            const std::vector<std::string> said = refused.Messages();
+            EXPECT_TRUE(said.size() == 1 && said[0].find(std::string(c.named) + "をやり直して下さい。") != std::string::npos)
+                << at << (said.empty() ? "" : said[0]);
+            EXPECT_EQ(Differences(before, Snapshot(dir.path())), "") << at << ": the refused step wrote";
         }
 
         RunRoad(dir.path(), c.killed);

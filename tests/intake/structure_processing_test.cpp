@@ -189,9 +189,9 @@ struct WeekFixture {
 TEST(StructureProcessing, BuildsTheSortedFilesListsAndRunFiles) {
     WeekFixture w;
     RecordingHost host;
-    // Earlier runs cut off: its normal end clears its own note and scratch processing's, whose
-    // files it makes anew, and leaves that of a later step.
-    for (RoadStep step : {RoadStep::Structure, RoadStep::Scratch, RoadStep::Prediction})
+    // Earlier runs cut off: its normal end clears its own note and those of scratch processing
+    // and ④, whose files it makes anew, and leaves that of ⑥.
+    for (RoadStep step : {RoadStep::Structure, RoadStep::Scratch, RoadStep::DayBeforeFix, RoadStep::Prediction})
         NoteStepUnderWay(w.dir.path(), step);
     StructureResult result = RunStructureProcessing(host, w.folder);
 
