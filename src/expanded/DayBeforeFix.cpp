@@ -6,6 +6,7 @@
 #include "common/Keys.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StepNotes.h"
 #include "common/StoreFiles.h"
 
 #include <exception>
@@ -105,23 +106,26 @@ WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder
 DayBeforeOutcome RunDayBeforeFix(Host& host, const AppFolder& folder) {
     DayBeforeOutcome outcome;
     host.SetProgress(kDayBeforeBar, 0, 100);
-    // A horse's run file may be missing (a horse without runs).
-    const std::string problem =
-        WeekStoreProblem((folder / kRaceDetails.name).parent_path(), {kHorseList, kRaceDetails});
-    if (!problem.empty()) {
-        outcome.failure = problem;
-        host.Message(LaterJobRefusal("前日固定", problem));
+    // Ends the job without its end text: `message` shown, Text1 names `why`.
+    const auto refuse = [&](const std::string& message, const std::string& why) {
+        outcome.failure = why;
+        host.Message(message);
         host.SetText(kDayBeforeStatusBox, std::string(kDayBeforeStoppedText) + "（" + outcome.failure + "）");
         return outcome;
-    }
+    };
+    const std::filesystem::path store = (folder / kRaceDetails.name).parent_path();
+    if (std::string cut = CutOffRefusal(store, RoadStep::DayBeforeFix, "前日固定"); !cut.empty())
+        return refuse(cut, cut);
+    // A horse's run file may be missing (a horse without runs).
+    const std::string problem = WeekStoreProblem(store, {kHorseList, kRaceDetails});
+    if (!problem.empty()) return refuse(LaterJobRefusal("前日固定", problem), problem);
     try {
+        NoteStepUnderWay(store, RoadStep::DayBeforeFix);
         outcome.entries = FixDayBeforeEntries(folder);
         outcome.weather = FixDayBeforeWeatherAndGoing(host, folder);
+        EndStepNotes(store, {RoadStep::DayBeforeFix});
     } catch (const std::exception& e) {
-        outcome.failure = e.what();
-        host.Message(std::string("前日固定を中止しました。") + e.what());
-        host.SetText(kDayBeforeStatusBox, std::string(kDayBeforeStoppedText) + "（" + outcome.failure + "）");
-        return outcome;
+        return refuse(std::string("前日固定を中止しました。") + e.what(), e.what());
     }
     outcome.done = true;
     std::string text(kDayBeforeDoneText);

@@ -5,6 +5,7 @@
 #include "common/Numbers.h"
 #include "common/OpenFolder.h"
 #include "common/RecordFile.h"
+#include "common/StepNotes.h"
 #include "common/StoreFiles.h"
 #include "expanded/ExpandedRunRecord.h"
 #include "expanded/StatisticsFiles.h"
@@ -67,15 +68,16 @@ std::vector<std::string> ReadWrittenRecords(const std::filesystem::path& path) {
     return records;
 }
 
-// One statistics copy; its failure is counted and the work goes on.
+// One statistics copy; its failure is counted (`wroteAll` cleared) and the work goes on.
 std::size_t CopyStatistics(const AppFolder& folder, StatisticsFile from, StatisticsFile to,
-                           const std::vector<std::string>& keys, ProblemReport& failures) {
+                           const std::vector<std::string>& keys, ProblemReport& failures, bool& wroteAll) {
     try {
         const std::size_t written = WriteWorkingCopy(folder, from, to, keys);
         CutWorkingCopy(folder, from, to, written);
         return written;
     } catch (const std::exception& e) {
         failures.Add(e.what());
+        wroteAll = false;
         return 0;
     }
 }
@@ -134,8 +136,14 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     host.SetText(kExpandedStatusBox, kCalculationStartText);
     // The lists and the tables of the build come from structure processing (the jockeys from
     // the weekly download); a horse's run file may be missing (a horse without runs).
-    const std::string problem = StoreProblem((folder_ / kHorseList.name).parent_path(),
-                                             {kDamList, kHorseList, kHorseMasters, kWeekJockeyMasters, kRaceDetails});
+    const std::filesystem::path store = (folder_ / kHorseList.name).parent_path();
+    if (std::string cut = CutOffRefusal(store, RoadStep::Calculation, "拡大構造体の計算"); !cut.empty()) {
+        host.Message(cut);
+        host.SetText(kExpandedStatusBox, "計算中止（" + cut + "）");
+        return outcome;
+    }
+    const std::string problem =
+        StoreProblem(store, {kDamList, kHorseList, kHorseMasters, kWeekJockeyMasters, kRaceDetails});
     if (!problem.empty()) {
         host.Message(LaterJobRefusal("拡大構造体の計算", problem));
         host.SetText(kExpandedStatusBox, "計算中止（" + problem + "）");
@@ -148,8 +156,17 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
         host.SetText(kExpandedStatusBox, "計算中止（予想因子ファイルを読み込めません）");
         return outcome;
     }
+    // Until every file is written, ⑥ refuses the expanded files.
+    try {
+        NoteStepUnderWay(store, RoadStep::Calculation);
+    } catch (const std::exception& e) {
+        host.Message(std::string("拡大構造体の計算を行いません。") + e.what());
+        host.SetText(kExpandedStatusBox, "計算中止（" + std::string(e.what()) + "）");
+        return outcome;
+    }
     outcome.started = true;
     ProblemReport& failures = outcome.failures;
+    bool wroteAll = true;
     host.SetProgress(kExpandedHorseBar, 0, 100);
     host.SetProgress(kExpandedRecordBar, 0, 100);
 
@@ -161,7 +178,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     }
     outcome.dams = dams.size();
     outcome.damCopies = CopyStatistics(folder_, StatisticsFile::Broodmares, StatisticsFile::BroodmaresThisWeek, dams,
-                                       failures);
+                                       failures, wroteAll);
 
     // Horses: each listed pedigree number becomes a path, so it is checked first.
     PedigreeList.clear();
@@ -180,7 +197,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     }
     outcome.horses = PedigreeList.size();
     outcome.horseCopies = CopyStatistics(folder_, StatisticsFile::RaceHorses, StatisticsFile::RaceHorsesThisWeek,
-                                         horseKeys, failures);
+                                         horseKeys, failures, wroteAll);
     host.SetProgress(kExpandedHorseBar, 0, 100);
 
     // Every listed horse's expanded file is made anew: built, completed by the calculation in
@@ -210,6 +227,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
                 WriteExpandedRecords(path, records);
             } catch (const std::exception& e) {
                 writes.Add(e.what());
+                wroteAll = false;
             }
             host.PumpEvents();
             host.SetProgress(kCalculationHorseBar, HorsePercent(i, count), 100);
@@ -218,12 +236,21 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
             build.Finish();
         } catch (const std::exception& e) {
             build.Result().failures.Add(e.what());
+            wroteAll = false;
         }
         host.PumpEvents();
         outcome.build = std::move(build.Result());
         outcome.calculation = calculation.Finish();
     } catch (const std::exception& e) {
         failures.Add(std::string("拡大構造体の作成 ") + e.what());
+        wroteAll = false;
+    }
+    if (wroteAll) {
+        try {
+            EndStepNotes(store, {RoadStep::Calculation});
+        } catch (const std::exception& e) {
+            failures.Add(e.what());
+        }
     }
     failures.Merge(writes);
     failures.Merge(outcome.build.failures);

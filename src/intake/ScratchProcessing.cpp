@@ -6,6 +6,7 @@
 #include "common/Keys.h"
 #include "common/RecordFile.h"
 #include "common/StagedFiles.h"
+#include "common/StepNotes.h"
 #include "common/StoreFiles.h"
 #include "intake/StructureProcessing.h"
 
@@ -96,11 +97,13 @@ public:
 
     void Run(ScratchResult& result) {
         // Nothing is fetched for a store that is not whole.
-        const std::string problem =
-            StoreProblem((app_ / kRaceDetailsAll.name).parent_path(), {kRaceDetailsAll, kHorseRunsAll});
+        const fs::path store = (app_ / kRaceDetailsAll.name).parent_path();
+        std::string problem = CutOffRefusal(store, RoadStep::Scratch, "中止処理");
+        if (problem.empty()) problem = StoreProblem(store, {kRaceDetailsAll, kHorseRunsAll});
         if (!problem.empty()) throw std::runtime_error(problem);
         result.download = DownloadRealtimeRaceResults(jvLink_, host_, app_, settings_);
         if (!result.download.completed) throw std::runtime_error(result.download.failure);
+        NoteStepUnderWay(store, RoadStep::Scratch);
 
         std::vector<std::string> races = LoadRecords(app_ / kRaceDetailsAll.name, kRaceDetailsAll.recordLength);
         std::tie(result.cancellations, result.cancelledRecords) =
@@ -115,6 +118,7 @@ public:
         result.runRecords = RebuildWithoutEntriesAndCancellations(runs, app_ / kHorseRuns.name);
 
         RebuildHorseRunFiles(result);
+        EndStepNotes(store, {RoadStep::Scratch});
     }
 
 private:

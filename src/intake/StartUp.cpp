@@ -127,6 +127,8 @@ StartUpOutcome RunStartUp(const AppFolder& app, Host& host, std::chrono::system_
                           std::string_view installerProgram) {
     StartUpOutcome out;
     out.storeSwitch = RecoverStoreSwitch(app, host).outcome;
+    out.cutOffSteps = CutOffSteps((app / kStepNoteName).parent_path());
+    if (!out.cutOffSteps.empty()) host.Message(CutOffStepsMessage(out.cutOffSteps));
 
     for (const char* name : kOutputFolders) {
         std::error_code ec;

@@ -4,11 +4,13 @@
 #include "common/AppFolder.h"
 #include "common/Host.h"
 #include "common/StagedFiles.h"
+#include "common/StepNotes.h"
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gf {
 
@@ -56,6 +58,8 @@ struct StartUpOutcome {
     int realtimeFilesDeleted = 0;
     // What was found of a switch of store files cut off in an earlier run.
     SwitchRecovery::Outcome storeSwitch = SwitchRecovery::Outcome::None;
+    // The steps of the road an earlier run left cut off (named in one message).
+    std::vector<RoadStep> cutOffSteps;
 };
 
 // Finishes or undoes a switch of the weekly files or of an odds set that a download's commit
@@ -65,7 +69,8 @@ struct StartUpOutcome {
 // user can do; the jobs then refuse the store.
 SwitchRecovery RecoverStoreSwitch(const AppFolder& app, Host& host);
 
-// The window's load work: first the recovery of a cut-off store switch, then folders,
+// The window's load work: first the recovery of a cut-off store switch and the message naming
+// the steps left cut off, then folders,
 // factor-weight check and age check, deletion of the real-time files, the Text2 hint. Every
 // failing step is skipped. A missing set is reported with the self-extracting installer's texts
 // when `installerProgram` (under the folder) exists, and otherwise with where the set belongs

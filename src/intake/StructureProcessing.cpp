@@ -6,6 +6,7 @@
 #include "common/Keys.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
+#include "common/StepNotes.h"
 #include "common/StoreFiles.h"
 #include "common/TextMap.h"
 #include "intake/StartUp.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -141,7 +143,18 @@ const KeyMaker& DamBreedingNumber() {  // Pedigree entry 2
     return k;
 }
 
+std::function<void(std::string_view)>& WriteHook() {
+    static std::function<void(std::string_view)> hook;
+    return hook;
+}
+
+// Called before each file the job changes.
+void BeforeWrite(const fs::path& path) {
+    if (WriteHook()) WriteHook()(path.string());
+}
+
 void RemoveFile(const fs::path& path) {
+    BeforeWrite(path);
     std::error_code ec;
     fs::remove(path, ec);
     if (ec) throw std::runtime_error("cannot delete " + path.string() + ": " + ec.message());
@@ -187,7 +200,10 @@ std::size_t WriteKept(const std::vector<std::string_view>& records, const std::v
                       std::initializer_list<fs::path> outputs, std::vector<std::string_view>& parts) {
     parts.clear();
     for (long r : kept) parts.push_back(records[static_cast<std::size_t>(r)]);
-    for (const fs::path& out : outputs) WriteFileParts(out, parts);
+    for (const fs::path& out : outputs) {
+        BeforeWrite(out);
+        WriteFileParts(out, parts);
+    }
     return kept.size();
 }
 
@@ -229,11 +245,25 @@ public:
             EndTexts();
             return result_;
         }
+        // Until the job ends without a failure, the later steps refuse its part-rewritten files.
+        const fs::path store = At(kStepNoteName).parent_path();
+        Step(kStepNoteName, [&] { NoteStepUnderWay(store, RoadStep::Structure); });
+        if (result_.failures.Any()) {
+            host_.Message("構造体処理を行いません。" + result_.failures.First());
+            EndTexts();
+            return result_;
+        }
         Step(kWeekRaceDetails.name, [&] { Races(); });
         Step(kWeekHorseRuns.name, [&] { StripEntries(); });
         Step(kHorseRuns.name, [&] { Runs(); });
         Step(kWeekHorseMasters.name, [&] { Masters(); });
         Step(kHorseRunFolder, [&] { HorseRunFiles(); });
+        // Every file that scratch processing and ④ change is made anew here too: their notes go
+        // as well.
+        if (!result_.failures.Any())
+            Step(kStepNoteName, [&] {
+                EndStepNotes(store, {RoadStep::Structure, RoadStep::Scratch, RoadStep::DayBeforeFix});
+            });
         EndTexts();
         return result_;
     }
@@ -288,6 +318,7 @@ private:
         const fs::path weekly = At(kWeekHorseRuns.name);
         std::vector<std::string_view> runs = ReadRecords(weeklyFile_, weekly);
         std::erase_if(runs, [](std::string_view run) { return !run.empty() && RunCategory()(run) == "1"; });
+        BeforeWrite(weekly);
         ReplaceFileWhole(weekly, std::span(runs).subspan(1));
         weeklyRuns_ = std::move(runs);
         RemoveFile(At("TEMPORARY"));
@@ -303,6 +334,7 @@ private:
         // SETHISWEEKNNEW.dat now holds these runs: the run files take them from memory.
         sortedRuns_.assign(1, std::string_view());
         sortedRuns_.insert(sortedRuns_.end(), parts_.begin(), parts_.end());
+        BeforeWrite(At(kHorseRunsAll.name));
         WriteFileParts(At(kHorseRunsAll.name), parts_);
         result_.runRecords = kept.size();
     }
@@ -321,6 +353,7 @@ private:
         Step(kHorseList.name, [&] {
             std::string list;
             for (long r : kept) list += ListLine(MasterPedigree()(records[static_cast<std::size_t>(r)]));
+            BeforeWrite(At(kHorseList.name));
             WriteFileBytes(At(kHorseList.name), list);
         });
         Step(kDamList.name, [&] {
@@ -330,6 +363,7 @@ private:
                 dams += ListLine(DamBreedingNumber()(records[static_cast<std::size_t>(r)]));
                 ++lines;
             }
+            BeforeWrite(At(kDamList.name));
             WriteFileBytes(At(kDamList.name), dams);
             result_.damLines = lines;
         });
@@ -388,6 +422,7 @@ private:
             parts_.clear();
             for (const auto& run : horse.runs) parts_.push_back(run.first);
             try {
+                BeforeWrite(At(HorseRunFileName(horse.number)));
                 WriteFileParts(At(HorseRunFileName(horse.number)), parts_);
                 ++result_.horseRunFiles;
             } catch (const std::exception& e) {
@@ -433,6 +468,8 @@ std::size_t PlaceHorseRun(std::vector<std::string>& runs, std::string run) {
         runs[k] = std::move(run);
     return k + 1;
 }
+
+void SetStructureWriteHook(std::function<void(std::string_view file)> hook) { WriteHook() = std::move(hook); }
 
 StructureResult RunStructureProcessing(Host& host, const AppFolder& folder, const StructureOptions& options) {
     return Job(host, folder, options).Run();

@@ -3,6 +3,7 @@
 // the weekly download leaves in delivery order with repeats, into the sorted one-record-per-key
 // NEW and NEWd files, the horse and dam lists and one run file per horse.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,5 +64,9 @@ struct StructureResult {
 // the start text, steps over the files under `folder`, and the end texts. Failures from the
 // race step on are skipped step by step and counted; the end text then says so.
 StructureResult RunStructureProcessing(Host& host, const AppFolder& folder, const StructureOptions& options = {});
+
+// Tests only: called before the job changes a file, with the file's path. A hook that throws
+// anything but a std::exception stops the job there as a kill would.
+void SetStructureWriteHook(std::function<void(std::string_view file)> hook);
 
 }  // namespace gf

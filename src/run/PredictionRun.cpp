@@ -1,5 +1,6 @@
 #include "run/PredictionRun.h"
 
+#include "common/StepNotes.h"
 #include "common/StoreFiles.h"
 #include "run/DayFile.h"
 
@@ -52,11 +53,22 @@ void Flush(RunState& state, RaceWritersReport& report) {
 
 PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterSet& writers) {
     PredictionRunReport report;
+    const std::filesystem::path store = (state.Folder / kRaceDetails.name).parent_path();
+    report.refused = CutOffRefusal(store, RoadStep::Prediction, "予想");
     // The real-time files may be missing (deleted at start-up), as may a horse's expanded file.
-    const std::string problem =
-        WeekStoreProblem((state.Folder / kRaceDetails.name).parent_path(), {kRaceDetails, kHorseRuns});
-    if (!problem.empty()) {
-        report.refused = LaterJobRefusal("予想", problem);
+    if (report.refused.empty()) {
+        const std::string problem = WeekStoreProblem(store, {kRaceDetails, kHorseRuns});
+        if (!problem.empty()) report.refused = LaterJobRefusal("予想", problem);
+    }
+    if (!report.refused.empty()) {
+        host.Message(report.refused);
+        return report;
+    }
+    // Noted until the run has written every file it makes.
+    try {
+        NoteStepUnderWay(store, RoadStep::Prediction);
+    } catch (const std::exception& e) {
+        report.refused = std::string("予想を行いません。") + e.what();
         host.Message(report.refused);
         return report;
     }
@@ -70,6 +82,16 @@ PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterS
         if (s.DayFiles.PendingBytes() > kDayFileBatchLimit) Flush(s, report.writers);
     });
     Flush(state, report.writers);
+    if (report.list.problems.Of(RaceListReport::kFileFailure) + report.loop.problems.Of(RaceLoopReport::kFileFailure) +
+            report.writers.problems.Of(RaceWritersReport::kWriterFailure) +
+            report.writers.problems.Of(RaceWritersReport::kRateTableFailure) ==
+        0) {
+        try {
+            EndStepNotes(store, {RoadStep::Prediction});
+        } catch (const std::exception& e) {
+            report.writers.problems.Add(RaceWritersReport::kWriterFailure, e.what());
+        }
+    }
     return report;
 }
 

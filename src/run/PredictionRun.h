@@ -29,7 +29,9 @@ struct PredictionRunReport {
 
 // Runs everything on `state`, which must be new (all members empty), after checking the store
 // (RATHISWEEKNNEW.dat, SETHISWEEKNNEW.dat and, for a results week, HRTHISWEEKN.dat): one that
-// cannot be read brings one message naming the file, and nothing is written. The race loop pumps
+// cannot be read, or an earlier step left cut off (CutOffRefusal), brings one message naming it,
+// and nothing is written. The run is noted as under way (StepNotes.h) until it has written every
+// file without a failure or an abandoned writer. The race loop pumps
 // events once per race and names the race in the main window's Text5; nothing else is shown.
 PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterSet& writers);
 

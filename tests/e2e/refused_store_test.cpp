@@ -1,10 +1,12 @@
 // ④, ⑤ and ⑥ on a store that the weekly download and structure processing did not leave whole:
-// a file missing, a file cut inside a record, or a switch of the store's files left unfinished.
-// Each job refuses by name with one message and writes nothing; the week's payouts are needed
-// only in a results week.
+// a file missing, a file cut inside a record, a switch of the store's files left unfinished, or
+// an earlier step whose files they read cut off. Each job refuses by name with one message and
+// writes nothing; the week's payouts are needed only in a results week, and a step cut off after
+// the job does not concern it.
 #include "common/AppFolder.h"
 #include "common/Host.h"
 #include "common/StagedFiles.h"
+#include "common/StepNotes.h"
 #include "common/StoreFiles.h"
 #include "expanded/ExpandedSession.h"
 #include "run/PredictionRun.h"
@@ -51,7 +53,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
 }
 
 enum class Job { DayBeforeFix, Calculation, Prediction, ResultsWindow };
-enum class Spoil { None, Missing, CutInARecord, SwitchLeft };
+// The last three leave a step noted as under way: the file named is the button to run again.
+enum class Spoil { None, Missing, CutInARecord, SwitchLeft, StructureCut, CalculationCut, PredictionCut };
 
 struct RefusalCase {
     const char* name;
@@ -128,6 +131,9 @@ TEST_P(RefusedStoreTest, NamesTheFileAndWritesNothing) {
             fs::resize_file(file, fs::file_size(file) - 100);
             break;
         case Spoil::SwitchLeft: test::Spit(dir / kCommitRecordName, "switch of a file set\n"); break;
+        case Spoil::StructureCut: NoteStepUnderWay(dir.path(), RoadStep::Structure); break;
+        case Spoil::CalculationCut: NoteStepUnderWay(dir.path(), RoadStep::Calculation); break;
+        case Spoil::PredictionCut: NoteStepUnderWay(dir.path(), RoadStep::Prediction); break;
     }
     const auto before = Snapshot(dir.path());
     RecordingHost host;
@@ -161,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"DayBeforeFixPayoutsCut", DayBeforeFix, kResults, "HRTHISWEEKN.dat", CutInARecord, true},
         RefusalCase{"DayBeforeFixSwitchLeft", DayBeforeFix, kResults, kSwitch, SwitchLeft, true},
         RefusalCase{"DayBeforeFixCardWeekWithoutPayouts", DayBeforeFix, kCard, "HRTHISWEEKN.dat", Missing, false},
+        RefusalCase{"DayBeforeFixStructureCutOff", DayBeforeFix, kResults, "②構造・中止処理", StructureCut, true},
         RefusalCase{"CalculationDamListMissing", Calculation, kResults, "HAHAHANNUMTHISWEEKN.dat", Missing, true},
         RefusalCase{"CalculationHorseListMissing", Calculation, kCard, "KETTONUMTHISWEEKN.dat", Missing, true},
         RefusalCase{"CalculationMastersCut", Calculation, kResults, "UMTHISWEEKNNEW.dat", CutInARecord, true},
@@ -168,13 +175,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"CalculationRacesCut", Calculation, kCard, "RATHISWEEKNNEW.dat", CutInARecord, true},
         RefusalCase{"CalculationSwitchLeft", Calculation, kResults, kSwitch, SwitchLeft, true},
         RefusalCase{"CalculationWholeStore", Calculation, kResults, "", None, false},
+        RefusalCase{"CalculationAfterAPredictionCutOff", Calculation, kCard, "", PredictionCut, false},
         RefusalCase{"PredictionRacesMissing", Prediction, kCard, "RATHISWEEKNNEW.dat", Missing, true},
         RefusalCase{"PredictionRunsCut", Prediction, kResults, "SETHISWEEKNNEW.dat", CutInARecord, true},
         RefusalCase{"PredictionPayoutsMissing", Prediction, kResults, "HRTHISWEEKN.dat", Missing, true},
         RefusalCase{"PredictionSwitchLeft", Prediction, kCard, kSwitch, SwitchLeft, true},
         RefusalCase{"PredictionCardWeekWithoutPayouts", Prediction, kCard, "HRTHISWEEKN.dat", Missing, false},
         RefusalCase{"ResultsWindowRunsMissing", ResultsWindow, kResults, "SETHISWEEKNNEW.dat", Missing, true},
-        RefusalCase{"ResultsWindowWholeStore", ResultsWindow, kResults, "", None, false}),
+        RefusalCase{"ResultsWindowWholeStore", ResultsWindow, kResults, "", None, false},
+        RefusalCase{"ResultsWindowCalculationCutOff", ResultsWindow, kResults, "⑤計算", CalculationCut, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

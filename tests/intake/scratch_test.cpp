@@ -4,6 +4,7 @@
 
 #include "common/JvRecords.h"
 #include "common/RecordFile.h"
+#include "common/StepNotes.h"
 #include "intake/FileJvLink.h"
 #include "intake/RealtimeResultsDownload.h"
 #include "intake/StructureProcessing.h"
@@ -225,12 +226,13 @@ TEST(ScratchProcessing, CancelledRacesAndScratchedRunnersLeaveTheNewFilesAndTheR
                                                                    std::string(kScratchEndText)}));
     ASSERT_EQ(s.host.Messages().size(), 1u);  // the horse number that cannot name a file
     EXPECT_NE(s.host.Messages()[0].find("../x"), std::string::npos);
+    EXPECT_FALSE(fs::exists(s.dir / kStepNoteName));
 }
 
 struct FailureCase {
     const char* name;
     const char* obstacle;  // a folder where the job must write a file
-    bool raceFileRebuilt;
+    bool raceFileRebuilt;  // and then the job stays noted as cut off
 };
 
 class ScratchFailureTest : public ::testing::TestWithParam<FailureCase> {};
@@ -247,6 +249,8 @@ TEST_P(ScratchFailureTest, EndsTheProcedureAndLeavesTheFilesNotYetRebuiltWhole) 
     EXPECT_EQ(Slurp(s.dir / "RATHISWEEKNNEW.dat"), GetParam().raceFileRebuilt ? s.races[3] : Join(s.races));
     EXPECT_EQ(Slurp(s.dir / "SETHISWEEKNNEW.dat"), Join(s.runs));
     EXPECT_EQ(Slurp(s.dir / "UMAGOTOTHISWEEKN/2020100003.dat"), s.past + s.runs[3]);
+    EXPECT_EQ(CutOffSteps(s.dir.path()),
+              GetParam().raceFileRebuilt ? std::vector<RoadStep>{RoadStep::Scratch} : std::vector<RoadStep>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ScratchFailureTest,
@@ -254,11 +258,15 @@ INSTANTIATE_TEST_SUITE_P(Steps, ScratchFailureTest,
                                            FailureCase{"RunFileRebuild", "SETHISWEEKNNEW.dat.part", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A store that is not whole is refused by name before anything is fetched, and left as it is.
+// A store that is not whole, or left by a structure processing cut off, is refused by name
+// before anything is fetched, and left as it is.
 TEST(ScratchProcessing, AStoreThatIsNotWholeIsRefusedBeforeAnythingIsFetched) {
-    for (const char* spoiled : {"RATHISWEEKNNEWd.dat", "SETHISWEEKNNEWd.dat"}) {
+    for (const char* spoiled : {"RATHISWEEKNNEWd.dat", "SETHISWEEKNNEWd.dat", "②構造・中止処理"}) {
         Store s;
-        fs::resize_file(s.dir / spoiled, 1000);
+        if (fs::exists(s.dir / spoiled))
+            fs::resize_file(s.dir / spoiled, 1000);
+        else
+            NoteStepUnderWay(s.dir.path(), RoadStep::Structure);
         ScratchResult r = s.Run();
         EXPECT_FALSE(r.completed) << spoiled;
         ASSERT_EQ(s.host.Messages().size(), 1u) << spoiled;

@@ -3,6 +3,7 @@
 #include "common/JvRecords.h"
 #include "common/RecordFile.h"
 #include "common/StagedFiles.h"
+#include "common/StepNotes.h"
 #include "common/Settings.h"
 #include "intake/FileJvLink.h"
 #include "intake/StartUp.h"
@@ -188,6 +189,10 @@ struct WeekFixture {
 TEST(StructureProcessing, BuildsTheSortedFilesListsAndRunFiles) {
     WeekFixture w;
     RecordingHost host;
+    // Earlier runs cut off: its normal end clears its own note and those of scratch processing
+    // and ④, whose files it makes anew, and leaves that of ⑥.
+    for (RoadStep step : {RoadStep::Structure, RoadStep::Scratch, RoadStep::DayBeforeFix, RoadStep::Prediction})
+        NoteStepUnderWay(w.dir.path(), step);
     StructureResult result = RunStructureProcessing(host, w.folder);
 
     // Races: every category kept, "1" before "2" before "7" before "9"; of r1 and r2 the first
@@ -233,6 +238,7 @@ TEST(StructureProcessing, BuildsTheSortedFilesListsAndRunFiles) {
         EXPECT_EQ(Slurp(w.dir / kOutputs[i]), first[i]) << kOutputs[i];
     }
     EXPECT_EQ(Slurp(w.dir / "UMAGOTOTHISWEEKN/2019100002.dat"), Cat({w.s6, w.s5, w.s7}));
+    EXPECT_EQ(CutOffSteps(w.dir.path()), std::vector<RoadStep>{RoadStep::Prediction});
 }
 
 // A horse's run file that is a link is not written through: the file it names stays, the
@@ -320,6 +326,7 @@ TEST(StructureProcessing, WeeklyRunsStayWhenTheirCopyCannotBeMade) {
     // The later steps still run, and the end text does not report a clean finish.
     EXPECT_EQ(RecordFile(dir / "SETHISWEEKNNEW.dat", 555).Count(), 2u);
     EXPECT_EQ(host.LastText(kMainText4).rfind("構造体処理終了  0  失敗 1 件（SETHISWEEKN.dat: ", 0), 0u);
+    EXPECT_EQ(CutOffSteps(dir.path()), std::vector<RoadStep>{RoadStep::Structure}) << "a failure keeps the note";
 }
 
 // A store that is not one whole week is refused by name, and nothing is made from it.

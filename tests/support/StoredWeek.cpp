@@ -10,7 +10,7 @@
 
 namespace gf::test {
 
-void DownloadAndStructure(const std::filesystem::path& dir) {
+void Download(const std::filesystem::path& dir) {
     const AppFolder app(dir.string());
     RecordingHost host;
     FileJvLink jv(FileJvLinkConfig{dir / "JVFEED", {}, true});
@@ -19,7 +19,12 @@ void DownloadAndStructure(const std::filesystem::path& dir) {
     std::int32_t count = 0;
     std::int16_t result = 0;
     WeeklyDownload(jv, host, app, settings, WeeklyDownloadMembers{count, result, [] {}});
-    RunStructureProcessing(host, app);
+}
+
+void DownloadAndStructure(const std::filesystem::path& dir) {
+    Download(dir);
+    RecordingHost host;
+    RunStructureProcessing(host, AppFolder(dir.string()));
 }
 
 }  // namespace gf::test

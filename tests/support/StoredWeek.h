@@ -4,7 +4,9 @@
 
 namespace gf::test {
 
-// Runs the weekly download from the installation's JVFEED folder, then structure processing.
+// Runs the weekly download from the installation's JVFEED folder.
+void Download(const std::filesystem::path& dir);
+// The same, then structure processing.
 void DownloadAndStructure(const std::filesystem::path& dir);
 
 }  // namespace gf::test

@@ -4,6 +4,7 @@
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 
 #include "common/JvRecords.h"
+#include "common/StepNotes.h"
 #include "common/StoreFiles.h"
 #include "expanded/FactorTable.h"
 #include "expanded/StatisticsFiles.h"
@@ -107,6 +108,24 @@ TEST(ExpandedWindow, EmptyListCalculatesNothingAndDayBeforeFixEnds) {
     EXPECT_EQ(Utf8(w->Text1->text()), "前日固定終了");
     EXPECT_EQ(w->ProgressBar1->value(), 100);
     EXPECT_TRUE(f.host.Messages().empty());
+}
+
+// A structure processing left cut off: ④ and ⑤ each refuse in a message box and their status
+// text, naming the button to run again.
+TEST(ExpandedWindow, BothButtonsRefuseTheFilesOfACutOffStructureProcessing) {
+    Fixture f;
+    Spit(f.dir / "RATHISWEEKNNEW.dat", test::BuildRecord(RaceDetailRecordLayout(), {{"DataCategory", "2"}}));
+    NoteStepUnderWay(f.dir.path(), RoadStep::Structure);
+    auto w = f.Window();
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    const std::string again = "②構造・中止処理をやり直して下さい。";
+    EXPECT_EQ(Utf8(w->Text1->text()).rfind("前日固定中止（", 0), 0u) << Utf8(w->Text1->text());
+    EXPECT_EQ(Utf8(w->Text3->text()).rfind("計算中止（", 0), 0u) << Utf8(w->Text3->text());
+    for (const std::string& text : {Utf8(w->Text1->text()), Utf8(w->Text3->text())})
+        EXPECT_NE(text.find(again), std::string::npos) << text;
+    ASSERT_EQ(f.host.Messages().size(), 2u);
+    for (const std::string& message : f.host.Messages()) EXPECT_NE(message.find(again), std::string::npos) << message;
 }
 
 TEST(ExpandedWindow, CalculationCopiesThisWeeksStatisticsAndMakesTheExpandedFilesAnew) {
