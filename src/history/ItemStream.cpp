@@ -1,5 +1,7 @@
 #include "history/ItemStream.h"
 
+#include "common/FileIo.h"
+
 namespace gf {
 
 std::optional<ItemStream> ItemStream::Open(const std::filesystem::path& file, std::string& buffer) {
