@@ -1,5 +1,6 @@
 #include "intake/WeeklyDownload.h"
 
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "intake/FileJvLink.h"
@@ -10,7 +11,10 @@
 #include "support/TempDir.h"
 #include "synthweek/Feed.h"
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <thread>
 
@@ -384,6 +388,48 @@ TEST(WeeklyDownload, GeneratedTinyWeekThroughTheFileJvLink) {
     EXPECT_EQ(Slurp(dir / "KSTHISWEEKN.dat"), expected["KS"]);
     EXPECT_EQ(Slurp(dir / "HRTHISWEEKN.dat"), expected["HR"]);
     EXPECT_EQ(res.RaRecordCount * 1272u, expected["RA"].size());
+}
+
+// A disk that fills at any call of the download that writes, flushes, renames or closes a file
+// (saving the JV-Data, writing the five files, the commit): the download fails and every message
+// names the full disk.
+TEST(WeeklyDownload, AFullDiskAtAnyWriteIsReportedWithItsCause) {
+    TempDir generated;
+    test::Spit(generated / "OPTION1N/STALLION.dat", "set");
+    synth::Options options;
+    options.size = synth::Size::Tiny;
+    synth::WriteInstallation(generated.path(), options);
+    const std::string full = std::strerror(ENOSPC);
+    int k = 0;
+    for (;; ++k) {
+        SCOPED_TRACE("failing call " + std::to_string(k));
+        TempDir dir;
+        std::filesystem::copy(generated.path(), dir.path(), std::filesystem::copy_options::recursive);
+        FileJvLink jv({dir / "JVFEED", dir / "JVSAVE", false});
+        RecordingHost host;
+        Settings settings;
+        settings.softwareId = "1/2/GF/ver.20240101";
+        std::int32_t downloadCount = 0;
+        std::int16_t dialogResult = 0;
+        auto waitForFiles = [&] {
+            for (int i = 0, status = 0; i < 5000 && status >= 0 && status < downloadCount; ++i) {
+                status = jv.Status();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+        std::atomic<int> calls = 0;  // the link saves the JV-Data on a thread of its own
+        SetFileFaultHook([&](std::string_view) { return calls++ == k ? ENOSPC : 0; });
+        const WeeklyDownloadResult res =
+            WeeklyDownload(jv, host, AppFolder(dir.folder()), settings, {downloadCount, dialogResult, waitForFiles});
+        SetFileFaultHook({});
+        if (calls <= k) {
+            EXPECT_TRUE(res.replaced);
+            break;
+        }
+        ASSERT_FALSE(host.Messages().empty());
+        for (const auto& message : host.Messages()) EXPECT_NE(message.find(full), std::string::npos) << message;
+    }
+    EXPECT_GT(k, 20);
 }
 
 }  // namespace
