@@ -158,6 +158,17 @@ void AppendFileBytes(const fs::path& path, std::string_view bytes) {
     WriteOpenFile(path, fd, {&piece, bytes.empty() ? 0u : 1u}, UINTMAX_MAX);
 }
 
+void CutFile(const fs::path& path, std::uintmax_t length) {
+    struct stat st;
+    const int fd = Open(path, O_WRONLY, st, false);
+    int error = fd < 0 ? ENOENT : Cut(fd, length);
+    if (fd >= 0) {
+        const int closed = CloseFile(fd);
+        if (error == 0) error = closed;
+    }
+    if (error != 0) Throw(error, "cannot shorten " + path.string());
+}
+
 bool CutFileEnd(const fs::path& path, std::string_view end) {
     struct stat st;
     const int fd = Open(path, O_RDWR, st, false);

@@ -34,6 +34,8 @@ void WriteFileParts(const std::filesystem::path& path, std::span<const std::stri
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 // Appends bytes at the file's end (made when missing).
 void AppendFileBytes(const std::filesystem::path& path, std::string_view bytes);
+// Cuts the file to `length` bytes.
+void CutFile(const std::filesystem::path& path, std::uintmax_t length);
 // Cuts `end` off the file when the file ends with it; true when it did. A missing file is left
 // missing (false).
 bool CutFileEnd(const std::filesystem::path& path, std::string_view end);

@@ -608,9 +608,7 @@ void ExpandedRecordFile::CreateEmpty() {
 void ExpandedRecordFile::Truncate(std::size_t count) {
     if (count >= file_.Count()) return;  // only ever shortens
     file_.Close();
-    std::error_code ec;
-    std::filesystem::resize_file(file_.Path(), static_cast<std::uintmax_t>(count) * kExpandedRecordLength, ec);
-    if (ec) throw std::runtime_error("cannot shorten " + file_.Path().string() + ": " + ec.message());
+    CutFile(file_.Path(), static_cast<std::uintmax_t>(count) * kExpandedRecordLength);
 }
 
 }  // namespace gf

@@ -289,6 +289,7 @@ TEST(WholeFile, EveryFailingCallOfAWriterNamesTheFileAndTheSystemsReason) {
     } writers[] = {
         {"whole", [&] { WriteFileBytes(file, "new"); }},  // over a longer file: cut as well
         {"append", [&] { AppendFileBytes(file, "more"); }},
+        {"cut", [&] { CutFile(file, 4); }},
         {"cut end", [&] { CutFileEnd(file, "old bytes"); }},
         {"flush", [&] { FlushToDisk(file); }},
         {"replace", [&] { ReplaceFileWhole(file, std::vector<std::string_view>{"a", "b"}); }},
