@@ -126,6 +126,10 @@ std::optional<std::string> ReadFileBytes(const fs::path& path, int* error) {
     return out;
 }
 
+std::string CannotRead(const fs::path& path, int error) {
+    return "cannot read " + path.string() + ": " + std::error_code(error, std::generic_category()).message();
+}
+
 void WriteFileBytes(const fs::path& path, std::string_view bytes) {
     WriteFileParts(path, std::span<const std::string_view>(&bytes, 1));
 }

@@ -26,6 +26,8 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, int*
 // allocated nor zero-filled again for each. The view is of `buffer`'s first bytes.
 std::optional<std::string_view> ReadFileInto(const std::filesystem::path& path, std::string& buffer,
                                              int* error = nullptr);
+// "cannot read <file>: <the system's reason>", for a read that failed with `error`.
+std::string CannotRead(const std::filesystem::path& path, int error);
 
 // Writes a file over its old bytes: it is left holding exactly the parts, one after another
 // (made when missing), written from where they lie.

@@ -151,10 +151,10 @@ RecordFileImage::RecordFileImage(const std::filesystem::path& path, std::size_t 
     Load(path);
 }
 
-bool RecordFileImage::Load(const std::filesystem::path& path) {
+bool RecordFileImage::Load(const std::filesystem::path& path, int* error) {
     path_ = path;
     changed_ = false;
-    const auto bytes = ReadFileInto(path, bytes_);
+    const auto bytes = ReadFileInto(path, bytes_, error);
     size_ = bytes ? bytes->size() : 0;
     std::error_code ec;
     const std::uintmax_t length = bytes ? size_ : std::filesystem::file_size(path, ec);

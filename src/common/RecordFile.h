@@ -74,8 +74,9 @@ public:
     RecordFileImage(const std::filesystem::path& path, std::size_t recordLength);
 
     // Reads the file, in place of what the image held; false when it cannot be read (a missing
-    // file has no records, another counts its records by its length, all blanks).
-    bool Load(const std::filesystem::path& path);
+    // file has no records, another counts its records by its length, all blanks), `error` (when
+    // given) then holding the system's error number.
+    bool Load(const std::filesystem::path& path, int* error = nullptr);
 
     const std::filesystem::path& Path() const { return path_; }
     std::size_t Count() const { return count_; }

@@ -125,9 +125,10 @@ std::vector<MeetingListItem> ScanMeetings(const AppFolder& app, Host& host, cons
                 const std::string date = std::to_string(y) + TwoDigits(m) + TwoDigits(d);
                 for (; next < candidates.size() && candidates[next].str().compare(0, 8, date) == 0; ++next) {
                     const MeetingId& id = candidates[next];
-                    auto items = ItemStream::Open(HitSummaryPath(app, id), buffer);
+                    int error = 0;
+                    auto items = ItemStream::Open(HitSummaryPath(app, id), buffer, &error);
                     if (!items) {
-                        problems.Add("cannot read " + HitSummaryPath(app, id).string());
+                        problems.Add(CannotRead(HitSummaryPath(app, id), error));
                         continue;
                     }
                     std::string text;
