@@ -8,7 +8,6 @@
 #include <system_error>
 #include <utility>
 
-
 namespace gf {
 
 namespace fs = std::filesystem;

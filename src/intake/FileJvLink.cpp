@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -288,12 +287,12 @@ void FileJvLink::FetchAll(std::stop_token stop) {
                         ReplaceFileWhole(e.local, {&whole, 1}, false);
                         ok = true;
                     } catch (const std::system_error& s) {
-                        failure += s.code().message();  // the cause alone: the file is named
+                        failure += s.code().message();  // the cause alone: the file and folder are named
                     } catch (const std::exception& s) {
                         failure += s.what();
                     }
                 } else {
-                    failure += "cannot read it: " + std::error_code(error, std::generic_category()).message();
+                    failure += std::string("cannot read it: ") + std::strerror(error);
                 }
             }
         }
