@@ -1,11 +1,12 @@
 #pragma once
-// Reading and writing whole files, the one place where the system opens, writes, flushes, cuts,
-// renames and closes its files. A read that gives no bytes tells why (the system's error number:
-// ENOENT for a missing file). Every writer follows one rule: a file is written over its old bytes
-// in place and cut to its new length; only a regular file is written (a link at the name is not
-// followed, a pipe not waited on); anything that cannot be opened, written, cut, flushed, renamed
-// or closed throws std::runtime_error naming the file and the system's reason (a std::system_error
-// where the system gave one, its what() "<what failed> <file>: <reason>").
+// Reading and writing whole files: the one place where the system opens its files to write,
+// writes, cuts, flushes, renames and closes them. A read that gives no bytes tells why (the
+// system's error number: ENOENT for a missing file). Every writer follows one rule: a file is
+// written over its old bytes in place and cut to its new length; only a regular file is written
+// (a link at the name is not followed, a pipe not waited on); anything that cannot be opened,
+// written, cut, flushed or closed throws std::runtime_error naming the file and the system's
+// reason (a std::system_error where the system gave one, its what() "<what failed> <file>:
+// <reason>"); a rename that fails gives the system's error.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
