@@ -1,7 +1,7 @@
 #include "AppSettings.h"
 
 #include "common/IniText.h"
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/StagedFiles.h"
 #include "intake/StartUp.h"
 

@@ -1,7 +1,7 @@
 #include "HistoryDays.h"
 
 #include "common/Cp932.h"
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 
 #include <string>
 #include <string_view>

@@ -10,7 +10,7 @@
 
 #include "common/AppFolder.h"
 #include "common/Host.h"
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "history/BigPayoutList.h"
 #include "history/MeetingScan.h"
 #include "history/PastMeetingDay.h"

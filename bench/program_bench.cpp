@@ -14,7 +14,7 @@
 #include "BenchRoad.h"
 #include "HistoryDays.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 
 #include "AppSettings.h"
 #include "Program.h"

@@ -22,7 +22,7 @@
 #include "BenchRoad.h"
 #include "FileTrace.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,22 +1,11 @@
 #include "common/ItemText.h"
 
 #include "common/Cp932.h"
+#include "common/FileIo.h"
 #include "common/Numbers.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <stdexcept>
-
-#include <climits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
 
 namespace gf {
 
@@ -208,136 +197,6 @@ std::vector<std::string_view> SplitLines(std::string_view s) {
         b = e + 1;
     }
     return lines;
-}
-
-namespace {
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-void PutBytes(const std::filesystem::path& path, std::string_view bytes, const char* mode) {
-    File f(std::fopen(path.c_str(), mode));
-    if (!f) throw std::runtime_error("cannot open " + path.string() + " for writing");
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
-        throw std::runtime_error("cannot write " + path.string());
-    if (std::fclose(f.release()) != 0) throw std::runtime_error("cannot close " + path.string());
-}
-}  // namespace
-
-std::optional<std::string_view> ReadFileInto(const std::filesystem::path& path, std::string& buffer) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    // Sized by the file, read in as few calls as it takes; a file that grows meanwhile is read on.
-    struct stat st;
-    std::size_t want = 65536, size = 0;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-        size = static_cast<std::size_t>(st.st_size);
-        want = size + 1;
-    }
-    if (buffer.size() < want) buffer.resize(want);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == buffer.size()) buffer.resize(buffer.size() * 2);
-        const std::size_t asked = buffer.size() - got;
-        const ssize_t n = ::read(fd, buffer.data() + got, asked);
-        if (n > 0) {
-            got += static_cast<std::size_t>(n);
-            // A read of a file that stops short of what was asked has met its end: when that
-            // is the size the file had, no further read is needed to see it.
-            if (size > 0 && got == size && static_cast<std::size_t>(n) < asked) break;
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ::close(fd);
-            return std::nullopt;
-        }
-    }
-    ::close(fd);
-    return std::string_view(buffer.data(), got);
-}
-
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
-    std::string out;
-    const auto bytes = ReadFileInto(path, out);
-    if (!bytes) return std::nullopt;
-    out.resize(bytes->size());
-    return out;
-}
-
-void AppendFileBytes(const std::filesystem::path& path, std::string_view bytes) { PutBytes(path, bytes, "ab"); }
-
-void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
-    WriteFileParts(path, std::span<const std::string_view>(&bytes, 1));
-}
-
-// Over the old bytes in place, then cut to the new length: emptying the file first would make
-// some file systems (ext4) flush it at its close and wait for its earlier writes when it is
-// emptied again, and deleting it would free its blocks, costs every rewritten file of a run
-// would pay. Only a regular file is written: a link at the name is not followed, a pipe not
-// waited on. A file already there is opened without asking to create it, which spares the
-// folder's lock.
-void WriteFileParts(const std::filesystem::path& path, std::span<const std::string_view> parts) {
-    constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    int fd = ::open(path.c_str(), kFlags);
-    if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), kFlags | O_CREAT, 0666);
-    if (fd < 0) {
-        // ELOOP: a link at the name; ENXIO: a pipe no program reads.
-        const std::string cause = errno == ELOOP || errno == ENXIO ? "not a regular file" : std::strerror(errno);
-        throw std::runtime_error("cannot open " + path.string() + " for writing: " + cause);
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw std::runtime_error("cannot open " + path.string() + " for writing: not a regular file");
-    }
-    // Parts that lie one after another in memory go as one piece.
-    std::vector<iovec> pieces;
-    std::size_t total = 0;
-    for (std::string_view part : parts) {
-        if (part.empty()) continue;
-        total += part.size();
-        if (!pieces.empty() && static_cast<const char*>(pieces.back().iov_base) + pieces.back().iov_len == part.data())
-            pieces.back().iov_len += part.size();
-        else
-            pieces.push_back({const_cast<char*>(part.data()), part.size()});
-    }
-    errno = 0;
-    bool ok = WritePieces(fd, pieces);
-    if (ok && static_cast<std::uintmax_t>(st.st_size) > total) ok = ::ftruncate(fd, static_cast<off_t>(total)) == 0;
-    int cause = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        cause = errno;
-    }
-    if (!ok)
-        throw std::runtime_error("cannot write " + path.string() + ": " +
-                                 (cause != 0 ? std::strerror(cause) : "nothing more could be written"));
-}
-
-bool WritePieces(int fd, std::span<const iovec> pieces) {
-    std::size_t i = 0, done = 0;  // piece i, `done` of its bytes written
-    std::array<iovec, IOV_MAX> batch;
-    while (i < pieces.size()) {
-        std::size_t count = 0;
-        for (std::size_t k = i; k < pieces.size() && count < batch.size(); ++k) batch[count++] = pieces[k];
-        batch[0].iov_base = static_cast<char*>(batch[0].iov_base) + done;
-        batch[0].iov_len -= done;
-        const ssize_t n = ::writev(fd, batch.data(), static_cast<int>(count));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        for (std::size_t left = static_cast<std::size_t>(n); left > 0;) {
-            const std::size_t rest = pieces[i].iov_len - done;
-            if (left < rest) {
-                done += left;
-                break;
-            }
-            left -= rest;
-            ++i;
-            done = 0;
-        }
-    }
-    return true;
 }
 
 }  // namespace gf

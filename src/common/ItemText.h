@@ -10,12 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sys/uio.h>
 
 namespace gf {
 
@@ -182,23 +179,5 @@ std::vector<std::string> ReadItemFile(const std::filesystem::path& path);
 
 // Splits content into lines at CR LF (or a lone LF); no line for a trailing line end.
 std::vector<std::string_view> SplitLines(std::string_view content);
-
-// Whole-file helpers. ReadFileBytes gives nullopt for a missing or unreadable file.
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
-// The same bytes read into `buffer`, which only grows: a buffer kept for many files is neither
-// allocated nor zero-filled again for each. The view is of `buffer`'s first bytes.
-std::optional<std::string_view> ReadFileInto(const std::filesystem::path& path, std::string& buffer);
-// Writes a file over its old bytes: it is left holding exactly the parts, one after another
-// (made when missing), written from where they lie. Only a regular file is written; a link at
-// the name, a folder, a pipe or a file that cannot be opened or written throws
-// std::runtime_error naming the file.
-void WriteFileParts(const std::filesystem::path& path, std::span<const std::string_view> parts);
-// The same of one part.
-void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
-// Appends bytes; throws std::runtime_error naming the file on failure.
-void AppendFileBytes(const std::filesystem::path& path, std::string_view bytes);
-// Writes every piece (none of them empty) at the open file's position, in as few calls as it
-// takes (a piece written in part goes on from where it stopped); false on a failure.
-bool WritePieces(int fd, std::span<const iovec> pieces);
 
 }  // namespace gf

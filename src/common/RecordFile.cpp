@@ -1,6 +1,6 @@
 #include "common/RecordFile.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/Layout.h"
 
 #include <algorithm>
@@ -20,18 +20,6 @@ namespace {
 // Gathered writes are put on disk from this size on.
 constexpr std::size_t kGatherLimit = std::size_t(1) << 20;
 
-bool PutAll(int fd, std::string_view bytes, std::uintmax_t at) {
-    std::size_t put = 0;
-    while (put < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + put, bytes.size() - put, static_cast<off_t>(at + put));
-        if (n > 0)
-            put += static_cast<std::size_t>(n);
-        else if (!(n < 0 && errno == EINTR))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 RecordFile::RecordFile(std::filesystem::path path, std::size_t recordLength)
@@ -46,7 +34,7 @@ RecordFile::RecordFile(RecordFile&& o) noexcept
       length_(o.length_),
       fd_(o.fd_),
       writable_(o.writable_),
-      failed_(o.failed_),
+      error_(o.error_),
       pending_(std::move(o.pending_)),
       pendingAt_(o.pendingAt_) {
     o.fd_ = -1;
@@ -56,10 +44,14 @@ RecordFile::RecordFile(RecordFile&& o) noexcept
 
 bool RecordFile::Flush() {
     if (pending_.empty()) return true;
-    const bool ok = fd_ >= 0 && PutAll(fd_, pending_, pendingAt_);
+    const int error = fd_ >= 0 ? WriteAt(fd_, pending_, pendingAt_) : EBADF;
     pending_.clear();
-    if (!ok) failed_ = true;
-    return ok;
+    if (error != 0 && error_ == 0) error_ = error;
+    return error == 0;
+}
+
+std::string RecordFile::Failure(const std::string& what) const {
+    return what + " " + path_.string() + ": " + std::strerror(error_);
 }
 
 void RecordFile::Close() {
@@ -72,12 +64,14 @@ void RecordFile::Close() {
 void RecordFile::Finish() {
     if (fd_ < 0) return;
     const bool wrote = writable_;
-    const bool flushed = Flush() && !failed_;
-    const bool closed = ::close(fd_) == 0;
+    Flush();
+    const int closed = wrote ? CloseFile(fd_) : (::close(fd_), 0);
+    if (error_ == 0) error_ = closed;
     fd_ = -1;
     writable_ = false;
-    failed_ = false;
-    if (wrote && !(flushed && closed)) throw std::runtime_error("cannot write " + path_.string());
+    const std::string failure = error_ != 0 ? Failure("cannot write") : std::string();
+    error_ = 0;
+    if (wrote && !failure.empty()) throw std::runtime_error(failure);
 }
 
 std::size_t RecordFile::CountFor(std::uintmax_t bytes, std::size_t L) {
@@ -95,9 +89,7 @@ bool RecordFile::OpenForRead() {
 void RecordFile::OpenForWrite() {
     if (fd_ >= 0 && writable_) return;
     Close();
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) throw std::runtime_error("cannot open " + path_.string() + " for writing");
+    fd_ = OpenFileToWrite(path_, O_RDWR);
     writable_ = true;
 }
 
@@ -141,13 +133,13 @@ void RecordFile::Write(std::size_t n, std::string_view record) {
     const std::uintmax_t at = static_cast<std::uintmax_t>(n - 1) * length_;
     // A record that does not follow the gathered ones sends them first.
     if (!pending_.empty() && at != pendingAt_ + pending_.size() && !Flush())
-        throw std::runtime_error("cannot write record " + std::to_string(n) + " of " + path_.string());
+        throw std::runtime_error(Failure("cannot write record " + std::to_string(n) + " of"));
     if (pending_.empty()) pendingAt_ = at;
     const std::string_view cut = record.substr(0, length_);
     pending_ += cut;
     pending_.append(length_ - cut.size(), ' ');
     if (pending_.size() >= kGatherLimit && !Flush())
-        throw std::runtime_error("cannot write record " + std::to_string(n) + " of " + path_.string());
+        throw std::runtime_error(Failure("cannot write record " + std::to_string(n) + " of"));
 }
 
 RecordFileImage::RecordFileImage(std::size_t recordLength) : length_(recordLength) {
@@ -159,10 +151,10 @@ RecordFileImage::RecordFileImage(const std::filesystem::path& path, std::size_t 
     Load(path);
 }
 
-bool RecordFileImage::Load(const std::filesystem::path& path) {
+bool RecordFileImage::Load(const std::filesystem::path& path, int* error) {
     path_ = path;
     changed_ = false;
-    const auto bytes = ReadFileInto(path, bytes_);
+    const auto bytes = ReadFileInto(path, bytes_, error);
     size_ = bytes ? bytes->size() : 0;
     std::error_code ec;
     const std::uintmax_t length = bytes ? size_ : std::filesystem::file_size(path, ec);

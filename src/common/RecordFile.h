@@ -30,14 +30,15 @@ public:
     // blanks. Throws std::invalid_argument for n = 0.
     std::string Read(std::size_t n);
     // Writes record n (from 1), cut or padded with blanks to the record length. Creates the
-    // file when missing. Throws std::runtime_error naming the file on an I/O failure.
+    // file when missing; only a regular file is written (OpenFileToWrite). Throws
+    // std::runtime_error naming the file and the system's reason on an I/O failure.
     void Write(std::size_t n, std::string_view record);
     // Writes at Count() + 1 and returns that number.
     std::size_t Append(std::string_view record);
     // Closes the file now (it is also closed by the destructor).
     void Close();
-    // Closes the file, and throws std::runtime_error naming it when what was written could not
-    // all be put on disk (a full disk may show only here).
+    // Closes the file, and throws std::runtime_error naming it and the system's reason when what
+    // was written could not all be put on disk (a full disk may show only here).
     void Finish();
 
     // Count for a file of the given byte length.
@@ -46,14 +47,16 @@ public:
 private:
     bool OpenForRead();
     void OpenForWrite();
-    // Writes the gathered records; false (and the file marked failed) when they cannot be.
+    // Writes the gathered records; false (the system's reason kept) when they cannot be.
     bool Flush();
+    // "<what> <file>: <the reason of the first failed write>".
+    std::string Failure(const std::string& what) const;
 
     std::filesystem::path path_;
     std::size_t length_;
     int fd_ = -1;
     bool writable_ = false;
-    bool failed_ = false;         // gathered records that could not be written
+    int error_ = 0;               // why gathered records could not be written (errno); 0: none failed
     std::string pending_;         // consecutive records not written yet
     std::uintmax_t pendingAt_ = 0;  // the file position of pending_
 };
@@ -71,8 +74,9 @@ public:
     RecordFileImage(const std::filesystem::path& path, std::size_t recordLength);
 
     // Reads the file, in place of what the image held; false when it cannot be read (a missing
-    // file has no records, another counts its records by its length, all blanks).
-    bool Load(const std::filesystem::path& path);
+    // file has no records, another counts its records by its length, all blanks), `error` (when
+    // given) then holding the system's error number.
+    bool Load(const std::filesystem::path& path, int* error = nullptr);
 
     const std::filesystem::path& Path() const { return path_; }
     std::size_t Count() const { return count_; }

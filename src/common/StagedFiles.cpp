@@ -1,16 +1,12 @@
 #include "common/StagedFiles.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace gf {
 
@@ -46,7 +42,7 @@ bool Exists(const fs::path& p) {
 
 bool Rename(const fs::path& from, const fs::path& to, std::error_code& ec) {
     Step("rename " + from.filename().string() + " to " + to.filename().string());
-    fs::rename(from, to, ec);
+    ec = RenameFile(from, to);
     return !ec;
 }
 
@@ -148,14 +144,6 @@ std::string NamesOf(const std::vector<std::string>& names) {
 
 void SetSwitchStepHook(std::function<void(std::string_view step)> hook) { StepHook() = std::move(hook); }
 
-void FlushToDisk(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = fd >= 0 && ::fsync(fd) == 0;
-    const int error = errno;
-    if (fd >= 0) ::close(fd);
-    if (!ok) throw std::runtime_error("cannot flush " + path.string() + " to disk: " + std::strerror(error));
-}
-
 void ReplaceFileWhole(const fs::path& path, std::span<const std::string_view> parts, bool flushToDisk) {
     const fs::path part = WithSuffix(path, ".part");
     try {
@@ -222,8 +210,9 @@ SwitchRecovery RecoverSwitch(const fs::path& folder, const std::vector<std::vect
         out.problem = recordPath.string() + ": " + why;
         return out;
     };
-    const auto bytes = ReadFileBytes(recordPath);
-    if (!bytes) return fail("cannot be read");
+    int error = 0;
+    const auto bytes = ReadFileBytes(recordPath, &error);
+    if (!bytes) return fail(std::string("cannot be read: ") + std::strerror(error));
     std::string problem;
     const auto record = ParseCommitRecord(*bytes, problem);
     if (!problem.empty()) return fail(problem);

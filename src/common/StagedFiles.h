@@ -90,9 +90,6 @@ SwitchRecovery RecoverSwitch(const std::filesystem::path& folder, const std::vec
 // half switched and must not be used until the record is dealt with.
 std::string UnfinishedSwitch(const std::filesystem::path& folder);
 
-// Flushes a file's or a folder's content to disk (fsync). Throws std::runtime_error naming it.
-void FlushToDisk(const std::filesystem::path& path);
-
 // Replaces a file whole: the parts are written one after another under the file's name followed
 // by ".part" and renamed over the file, so that a run cut off at any point leaves either the old
 // file or the new one; `flushToDisk` flushes them first, so that a power cut does too. Throws

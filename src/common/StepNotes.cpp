@@ -1,6 +1,6 @@
 #include "common/StepNotes.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/StagedFiles.h"
 
 #include <algorithm>

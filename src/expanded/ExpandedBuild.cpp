@@ -1,7 +1,7 @@
 #include "expanded/ExpandedBuild.h"
 
 #include "common/Cp932.h"
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"

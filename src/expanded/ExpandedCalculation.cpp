@@ -1,6 +1,6 @@
 #include "expanded/ExpandedCalculation.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
 #include "common/TrackCodes.h"
@@ -312,7 +312,8 @@ CalculationResult CalculateExpandedRecords(Host& host, const AppFolder& folder, 
         const auto size = std::filesystem::file_size(path, ec);
         const std::size_t n = ec ? 0 : RecordFile::CountFor(size, kExpandedRecordLength);
         if (n > 0) {
-            if (auto bytes = ReadFileBytes(path)) {
+            int error = 0;
+            if (auto bytes = ReadFileBytes(path, &error)) {
                 std::vector<std::string> records(n);
                 for (std::size_t r = 0; r < n; ++r) {
                     records[r].assign(Slice(*bytes, r * kExpandedRecordLength, kExpandedRecordLength));
@@ -329,7 +330,7 @@ CalculationResult CalculateExpandedRecords(Host& host, const AppFolder& folder, 
                     calculation.FileFailure(horse, e.what());
                 }
             } else {
-                calculation.FileFailure(horse, "cannot read " + path.string());
+                calculation.FileFailure(horse, CannotRead(path, error));
             }
         }
         host.PumpEvents();

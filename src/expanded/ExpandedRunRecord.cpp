@@ -1,5 +1,6 @@
 #include "expanded/ExpandedRunRecord.h"
 
+#include "common/FileIo.h"
 #include "common/JvRecords.h"
 
 #include <algorithm>
@@ -601,17 +602,13 @@ void ExpandedRecordFile::CreateEmpty() {
     file_.Close();
     std::error_code ec;
     std::filesystem::create_directories(file_.Path().parent_path(), ec);
-    std::FILE* f = std::fopen(file_.Path().c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot create " + file_.Path().string());
-    std::fclose(f);
+    WriteFileBytes(file_.Path(), "");
 }
 
 void ExpandedRecordFile::Truncate(std::size_t count) {
     if (count >= file_.Count()) return;  // only ever shortens
     file_.Close();
-    std::error_code ec;
-    std::filesystem::resize_file(file_.Path(), static_cast<std::uintmax_t>(count) * kExpandedRecordLength, ec);
-    if (ec) throw std::runtime_error("cannot shorten " + file_.Path().string() + ": " + ec.message());
+    CutFile(file_.Path(), static_cast<std::uintmax_t>(count) * kExpandedRecordLength);
 }
 
 }  // namespace gf

@@ -1,6 +1,7 @@
 #include "expanded/ExpandedSession.h"
 
 #include "common/Cp932.h"
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/Numbers.h"
 #include "common/OpenFolder.h"
@@ -56,8 +57,7 @@ void CutWorkingCopy(const AppFolder& folder, StatisticsFile from, StatisticsFile
     if (ec) return;  // not there: nothing left behind
     const auto wanted = static_cast<std::uintmax_t>(written) * InfoOf(to).recordLength;
     if (size <= wanted) return;
-    std::filesystem::resize_file(target, wanted, ec);
-    if (ec) throw std::runtime_error("cannot shorten " + target.string() + ": " + ec.message());
+    CutFile(target, wanted);
 }
 
 // The records a horse's file holds (as ⑤ wrote it earlier in the same run).

@@ -1,6 +1,7 @@
 #include "expanded/FactorTable.h"
 
 #include "common/Cp932.h"
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/Numbers.h"
 #include "common/TrackCodes.h"

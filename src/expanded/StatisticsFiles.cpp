@@ -1,6 +1,6 @@
 #include "expanded/StatisticsFiles.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"
 #include "expanded/ItemForms.h"

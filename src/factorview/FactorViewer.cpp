@@ -1,5 +1,6 @@
 #include "factorview/FactorViewer.h"
 
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "factorview/FactorGrids.h"
 

@@ -1,6 +1,7 @@
 #include "history/BigPayoutList.h"
 
 #include "common/Cp932.h"
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/Numbers.h"
 #include "history/ItemStream.h"
@@ -8,7 +9,6 @@
 #include "run/CodeTable.h"
 
 #include <array>
-#include <fstream>
 #include <limits>
 #include <optional>
 
@@ -61,32 +61,10 @@ struct HeldTexts {
     std::string payoutKind, payoutCombination, payoutPayout;
 };
 
-class HitListFile {
-public:
-    HitListFile(std::filesystem::path path, ProblemReport& problems) : path_(std::move(path)), problems_(problems) {
-        file_.open(path_, std::ios::binary | std::ios::trunc);
-    }
-    // Writes a line, opening the file for appending first when it is not open yet.
-    void Write(const std::string& line) {
-        if (!file_.is_open()) file_.open(path_, std::ios::binary | std::ios::app);
-        if (file_.is_open()) file_.write(line.data(), static_cast<std::streamsize>(line.size()));
-        if (!file_.is_open() || !file_) {
-            problems_.Add("cannot write " + path_.string());
-            file_.close();
-            file_.clear();
-        }
-    }
-
-private:
-    std::filesystem::path path_;
-    ProblemReport& problems_;
-    std::ofstream file_;
-};
-
 class BigPayoutScan {
 public:
     BigPayoutScan(const AppFolder& app, BigPayoutListResult& result)
-        : app_(app), result_(result), file_(HitListPath(app), result.problems) {}
+        : app_(app), result_(result) {}
 
     void Candidate(const MeetingId& id, const std::string& venueName) {
         const auto part = [](std::string_view digits, const char* unit) { return std::string(digits) + Cp(unit); };
@@ -100,14 +78,23 @@ public:
             if (current == "RC") RcBlock(*items, current);
             if (current == "AT") {
                 AtBlock(*items, current);
-                file_.Write(HitLine().Line());
+                HitLine().MoveLineTo(list_);
                 GridTest();
             }
             if (current == "KK" && takeKkLines_ == 1) {
                 KkBlock(*items, current);
-                file_.Write(HitLine().Text(held_.payoutKind).Text(held_.payoutCombination).Text(held_.payoutPayout).Line());
+                HitLine().Text(held_.payoutKind).Text(held_.payoutCombination).Text(held_.payoutPayout).MoveLineTo(list_);
             }
             current = items->Next();
+        }
+    }
+
+    // Writes the hit list: the lines of the meetings scanned (none when none hit).
+    void Save() {
+        try {
+            WriteFileBytes(HitListPath(app_), list_);
+        } catch (const std::exception& e) {
+            result_.problems.Add(e.what());
         }
     }
 
@@ -192,7 +179,7 @@ private:
 
     const AppFolder& app_;
     BigPayoutListResult& result_;
-    HitListFile file_;
+    std::string list_;  // the hit list's lines
     HeldTexts held_;
     int16_t takeKkLines_ = 0;
     std::string buffer_;  // each line-up file read into it in turn
@@ -244,6 +231,7 @@ BigPayoutListResult LoadBigPayoutList(const AppFolder& app, Host& host, const Me
         }
         return true;
     });
+    scan.Save();
     return result;
 }
 

@@ -18,8 +18,9 @@ public:
     // The items of `content`, which must outlive the stream; none by default.
     explicit ItemStream(std::string_view content = {}) : reader_(content) { Fill(); }
     // The items of a file read into `buffer` (which a caller may keep for many files); nullopt
-    // when it does not exist or cannot be read.
-    static std::optional<ItemStream> Open(const std::filesystem::path& file, std::string& buffer);
+    // when it does not exist or cannot be read, `error` (when given) then holding the system's
+    // error number.
+    static std::optional<ItemStream> Open(const std::filesystem::path& file, std::string& buffer, int* error = nullptr);
 
     // The next item, valid while the content is; "" past the end.
     std::string_view Next() {

@@ -1,6 +1,6 @@
 #include "history/MeetingScan.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/Numbers.h"
 #include "history/ItemStream.h"
 #include "lineup/LineupItemCounts.h"
@@ -9,7 +9,6 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 #include <tuple>
 
@@ -115,8 +114,7 @@ void ForEachScanDate(const MeetingScanRange& range, const std::function<bool(int
 std::vector<MeetingListItem> ScanMeetings(const AppFolder& app, Host& host, const MeetingScanRange& range,
                                           ProblemReport& problems) {
     const std::filesystem::path indexPath = MeetingIndexPath(app);
-    std::ofstream index(indexPath, std::ios::binary | std::ios::trunc);
-    if (!index) problems.Add("cannot write " + indexPath.string());
+    std::string index;  // the meetings listed, one a line
 
     const std::vector<MeetingId> candidates = ListedMeetingCandidates(app, range);
     std::vector<MeetingListItem> list;
@@ -127,9 +125,10 @@ std::vector<MeetingListItem> ScanMeetings(const AppFolder& app, Host& host, cons
                 const std::string date = std::to_string(y) + TwoDigits(m) + TwoDigits(d);
                 for (; next < candidates.size() && candidates[next].str().compare(0, 8, date) == 0; ++next) {
                     const MeetingId& id = candidates[next];
-                    auto items = ItemStream::Open(HitSummaryPath(app, id), buffer);
+                    int error = 0;
+                    auto items = ItemStream::Open(HitSummaryPath(app, id), buffer, &error);
                     if (!items) {
-                        problems.Add("cannot read " + HitSummaryPath(app, id).string());
+                        problems.Add(CannotRead(HitSummaryPath(app, id), error));
                         continue;
                     }
                     std::string text;
@@ -141,14 +140,16 @@ std::vector<MeetingListItem> ScanMeetings(const AppFolder& app, Host& host, cons
                     if (text.empty()) continue;
                     text += std::string(18, ' ') + id.str();
                     list.push_back({std::move(text), id});
-                    if (index) {
-                        index << id.str() << "\r\n";
-                        if (!index) problems.Add("cannot write " + indexPath.string());
-                    }
+                    index += id.str();
+                    index += "\r\n";
                 }
                 return true;
             });
-    index.close();
+    try {
+        WriteFileBytes(indexPath, index);
+    } catch (const std::exception& e) {
+        problems.Add(e.what());
+    }
     return list;
 }
 

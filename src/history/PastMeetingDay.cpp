@@ -1,6 +1,7 @@
 #include "history/PastMeetingDay.h"
 
 #include "common/Cp932.h"
+#include "common/FileIo.h"
 #include "common/Keys.h"
 #include "common/Numbers.h"
 #include "history/ItemStream.h"

@@ -1,6 +1,7 @@
 #include "history/SpeedIndexRebuild.h"
 
 #include "common/Cp932.h"
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/Keys.h"
 #include "common/Numbers.h"

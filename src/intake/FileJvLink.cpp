@@ -1,17 +1,14 @@
 #include "intake/FileJvLink.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "common/Keys.h"
+#include "common/StagedFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
+#include <cstring>
 #include <system_error>
 #include <vector>
 #include <cstdio>
@@ -229,9 +226,10 @@ int FileJvLink::LoadFile(std::size_t index) {
             return jvcode::kDownloadFailed;
         }
     }
-    auto bytes = ReadFileBytes(e.local);
+    int error = 0;
+    auto bytes = ReadFileBytes(e.local, &error);
     if (!bytes) {
-        detail_ = "JV-Data file " + e.local.string() + " cannot be read";
+        detail_ = "JV-Data file " + e.local.string() + " cannot be read: " + std::strerror(error);
         return jvcode::kDownloadFailed;
     }
 
@@ -268,46 +266,6 @@ int FileJvLink::LoadFile(std::size_t index) {
     return again ? jvcode::kDownloadFailed : jvcode::kDamagedFile;
 }
 
-namespace {
-
-// Copies a file's bytes into `to` (made or emptied). The error is the failing call's own: a full
-// disk or a file-size limit is named as such. A file-size limit gives an error rather than the
-// signal that would end the program.
-std::error_code CopyBytes(const fs::path& from, const fs::path& to) {
-    static const bool sizeLimitIsAnError = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-    (void)sizeLimitIsAnError;
-    auto lastError = [] { return std::error_code(errno, std::generic_category()); };
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return lastError();
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (out < 0) {
-        const auto error = lastError();
-        ::close(in);
-        return error;
-    }
-    std::error_code error;
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n < 0) error = lastError();
-            break;
-        }
-        const iovec piece{buffer.data(), static_cast<std::size_t>(n)};
-        errno = 0;
-        if (!WritePieces(out, {&piece, 1})) {
-            error = errno != 0 ? lastError() : std::make_error_code(std::errc::io_error);
-            break;
-        }
-    }
-    ::close(in);
-    if (::close(out) != 0 && !error) error = lastError();
-    return error;
-}
-
-}  // namespace
-
 void FileJvLink::FetchAll(std::stop_token stop) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (!entries_[i].fetch) continue;
@@ -320,16 +278,21 @@ void FileJvLink::FetchAll(std::stop_token stop) {
             if (ec) {
                 failure = "the save folder " + e.local.parent_path().string() + " cannot be made: " + ec.message();
             } else {
-                fs::path part = e.local;
-                part += ".part";
-                ec = CopyBytes(e.source, part);
-                ok = !ec;
-                if (ok) fs::rename(part, e.local, ec);
-                if (ec) {
-                    ok = false;
-                    failure = "JV-Data file " + e.source.string() + " cannot be saved in " +
-                              e.local.parent_path().string() + ": " + ec.message();
-                    fs::remove(part, ec);
+                failure = "JV-Data file " + e.source.string() + " cannot be saved in " +
+                          e.local.parent_path().string() + ": ";
+                int error = 0;
+                if (const auto bytes = ReadFileBytes(e.source, &error)) {
+                    try {
+                        const std::string_view whole = *bytes;
+                        ReplaceFileWhole(e.local, {&whole, 1}, false);
+                        ok = true;
+                    } catch (const std::system_error& s) {
+                        failure += s.code().message();  // the cause alone: the file and folder are named
+                    } catch (const std::exception& s) {
+                        failure += s.what();
+                    }
+                } else {
+                    failure += std::string("cannot read it: ") + std::strerror(error);
                 }
             }
         }

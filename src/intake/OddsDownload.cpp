@@ -1,6 +1,6 @@
 #include "intake/OddsDownload.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/StagedFiles.h"
 #include "intake/OddsSource.h"
 

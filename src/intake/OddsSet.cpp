@@ -1,14 +1,15 @@
 #include "intake/OddsSet.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -107,19 +108,24 @@ public:
             ++result_.missingFiles;
             return;
         }
-        std::ifstream in(input, std::ios::binary);
-        if (!in) {
-            Skip(inputName + " を開けません");
+        int error = 0;
+        const std::optional<std::string> bytes = ReadFileBytes(input, &error);
+        if (!bytes) {
+            Skip(inputName + " を開けません: " + std::strerror(error));
             return;
         }
         const RecordLayout& layout = pass.layout();
         float* cells = pass.axes == 3 ? matrix_.ThreeAxis.data() : matrix_.TwoAxis.data();
         const std::size_t cellCount = pass.axes == 3 ? matrix_.ThreeAxis.size() : matrix_.TwoAxis.size();
-        std::string line;
+        std::string_view rest = *bytes;
         std::size_t lineNumber = 0;
-        while (std::getline(in, line)) {
+        while (!rest.empty()) {
+            // A line to its LF (not kept), then one CR before it dropped.
+            const std::size_t lf = std::min(rest.find('\n'), rest.size());
+            std::string_view line = rest.substr(0, lf);
+            rest.remove_prefix(std::min(lf + 1, rest.size()));
             ++lineNumber;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             const std::string where = inputName + " " + std::to_string(lineNumber) + "行目";
             // A line read back lacks only its CR LF.
             if (line.size() + 2 < layout.Length() || std::string_view(line).substr(0, 2) != pass.kind) {

@@ -1,6 +1,7 @@
 #include "intake/ScratchProcessing.h"
 
 #include "common/Cp932.h"
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/Keys.h"
@@ -39,7 +40,8 @@ std::vector<std::string> LoadRecords(const fs::path& path, std::size_t length) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return {};
     RecordFileImage file(length);
-    if (!file.Load(path)) throw std::runtime_error("cannot read " + path.string());
+    int error = 0;
+    if (!file.Load(path, &error)) throw std::runtime_error(CannotRead(path, error));
     std::vector<std::string> records;
     records.reserve(file.Count());
     for (std::size_t n = 1; n <= file.Count(); ++n) records.emplace_back(file.View(n));

@@ -1,6 +1,7 @@
 #include "intake/StructureProcessing.h"
 
 #include "common/Cp932.h"
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/Keys.h"
@@ -163,7 +164,8 @@ void RemoveFile(const fs::path& path) {
 // Every record of a file read whole into `file`, numbered from 1 (position 0 empty), as views
 // into it. A file that cannot be read (a missing one is not made) fails the step.
 std::vector<std::string_view> ReadRecords(RecordFileImage& file, const fs::path& path) {
-    if (!file.Load(path)) throw std::runtime_error("cannot read " + path.string());
+    int error = 0;
+    if (!file.Load(path, &error)) throw std::runtime_error(CannotRead(path, error));
     std::vector<std::string_view> records(file.Count() + 1);
     for (std::size_t n = 1; n <= file.Count(); ++n) records[n] = file.View(n);
     return records;

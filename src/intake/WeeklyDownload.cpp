@@ -1,6 +1,6 @@
 #include "intake/WeeklyDownload.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "common/RecordFile.h"
 #include "common/StagedFiles.h"

@@ -4,7 +4,7 @@
 #include "raceview/RaceView.h"
 #include "raceview/ViewText.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 #include "run/RunFiles.h"

@@ -5,6 +5,7 @@
 #include "raceview/ViewText.h"
 
 #include "common/Cp932.h"
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/Numbers.h"

@@ -1,7 +1,7 @@
 #include "run/BetCsvs.h"
 
 #include "common/Cp932.h"
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "run/DayFile.h"
 #include "run/RunState.h"
 

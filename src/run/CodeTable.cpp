@@ -1,5 +1,6 @@
 #include "run/CodeTable.h"
 
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 
 #include <stdexcept>

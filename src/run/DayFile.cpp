@@ -1,37 +1,16 @@
 #include "run/DayFile.h"
 
 #include "common/Cp932.h"
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/Keys.h"
 #include "common/Numbers.h"
 #include "run/RunState.h"
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
 namespace gf {
-
-namespace {
-
-// Cuts `end` off the file when the file ends with it. Throws std::runtime_error naming the file
-// when it cannot be cut.
-void CutFileEnd(const std::filesystem::path& file, std::string_view end) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size < end.size()) return;
-    std::string tail(end.size(), '\0');
-    {
-        std::ifstream in(file, std::ios::binary);
-        in.seekg(static_cast<std::streamoff>(size - end.size()));
-        if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size())) || tail != end) return;
-    }
-    std::filesystem::resize_file(file, size - end.size(), ec);
-    if (ec) throw std::runtime_error("cannot shorten " + file.string() + ": " + ec.message());
-}
-
-}  // namespace
 
 void DayFileBatch::Start(const std::filesystem::path& file, std::string_view content) {
     File& f = files_[file.generic_string()];

@@ -1,6 +1,6 @@
 #include "run/PayoutIndex.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "common/RecordFile.h"
 #include "common/StoreFiles.h"

@@ -1,6 +1,7 @@
 #include "run/RaceList.h"
 
 #include "common/Cp932.h"
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/Numbers.h"

@@ -1,6 +1,7 @@
 #include "run/RealtimeResults.h"
 
 #include "common/Cp932.h"
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/Keys.h"
@@ -136,7 +137,7 @@ private:
         file.Finish();
         // A short last record is written whole; cutting the file back leaves its bytes past the
         // end unwritten, so the passes never lengthen a race file.
-        if (fs::file_size(path) > size) fs::resize_file(path, size);
+        if (fs::file_size(path) > size) CutFile(path, size);
     }
 
     const AppFolder& app_;

@@ -1,6 +1,6 @@
 #include "web/WebPages.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/Numbers.h"
 #include "run/DayFile.h"
 #include "run/RaceIdentity.h"

@@ -1,6 +1,6 @@
 #include "common/AppFolder.h"
+#include "common/FileIo.h"
 #include "common/Host.h"
-#include "common/ItemText.h"
 #include "common/Keys.h"
 #include "common/Layout.h"
 #include "common/RecordFile.h"
@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <functional>
 #include <map>
+#include <system_error>
 
 #include <sys/stat.h>
 
@@ -273,6 +275,66 @@ TEST(WholeFile, WritesOnlyARegularFileAndNamesTheOneItCannotWrite) {
         }
     }
     EXPECT_EQ(Slurp(dir / "target.txt"), "kept");
+}
+
+// Every call of every writer that fails (open, write, cut, flush, rename, close, as a full disk
+// makes them) throws naming the file and the system's reason; a missing file reads as missing,
+// a folder as unreadable with its reason.
+TEST(WholeFile, EveryFailingCallOfAWriterNamesTheFileAndTheSystemsReason) {
+    TempDir dir;
+    const auto file = dir / "f.dat";
+    const struct {
+        const char* name;
+        std::function<void()> write;
+    } writers[] = {
+        {"whole", [&] { WriteFileBytes(file, "new"); }},  // over a longer file: cut as well
+        {"append", [&] { AppendFileBytes(file, "more"); }},
+        {"cut", [&] { CutFile(file, 4); }},
+        {"cut end", [&] { CutFileEnd(file, "old bytes"); }},
+        {"flush", [&] { FlushToDisk(file); }},
+        {"replace", [&] { ReplaceFileWhole(file, std::vector<std::string_view>{"a", "b"}); }},
+        {"records", [&] {
+             RecordFile records(file, 4);
+             records.Write(5, "rec");
+             records.Finish();
+         }},
+        {"rename", [&] {
+             if (const auto ec = RenameFile(file, dir / "g.dat"))
+                 throw std::system_error(ec, "cannot rename " + file.string());
+         }},
+    };
+    for (const auto& w : writers) {
+        int failing = 0;
+        for (;; ++failing) {
+            SCOPED_TRACE(std::string(w.name) + ", call " + std::to_string(failing));
+            Spit(file, "some old bytes");
+            int calls = 0;
+            SetFileFaultHook([&](std::string_view) { return calls++ == failing ? ENOSPC : 0; });
+            std::string what;
+            try {
+                w.write();
+            } catch (const std::runtime_error& e) {
+                what = e.what();
+            }
+            SetFileFaultHook({});
+            if (calls <= failing) {
+                EXPECT_EQ(what, "");
+                break;
+            }
+            EXPECT_NE(what.find(file.string()), std::string::npos) << what;
+            EXPECT_TRUE(what.ends_with(std::string(": ") + std::strerror(ENOSPC))) << what;
+        }
+        EXPECT_GE(failing, 1) << w.name;
+    }
+
+    Spit(file, "some old bytes");
+    int error = 0;
+    EXPECT_FALSE(ReadFileBytes(dir / "none.dat", &error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(ReadFileBytes(dir.path(), &error));
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_EQ(ReadFileBytes(file, &error), "some old bytes");
+    EXPECT_EQ(error, 0);
 }
 
 TEST(RecordFile, ImageGivesTheRecordsThatRecordReadsGive) {

@@ -8,7 +8,7 @@
 // The input is the three files one after the other, each ended by "@@@@" (a missing end ends
 // the input's last file; a missing file is empty). The factor set and the other statistics
 // files are the seed week's.
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "common/Keys.h"
 #include "common/Numbers.h"

@@ -2,6 +2,7 @@
 // first byte) holds the input: it loads or fails with a FactorFileError naming one of the set's
 // files. A loaded table has whole counts of 0..6000 exactly as the count file writes them, and
 // its grids and charts have their fixed shapes. The turf set has three weight files read in step.
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "factorview/AgeCharts.h"
 #include "factorview/FactorGrids.h"

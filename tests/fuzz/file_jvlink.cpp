@@ -3,7 +3,7 @@
 // a good file after it is delivered exactly once, every record delivered is whole (CR LF at its
 // end, a published kind at its published length), and a file without fault comes back byte
 // for byte.
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "intake/FileJvLink.h"

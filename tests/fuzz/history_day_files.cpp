@@ -5,6 +5,7 @@
 // 19 or 22 items.
 #include "common/Cp932.h"
 #include "common/Host.h"
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "history/BigPayoutList.h"

@@ -2,6 +2,7 @@
 // payout, runner, prediction, bet, odds and expanded-record files of one race, each any bytes.
 // Whatever they hold, the click keeps the grids at their sizes with readable text, creates no
 // file but the race key list, and the past-runs table has one column per record.
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/RecordFile.h"

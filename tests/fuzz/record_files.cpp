@@ -2,7 +2,7 @@
 // record file read whole (RecordFileImage, one image kept from input to input) gives the records
 // that record reads give and, with a record changed, saves what a record write leaves, and the
 // payout index finds for every race the record a scan of the file in order ends on.
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "common/RecordFile.h"
 #include "common/StoreFiles.h"

@@ -6,6 +6,7 @@
 // The job runs twice: on the input, then over its own files with fewer weekly runs.
 // The input is the three files one after the other, each ended by "@@@@" (a missing end ends
 // the input's last file; a missing file is missing, and refused like one cut inside a record).
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/Keys.h"

@@ -1,11 +1,14 @@
 #include "history/BigPayoutList.h"
 
+#include "common/FileIo.h"
 #include "common/Host.h"
 #include "common/ItemText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -136,6 +139,19 @@ TEST_F(BigPayoutListTest, NoFilesGiveAnEmptyListAndAStopEndsTheScan) {
     EXPECT_EQ(none.HitRowCount, 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "TEKICHU/ATARILIST.txt"));
     EXPECT_EQ(Slurp(dir / "TEKICHU/ATARILIST.txt"), "");
+}
+
+// A disk that fills while the list is written or closed: one problem, naming the list and the
+// full disk.
+TEST_F(BigPayoutListTest, AFullDiskIsOneProblemNamingTheListAndTheCause) {
+    Day("20241014050405", Rc("11") + At("1", "1", "x", " 3- 5", "20000") + At("2", "1", "y", " 3- 6", "30000"));
+    for (const std::string failing : {"write", "close"}) {
+        SetFileFaultHook([&](std::string_view call) { return call == failing ? ENOSPC : 0; });
+        const auto r = Load();
+        SetFileFaultHook({});
+        EXPECT_EQ(r.problems.count, 1u) << failing;
+        EXPECT_EQ(r.problems.first, "cannot write " + HitListPath(app).string() + ": " + std::strerror(ENOSPC));
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "history/MeetingScan.h"
 
+#include "common/FileIo.h"
 #include "common/Host.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,20 @@ TEST_F(MeetingScanTest, RescanStartsFromEmptyAndNoFolderListsNothing) {
     const auto again = ScanMeetings(app, host, {2024, 2028}, problems);
     EXPECT_EQ(again.size(), 1u);
     EXPECT_EQ(Slurp(dir / "TEKICHU/RACEIDYMDLKN.txt"), "20260105050401\r\n");
+}
+
+// A disk that fills while the index is written or closed: a problem naming the index and the
+// full disk.
+TEST_F(MeetingScanTest, AFullDiskIsAProblemNamingTheIndexAndTheCause) {
+    Day("20260105050401", HitSummary("東京"));
+    for (const std::string failing : {"write", "close"}) {
+        ProblemReport report;
+        SetFileFaultHook([&](std::string_view call) { return call == failing ? ENOSPC : 0; });
+        EXPECT_EQ(ScanMeetings(app, host, {2024, 2028}, report).size(), 1u);
+        SetFileFaultHook({});
+        EXPECT_EQ(report.count, 1u) << failing;
+        EXPECT_EQ(report.first, "cannot write " + MeetingIndexPath(app).string() + ": " + std::strerror(ENOSPC));
+    }
 }
 
 TEST_F(MeetingScanTest, FolderListingFindsWhatTryingEveryCandidateFinds) {

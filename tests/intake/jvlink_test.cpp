@@ -2,6 +2,7 @@
 // real-time keys, damaged files, background fetching and cancel.
 #include "intake/FileJvLink.h"
 
+#include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"
@@ -10,6 +11,7 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -334,7 +336,7 @@ TEST_F(FileJvLinkTest, AFailingSaveNamesTheWritesOwnError) {
     for (const Case& c : {Case{"full disk", true, "No space left on device"}, Case{"size limit", false, "File too large"}}) {
         std::filesystem::remove_all(save);
         std::filesystem::create_directories(save / "TOKU");
-        if (c.fullDisk) std::filesystem::create_symlink("/dev/full", save / "TOKU" / "UM1.txt.part");
+        if (c.fullDisk) SetFileFaultHook([](std::string_view call) { return call == "write" ? ENOSPC : 0; });
         rlimit before{};
         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
         if (!c.fullDisk) {
@@ -353,6 +355,7 @@ TEST_F(FileJvLinkTest, AFailingSaveNamesTheWritesOwnError) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         link.Close();
+        SetFileFaultHook({});
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
         EXPECT_EQ(status, jvcode::kDownloadFailed) << c.name;
         EXPECT_EQ(link.ErrorDetail(), "JV-Data file " + (feed / "TOKU" / "UM1.txt").string() + " cannot be saved in " +

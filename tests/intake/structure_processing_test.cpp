@@ -1,5 +1,6 @@
 #include "intake/StructureProcessing.h"
 
+#include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "common/RecordFile.h"
 #include "common/StagedFiles.h"
@@ -15,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -404,6 +407,31 @@ TEST(StructureProcessing, ACutOffRewriteOfTheWeeklyRunsLeavesNoTrace) {
         for (const char* name : kOutputs) EXPECT_EQ(Slurp(w.dir / name), Slurp(clean.dir / name)) << name << ", step " << k;
         EXPECT_FALSE(std::filesystem::exists(w.dir / "SETHISWEEKN.dat.part"));
     }
+}
+
+// A disk that fills at any call of the job that writes, cuts, flushes, renames or closes a file:
+// the failure is counted and shown, naming the full disk.
+TEST(StructureProcessing, AFullDiskAtAnyWriteIsReportedWithItsCause) {
+    const std::string full = std::strerror(ENOSPC);
+    int k = 0;
+    for (;; ++k) {
+        SCOPED_TRACE("failing call " + std::to_string(k));
+        WeekFixture w;
+        int calls = 0;
+        SetFileFaultHook([&](std::string_view) { return calls++ == k ? ENOSPC : 0; });
+        RecordingHost host;
+        const StructureResult result = RunStructureProcessing(host, w.folder);
+        SetFileFaultHook({});
+        if (calls <= k) {
+            EXPECT_FALSE(result.failures.Any());
+            break;
+        }
+        ASSERT_TRUE(result.failures.Any());
+        EXPECT_NE(result.failures.First().find(full), std::string::npos) << result.failures.First();
+        EXPECT_NE(host.LastText(kMainText4).find(full), std::string::npos) << host.LastText(kMainText4);
+        for (const auto& message : host.Messages()) EXPECT_NE(message.find(full), std::string::npos) << message;
+    }
+    EXPECT_GT(k, 20);
 }
 
 struct FactorWeightCase {

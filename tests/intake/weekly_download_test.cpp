@@ -1,5 +1,6 @@
 #include "intake/WeeklyDownload.h"
 
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "intake/FileJvLink.h"
@@ -10,7 +11,10 @@
 #include "support/TempDir.h"
 #include "synthweek/Feed.h"
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <thread>
 
@@ -326,6 +330,30 @@ TEST(WeeklyDownload, MissingSetStartsTheInstallerOnlyWhenItExists) {
     }
 }
 
+// The weekly download of the feed in an installation folder through the file-backed JV-Link,
+// the dialog's part waiting until every file is in (or one could not be).
+struct FeedDownload {
+    RecordingHost host;
+    std::int32_t downloadCount = 0;
+    int dialogs = 0;
+    WeeklyDownloadResult result;
+
+    explicit FeedDownload(const TempDir& dir) {
+        FileJvLink jv({dir / "JVFEED", dir / "JVSAVE", false});
+        Settings settings;
+        settings.softwareId = "1/2/GF/ver.20240101";
+        std::int16_t dialogResult = 0;
+        auto waitForFiles = [&] {
+            ++dialogs;
+            for (int i = 0, status = 0; i < 5000 && status >= 0 && status < downloadCount; ++i) {
+                status = jv.Status();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+        result = WeeklyDownload(jv, host, AppFolder(dir.folder()), settings, {downloadCount, dialogResult, waitForFiles});
+    }
+};
+
 // A generated week through the file-backed JV-Link, fetched in the background: the five files
 // hold exactly the fed records of their kinds, in feed order.
 TEST(WeeklyDownload, GeneratedTinyWeekThroughTheFileJvLink) {
@@ -358,32 +386,49 @@ TEST(WeeklyDownload, GeneratedTinyWeekThroughTheFileJvLink) {
     ASSERT_FALSE(expected["HR"].empty());
     ASSERT_FALSE(expected["KS"].empty());
 
-    FileJvLink jv({dir / "JVFEED", dir / "JVSAVE", false});
-    RecordingHost host;
-    Settings settings;
-    settings.softwareId = "1/2/GF/ver.20240101";
-    std::int32_t downloadCount = 0;
-    std::int16_t dialogResult = 0;
-    int dialogs = 0;
-    // The dialog's part: wait until every file is in.
-    auto waitForFiles = [&] {
-        ++dialogs;
-        for (int i = 0; i < 5000 && static_cast<std::int16_t>(jv.Status()) < downloadCount; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
-    WeeklyDownloadResult res =
-        WeeklyDownload(jv, host, AppFolder(dir.folder()), settings, {downloadCount, dialogResult, waitForFiles});
+    const FeedDownload download(dir);
+    const WeeklyDownloadResult& res = download.result;
 
     EXPECT_EQ(res.end, StoredDownloadEnd::Completed);
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_GT(downloadCount, 0);
-    EXPECT_TRUE(host.Messages().empty());
+    EXPECT_EQ(download.dialogs, 1);
+    EXPECT_GT(download.downloadCount, 0);
+    EXPECT_TRUE(download.host.Messages().empty());
     EXPECT_EQ(Slurp(dir / "RATHISWEEKN.dat"), expected["RA"]);
     EXPECT_EQ(Slurp(dir / "SETHISWEEKN.dat"), expected["SE"]);
     EXPECT_EQ(Slurp(dir / "UMTHISWEEKN.dat"), expected["UM"]);
     EXPECT_EQ(Slurp(dir / "KSTHISWEEKN.dat"), expected["KS"]);
     EXPECT_EQ(Slurp(dir / "HRTHISWEEKN.dat"), expected["HR"]);
     EXPECT_EQ(res.RaRecordCount * 1272u, expected["RA"].size());
+}
+
+// A disk that fills at any call of the download that writes, flushes, renames or closes a file
+// (saving the JV-Data, writing the five files, the commit): the download fails and every message
+// names the full disk.
+TEST(WeeklyDownload, AFullDiskAtAnyWriteIsReportedWithItsCause) {
+    TempDir generated;
+    test::Spit(generated / "OPTION1N/STALLION.dat", "set");
+    synth::Options options;
+    options.size = synth::Size::Tiny;
+    synth::WriteInstallation(generated.path(), options);
+    const std::string full = std::strerror(ENOSPC);
+    int k = 0;
+    for (;; ++k) {
+        SCOPED_TRACE("failing call " + std::to_string(k));
+        TempDir dir;
+        std::filesystem::copy(generated.path(), dir.path(), std::filesystem::copy_options::recursive);
+        std::atomic<int> calls = 0;  // the link saves the JV-Data on a thread of its own
+        SetFileFaultHook([&](std::string_view) { return calls++ == k ? ENOSPC : 0; });
+        const FeedDownload download(dir);
+        SetFileFaultHook({});
+        if (calls <= k) {
+            EXPECT_TRUE(download.result.replaced);
+            break;
+        }
+        ASSERT_FALSE(download.host.Messages().empty());
+        for (const auto& message : download.host.Messages())
+            EXPECT_NE(message.find(full), std::string::npos) << message;
+    }
+    EXPECT_GT(k, 20);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "support/TempDir.h"
 
 #include "common/Cp932.h"
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 
 #include <cstdlib>
 #include <stdexcept>

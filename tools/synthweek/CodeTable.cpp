@@ -1,6 +1,7 @@
 #include "synthweek/CodeTable.h"
 
 #include "common/Cp932.h"
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 
 #include <array>

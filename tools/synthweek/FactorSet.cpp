@@ -1,6 +1,6 @@
 #include "synthweek/FactorSet.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/Numbers.h"
 #include "expanded/FactorTable.h"
 #include "synthweek/Random.h"

@@ -1,6 +1,6 @@
 #include "synthweek/Feed.h"
 
-#include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "synthweek/Records.h"
 
 #include <map>

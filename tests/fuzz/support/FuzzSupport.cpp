@@ -1,5 +1,6 @@
 #include "fuzz/support/FuzzSupport.h"
 
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/RecordFile.h"
 #include "synthweek/Odds.h"

@@ -1,6 +1,7 @@
 #include "fuzz/support/Installation.h"
 
 #include "common/Host.h"
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/Keys.h"

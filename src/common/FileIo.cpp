@@ -1,0 +1,271 @@
+#include "common/FileIo.h"
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <stdexcept>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::function<int(std::string_view)>& FaultHook() {
+    static std::function<int(std::string_view)> hook;
+    return hook;
+}
+
+// The error the test hook gives the call (errno set to it), else 0.
+int Fault(std::string_view call) {
+    const int error = FaultHook() ? FaultHook()(call) : 0;
+    if (error != 0) errno = error;
+    return error;
+}
+
+[[noreturn]] void Throw(int error, std::string what) {
+    throw std::system_error(error, std::generic_category(), what);
+}
+
+// Opens a regular file to write (made when missing, if `create`); -1 for a missing file not made.
+// A file already there is opened without asking to create it, which spares the folder's lock.
+int Open(const fs::path& path, int access, struct stat& st, bool create) {
+    // A file-size limit gives an error (EFBIG) rather than the signal that would end the program.
+    static const bool sizeLimitIsAnError = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)sizeLimitIsAnError;
+    const int flags = access | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = -1;
+    if (Fault("open") == 0) {
+        fd = ::open(path.c_str(), flags);
+        if (fd < 0 && errno == ENOENT && create) fd = ::open(path.c_str(), flags | O_CREAT, 0666);
+    }
+    const int error = fd < 0 ? errno : 0;
+    const std::string what = "cannot open " + path.string() + " for writing";
+    if (fd < 0) {
+        if (error == ENOENT && !create) return -1;
+        // ELOOP: a link at the name; ENXIO: a pipe no program reads.
+        if (error == ELOOP || error == ENXIO) throw std::runtime_error(what + ": not a regular file");
+        Throw(error, what);
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw std::runtime_error(what + ": not a regular file");
+    }
+    return fd;
+}
+
+// Cuts the open file to `length`; 0, or the system's error number.
+int Cut(int fd, std::uintmax_t length) {
+    if (Fault("cut") != 0) return errno;
+    return ::ftruncate(fd, static_cast<off_t>(length)) == 0 ? 0 : errno;
+}
+
+// Writes the pieces, then (when the file was longer) cuts it to their length, and closes it.
+void WriteOpenFile(const fs::path& path, int fd, std::span<const iovec> pieces, std::uintmax_t cutTo) {
+    int error = WritePieces(fd, pieces) ? 0 : errno;
+    if (error == 0 && cutTo != UINTMAX_MAX) error = Cut(fd, cutTo);
+    const int closed = CloseFile(fd);
+    if (error == 0) error = closed;
+    if (error != 0) Throw(error, "cannot write " + path.string());
+}
+
+}  // namespace
+
+void SetFileFaultHook(std::function<int(std::string_view call)> hook) { FaultHook() = std::move(hook); }
+
+std::optional<std::string_view> ReadFileInto(const fs::path& path, std::string& buffer, int* error) {
+    auto failed = [&] {
+        if (error) *error = errno;
+        return std::nullopt;
+    };
+    if (error) *error = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failed();
+    // Sized by the file, read in as few calls as it takes; a file that grows meanwhile is read on.
+    struct stat st;
+    std::size_t want = 65536, size = 0;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        size = static_cast<std::size_t>(st.st_size);
+        want = size + 1;
+    }
+    if (buffer.size() < want) buffer.resize(want);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == buffer.size()) buffer.resize(buffer.size() * 2);
+        const std::size_t asked = buffer.size() - got;
+        const ssize_t n = ::read(fd, buffer.data() + got, asked);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            // A read of a file that stops short of what was asked has met its end: when that
+            // is the size the file had, no further read is needed to see it.
+            if (size > 0 && got == size && static_cast<std::size_t>(n) < asked) break;
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            const int cause = errno;
+            ::close(fd);
+            errno = cause;
+            return failed();
+        }
+    }
+    ::close(fd);
+    return std::string_view(buffer.data(), got);
+}
+
+std::optional<std::string> ReadFileBytes(const fs::path& path, int* error) {
+    std::string out;
+    const auto bytes = ReadFileInto(path, out, error);
+    if (!bytes) return std::nullopt;
+    out.resize(bytes->size());
+    return out;
+}
+
+std::string CannotRead(const fs::path& path, int error) {
+    return "cannot read " + path.string() + ": " + std::error_code(error, std::generic_category()).message();
+}
+
+void WriteFileBytes(const fs::path& path, std::string_view bytes) {
+    WriteFileParts(path, std::span<const std::string_view>(&bytes, 1));
+}
+
+// Over the old bytes in place, then cut to the new length: emptying the file first would make
+// some file systems (ext4) flush it at its close and wait for its earlier writes when it is
+// emptied again, and deleting it would free its blocks, costs every rewritten file of a run
+// would pay.
+void WriteFileParts(const fs::path& path, std::span<const std::string_view> parts) {
+    struct stat st;
+    const int fd = Open(path, O_WRONLY, st, true);
+    // Parts that lie one after another in memory go as one piece.
+    std::vector<iovec> pieces;
+    std::size_t total = 0;
+    for (std::string_view part : parts) {
+        if (part.empty()) continue;
+        total += part.size();
+        if (!pieces.empty() && static_cast<const char*>(pieces.back().iov_base) + pieces.back().iov_len == part.data())
+            pieces.back().iov_len += part.size();
+        else
+            pieces.push_back({const_cast<char*>(part.data()), part.size()});
+    }
+    WriteOpenFile(path, fd, pieces, static_cast<std::uintmax_t>(st.st_size) > total ? total : UINTMAX_MAX);
+}
+
+void AppendFileBytes(const fs::path& path, std::string_view bytes) {
+    struct stat st;
+    const int fd = Open(path, O_WRONLY | O_APPEND, st, true);
+    const iovec piece{const_cast<char*>(bytes.data()), bytes.size()};
+    WriteOpenFile(path, fd, {&piece, bytes.empty() ? 0u : 1u}, UINTMAX_MAX);
+}
+
+void CutFile(const fs::path& path, std::uintmax_t length) {
+    struct stat st;
+    const int fd = Open(path, O_WRONLY, st, false);
+    int error = fd < 0 ? ENOENT : Cut(fd, length);
+    if (fd >= 0) {
+        const int closed = CloseFile(fd);
+        if (error == 0) error = closed;
+    }
+    if (error != 0) Throw(error, "cannot shorten " + path.string());
+}
+
+bool CutFileEnd(const fs::path& path, std::string_view end) {
+    struct stat st;
+    const int fd = Open(path, O_RDWR, st, false);
+    if (fd < 0) return false;
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    std::string tail(end.size(), '\0');
+    std::size_t got = 0;
+    while (size >= end.size() && got < tail.size()) {
+        const ssize_t n = ::pread(fd, tail.data() + got, tail.size() - got, static_cast<off_t>(size - end.size() + got));
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (!(n < 0 && errno == EINTR)) {
+            const int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            Throw(error, "cannot read " + path.string());
+        }
+    }
+    const bool cut = size >= end.size() && tail == end;
+    int error = cut ? Cut(fd, size - end.size()) : 0;
+    const int closed = CloseFile(fd);
+    if (error == 0) error = closed;
+    if (error != 0) Throw(error, "cannot shorten " + path.string());
+    return cut;
+}
+
+void FlushToDisk(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && Fault("flush") == 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (!ok) Throw(error, "cannot flush " + path.string() + " to disk");
+}
+
+std::error_code RenameFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (const int error = Fault("rename"))
+        ec.assign(error, std::generic_category());
+    else
+        fs::rename(from, to, ec);
+    return ec;
+}
+
+int OpenFileToWrite(const fs::path& path, int access) {
+    struct stat st;
+    return Open(path, access, st, true);
+}
+
+bool WritePieces(int fd, std::span<const iovec> pieces) {
+    std::size_t i = 0, done = 0;  // piece i, `done` of its bytes written
+    std::array<iovec, IOV_MAX> batch;
+    while (i < pieces.size()) {
+        std::size_t count = 0;
+        for (std::size_t k = i; k < pieces.size() && count < batch.size(); ++k) batch[count++] = pieces[k];
+        batch[0].iov_base = static_cast<char*>(batch[0].iov_base) + done;
+        batch[0].iov_len -= done;
+        if (Fault("write") != 0) return false;
+        const ssize_t n = ::writev(fd, batch.data(), static_cast<int>(count));
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
+        if (n <= 0) return false;
+        for (std::size_t left = static_cast<std::size_t>(n); left > 0;) {
+            const std::size_t rest = pieces[i].iov_len - done;
+            if (left < rest) {
+                done += left;
+                break;
+            }
+            left -= rest;
+            ++i;
+            done = 0;
+        }
+    }
+    return true;
+}
+
+int WriteAt(int fd, std::string_view bytes, std::uintmax_t at) {
+    std::size_t put = 0;
+    while (put < bytes.size()) {
+        if (Fault("write") != 0) return errno;
+        const ssize_t n = ::pwrite(fd, bytes.data() + put, bytes.size() - put, static_cast<off_t>(at + put));
+        if (n > 0)
+            put += static_cast<std::size_t>(n);
+        else if (n == 0)
+            return EIO;
+        else if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+int CloseFile(int fd) {
+    const int injected = Fault("close");
+    const int closed = ::close(fd) == 0 ? 0 : errno;
+    return injected != 0 ? injected : closed;
+}
+
+}  // namespace gf
