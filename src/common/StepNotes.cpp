@@ -1,6 +1,7 @@
 #include "common/StepNotes.h"
 
 #include "common/FileIo.h"
+#include "common/ItemText.h"
 #include "common/StagedFiles.h"
 
 #include <algorithm>
