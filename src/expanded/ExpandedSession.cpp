@@ -3,7 +3,6 @@
 #include "common/Cp932.h"
 #include "common/ItemText.h"
 #include "common/Numbers.h"
-#include "common/OpenFolder.h"
 #include "common/RecordFile.h"
 #include "common/StoreFiles.h"
 #include "expanded/ExpandedRunRecord.h"
@@ -88,9 +87,6 @@ std::string FactorFileFailureMessage(const FactorFileError& error) {
 }
 
 std::vector<ExpandedSession::FileStamp> ExpandedSession::FactorFileStamps() const {
-    // Each file's status relative to the installation folder, opened once: the folder's path
-    // is not walked again for each of the eighteen names.
-    const OpenFolder dir(folder_.str());
     std::vector<FileStamp> stamps;
     stamps.reserve(18);
     for (Surface surface : {Surface::Turf, Surface::Dirt, Surface::Jumps}) {
@@ -99,7 +95,7 @@ std::vector<ExpandedSession::FileStamp> ExpandedSession::FactorFileStamps() cons
                                   &n.SampleCount}) {
             FileStamp stamp;
             struct stat st;
-            if (dir.fd >= 0 && ::fstatat(dir.fd, name->c_str(), &st, 0) == 0) {
+            if (::stat((folder_ / *name).c_str(), &st) == 0) {
                 stamp.size = static_cast<long long>(st.st_size);
                 stamp.modified = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
                 stamp.changed = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
