@@ -219,8 +219,8 @@ bool DecimalByStrtod(const std::string& text, double& value) {
 }
 
 TEST(Numbers, DecimalValueIsStrtodsValueOfTheDecimalForm) {
-    // The ends of the exact path (2^53, 19 digits, 10^22) and just past them, halves, zeros,
-    // the ends of the range of double, and texts outside the form.
+    // Values that round (beyond 2^53, 19 digits, 10^22), halves, zeros, the ends of the range of
+    // double, and texts outside the form (which the library's conversion alone would take).
     std::vector<std::string> texts = {
         "0", "-0", "+0", "-0.0", "0.1", "-0.014", "62.103", "5.", ".5", "-.75", "+.5", "007", "1e5", "1E-5", "2.5e+3",
         "9007199254740992", "9007199254740993", "-9007199254740992", "900719925474099.3", "0.9007199254740993",
