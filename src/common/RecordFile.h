@@ -34,6 +34,10 @@ public:
     void Write(std::size_t n, std::string_view record);
     // Writes at Count() + 1 and returns that number.
     std::size_t Append(std::string_view record);
+    // Consecutive records written are gathered and put on disk in large pieces (about 90,000
+    // records of ① in some sixty writes). Off, each record is written at once: the same bytes,
+    // slower, for checking the gathering.
+    void GatherWrites(bool on) { gather_ = on; }
     // Closes the file now (it is also closed by the destructor).
     void Close();
     // Closes the file, and throws std::runtime_error naming it when what was written could not
@@ -54,6 +58,7 @@ private:
     int fd_ = -1;
     bool writable_ = false;
     bool failed_ = false;         // gathered records that could not be written
+    bool gather_ = true;
     std::string pending_;         // consecutive records not written yet
     std::uintmax_t pendingAt_ = 0;  // the file position of pending_
 };
