@@ -89,6 +89,14 @@ ItemLine& ItemLine::Empty() {
 
 std::vector<std::string> ReadItems(std::string_view s) { return ReadItems(s, false); }
 
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool EndsItem(char c) { return c == ',' || IsLineEnd(c); }
+
+}  // namespace
+
 ItemReader::ItemReader(std::string_view content, bool skipBlankLines)
     : s_(content), skipBlankLines_(skipBlankLines), tail_(content.size()) {
     // From `tail_` on only line ends and blanks remain; found once, so a long run of empty
@@ -104,7 +112,7 @@ bool ItemReader::Next(std::string& item) {
     return true;
 }
 
-bool ItemReader::NextItem(std::string_view& item) {
+bool ItemReader::Next(std::string_view& item) {
     if (emptyNext_) {
         emptyNext_ = false;
         item = {};

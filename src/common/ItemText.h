@@ -66,31 +66,7 @@ public:
     // The next item into `item`; false when there is none.
     bool Next(std::string& item);
     // The same item as a view into the content (no copy), valid while the content is.
-    bool Next(std::string_view& item) {
-        // The usual item is taken here: a quoted text with its end right after the closing
-        // quote, or an unquoted one that starts with no blank and has none before its end.
-        // Every other case, read the same way, is left to NextItem.
-        const std::size_t n = s_.size();
-        std::size_t i = i_;
-        if (emptyNext_ || i >= n) return NextItem(item);
-        std::string_view found;
-        if (s_[i] == '"') {
-            const std::size_t close = s_.find('"', i + 1);
-            if (close == std::string_view::npos) return NextItem(item);
-            found = s_.substr(i + 1, close - i - 1);
-            i = close + 1;
-        } else {
-            if (IsBlank(s_[i]) || EndsItem(s_[i])) return NextItem(item);
-            const std::size_t b = i;
-            while (i < n && !EndsItem(s_[i])) ++i;
-            if (IsBlank(s_[i - 1])) return NextItem(item);
-            found = s_.substr(b, i - b);
-        }
-        if (!PassUsualEnd(i)) return NextItem(item);
-        item = found;
-        i_ = i;
-        return true;
-    }
+    bool Next(std::string_view& item);
 
     // Reads up to n quoted texts with their usual end (a comma that more of its line follows,
     // or CR LF); each text, as Next gives it, is given to put, which takes it. Reading stops
@@ -137,29 +113,6 @@ private:
         if (at[0] == '\r' && at[1] == '\n') return at + 2;
         return nullptr;
     }
-
-    static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-    static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-    static bool EndsItem(char c) { return c == ',' || IsLineEnd(c); }
-
-    // Moves `i` past the usual end of an item: a line end (CR LF, CR or LF), or a comma that
-    // more of its line follows. False for anything else, `i` untouched.
-    bool PassUsualEnd(std::size_t& i) const {
-        const std::size_t n = s_.size();
-        if (i >= n) return false;
-        if (s_[i] == ',') {
-            if (i + 1 >= n || IsBlank(s_[i + 1]) || IsLineEnd(s_[i + 1])) return false;
-            ++i;
-            return true;
-        }
-        if (!IsLineEnd(s_[i])) return false;
-        if (s_[i] == '\r') ++i;
-        if (i < n && s_[i] == '\n') ++i;
-        return true;
-    }
-
-    // Every case of an item.
-    bool NextItem(std::string_view& item);
 
     std::string_view s_;
     std::size_t i_ = 0;

@@ -154,61 +154,42 @@ std::string RightCut(std::string_view text, std::size_t blanks, std::size_t n) {
 
 namespace {
 
-// A decimal text's value by the library's correctly rounded conversion; a value beyond the
-// range of double is left to strtod.
-double DecimalByLibrary(std::string_view t) {
-    const char* b = t.data();
-    const char* e = b + t.size();
-    if (b != e && *b == '+') ++b;
-    double v = 0;
-    const auto [end, ec] = std::from_chars(b, e, v);
-    if (ec == std::errc() && end == e) return v;
-    return std::strtod(std::string(t).c_str(), nullptr);
-}
-
-// The digits from `p` on, added to `mantissa`; gives where they end.
-const char* TakeDigits(const char* p, const char* end, std::uint64_t& mantissa) {
-    for (; p != end; ++p) {
-        const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
-        if (d > 9) break;
-        mantissa = mantissa * 10 + d;
-    }
+// The digits from `p` on; gives where they end.
+const char* PassDigits(const char* p, const char* end) {
+    while (p != end && static_cast<unsigned char>(*p - '0') < 10) ++p;
     return p;
 }
-
-bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 }  // namespace
 
 bool DecimalValue(std::string_view t, double& value) {
-    const char* p = t.data();
-    const char* const end = p + t.size();
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    // The digits as one whole number (it wraps beyond 19 digits: then it is not used).
-    std::uint64_t mantissa = 0;
+    // The form first: std::from_chars alone would also take "inf", "nan" and hexadecimal.
+    const char* const begin = t.data();
+    const char* const end = begin + t.size();
+    const char* p = begin;
+    if (p != end && (*p == '+' || *p == '-')) ++p;
     const char* const first = p;
-    p = TakeDigits(p, end, mantissa);
+    p = PassDigits(p, end);
     std::size_t digits = static_cast<std::size_t>(p - first);
-    int scale = 0;  // the value is mantissa x 10^scale
     if (p != end && *p == '.') {
         const char* const fraction = ++p;
-        p = TakeDigits(p, end, mantissa);
+        p = PassDigits(p, end);
         digits += static_cast<std::size_t>(p - fraction);
-        scale = -static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(p - fraction), 100));
     }
     if (digits == 0) return false;
     if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
-        bool minus = false;
-        if (p != end && (*p == '+' || *p == '-')) minus = *p++ == '-';
-        if (p == end || !IsDigit(*p)) return false;
-        int exponent = 0;  // held at 1000: far beyond the fast path either way
-        for (; p != end && IsDigit(*p); ++p) exponent = std::min(exponent * 10 + (*p - '0'), 1000);
-        scale += minus ? -exponent : exponent;
+        if (p != end && (*p == '+' || *p == '-')) ++p;
+        const char* const exponent = p;
+        p = PassDigits(p, end);
+        if (p == exponent) return false;
     }
     if (p != end) return false;
-    if (digits > 19 || !ExactDecimal(mantissa, scale, negative, value)) value = DecimalByLibrary(t);
+    // The library's correctly rounded conversion; a value beyond the range of double is left to
+    // strtod (infinity, or a denormal or zero).
+    const char* const from = *begin == '+' ? begin + 1 : begin;
+    const auto [stop, ec] = std::from_chars(from, end, value);
+    if (ec != std::errc() || stop != end) value = std::strtod(std::string(t).c_str(), nullptr);
     return true;
 }
 

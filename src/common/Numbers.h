@@ -24,23 +24,6 @@ std::optional<int16_t> ToWhole16(std::string_view text);
 // or a denormal or zero).
 bool DecimalValue(std::string_view text, double& value);
 
-// 10^0 .. 10^22, each exactly a double.
-inline constexpr double kExactPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The value of the decimal whose digits, read as one whole number, are `mantissa`, times
-// 10^scale, when it is exact this way: a whole number up to 2^53 and a power of ten up to 10^22
-// are both exact doubles, so one correctly rounded multiplication or division gives the value
-// strtod gives. False (value untouched) for a larger mantissa or scale.
-inline bool ExactDecimal(std::uint64_t mantissa, int scale, bool negative, double& value) {
-    if (mantissa > (std::uint64_t{1} << 53) || scale < -22 || scale > 22) return false;
-    double v = static_cast<double>(mantissa);
-    v = scale >= 0 ? v * kExactPowersOfTen[scale] : v / kExactPowersOfTen[-scale];
-    value = negative ? -v : v;
-    return true;
-}
-
 // Int(x): the largest whole number not above x. Total: a value beyond the 64-bit range gives
 // the nearest end of the range and not-a-number gives 0, so a caller that must not write such
 // a value checks its range itself.

@@ -35,6 +35,7 @@ RecordFile::RecordFile(RecordFile&& o) noexcept
       fd_(o.fd_),
       writable_(o.writable_),
       error_(o.error_),
+      gather_(o.gather_),
       pending_(std::move(o.pending_)),
       pendingAt_(o.pendingAt_) {
     o.fd_ = -1;
@@ -138,7 +139,7 @@ void RecordFile::Write(std::size_t n, std::string_view record) {
     const std::string_view cut = record.substr(0, length_);
     pending_ += cut;
     pending_.append(length_ - cut.size(), ' ');
-    if (pending_.size() >= kGatherLimit && !Flush())
+    if ((!gather_ || pending_.size() >= kGatherLimit) && !Flush())
         throw std::runtime_error(Failure("cannot write record " + std::to_string(n) + " of"));
 }
 

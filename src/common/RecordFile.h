@@ -35,6 +35,10 @@ public:
     void Write(std::size_t n, std::string_view record);
     // Writes at Count() + 1 and returns that number.
     std::size_t Append(std::string_view record);
+    // Consecutive records written are gathered and put on disk in large pieces (about 90,000
+    // records of ① in some sixty writes). Off, each record is written at once: the same bytes,
+    // slower, for checking the gathering.
+    void GatherWrites(bool on) { gather_ = on; }
     // Closes the file now (it is also closed by the destructor).
     void Close();
     // Closes the file, and throws std::runtime_error naming it and the system's reason when what
@@ -57,6 +61,7 @@ private:
     int fd_ = -1;
     bool writable_ = false;
     int error_ = 0;               // why gathered records could not be written (errno); 0: none failed
+    bool gather_ = true;
     std::string pending_;         // consecutive records not written yet
     std::uintmax_t pendingAt_ = 0;  // the file position of pending_
 };

@@ -152,7 +152,6 @@ private:
 
         // Mapper k sees the record with codes 1..k-1 and the speeds already in it.
         ItemContext context{std::span<const std::string>(records.data(), r), &statistics_, &surfaceTables_};
-        context.blankCodeCategories = &blankCodeCategories_;
         const ItemInputs inputs(context);
         for (int k = 1; k <= FactorItemCount; ++k) {
             const ItemOutcome outcome = MapFactorItemOutcome(k, inputs);
@@ -263,7 +262,6 @@ private:
     };
     std::array<BlankRecordResult, 3> blankResults_;  // by surface
     bool copyBlank_ = true;
-    std::array<std::optional<CategoryIndexArray>, 3> blankCodeCategories_;  // pass 1's, see ItemContext
     std::array<std::optional<std::string>, 3> loadError_;
     CalculationResult result_;
 };

@@ -4,7 +4,6 @@
 #include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/Numbers.h"
-#include "common/OpenFolder.h"
 #include "common/RecordFile.h"
 #include "common/StepNotes.h"
 #include "common/StoreFiles.h"
@@ -90,9 +89,6 @@ std::string FactorFileFailureMessage(const FactorFileError& error) {
 }
 
 std::vector<ExpandedSession::FileStamp> ExpandedSession::FactorFileStamps() const {
-    // Each file's status relative to the installation folder, opened once: the folder's path
-    // is not walked again for each of the eighteen names.
-    const OpenFolder dir(folder_.str());
     std::vector<FileStamp> stamps;
     stamps.reserve(18);
     for (Surface surface : {Surface::Turf, Surface::Dirt, Surface::Jumps}) {
@@ -101,7 +97,7 @@ std::vector<ExpandedSession::FileStamp> ExpandedSession::FactorFileStamps() cons
                                   &n.SampleCount}) {
             FileStamp stamp;
             struct stat st;
-            if (dir.fd >= 0 && ::fstatat(dir.fd, name->c_str(), &st, 0) == 0) {
+            if (::stat((folder_ / *name).c_str(), &st) == 0) {
                 stamp.size = static_cast<long long>(st.st_size);
                 stamp.modified = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
                 stamp.changed = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;

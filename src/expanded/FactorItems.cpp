@@ -48,31 +48,9 @@ std::optional<std::string_view> ItemStatistics::Find(StatisticsFile file, std::s
     return table->FindView(key);
 }
 
-namespace {
-
-bool ItemCodesBlank(std::string_view record) {
-    const std::string_view codes = Slice(record, kItemCodesOffset, kItemCodesWidth);
-    return codes.size() == kItemCodesWidth && std::all_of(codes.begin(), codes.end(), [](char c) { return c == '\0'; });
-}
-
-}  // namespace
-
 const CategoryIndexArray& ItemContext::InMemoryCategories(std::string_view record) const {
     if (memoRecord_ != record.data() || !memoRecord_) {
-        // As LookUpItemCategoriesInMemory(*surfaceTables, record).
-        const ItemCodeArray codes = InMemoryItemCodesOf(record);
-        const std::string_view track = kTrackCode(record);
-        if (blankCodeCategories && ItemCodesBlank(record)) {
-            // Each item's category depends on its code and the surface's table alone.
-            const Surface surface = InMemorySurface(track);
-            auto& blank = (*blankCodeCategories)[static_cast<std::size_t>(surface)];
-            if (!blank) blank = LookUpItemCategoriesInMemory(*surfaceTables, track, codes);
-            memo_ = *blank;
-            const FactorTable& table = (*surfaceTables)[static_cast<std::size_t>(surface)];
-            for (int k : {20, 21, 26}) memo_[k] = FindCategoryIndexInMemory(table, k, codes[k]);
-        } else {
-            memo_ = LookUpItemCategoriesInMemory(*surfaceTables, track, codes);
-        }
+        memo_ = LookUpItemCategoriesInMemory(*surfaceTables, record);
         memoRecord_ = record.data();
     }
     return memo_;

@@ -111,10 +111,6 @@ struct ItemContext {
     // SurfaceFactorTables (turf, dirt, jumps) for the in-memory predictions of items 17 and
     // 29; nullptr: those items take their default.
     const std::array<FactorTable, 3>* surfaceTables = nullptr;
-    // Optional, for many contexts over the same surfaceTables: the in-memory categories of a
-    // record whose item codes are all still zero bytes (a run the code pass left alone), by
-    // surface, kept from one context to the next. Items 20, 21 and 26 are looked up anew.
-    std::array<std::optional<CategoryIndexArray>, 3>* blankCodeCategories = nullptr;
 
     // LookUpItemCategoriesInMemory of a lower record on surfaceTables, worked out once for the
     // items that weigh the same run (17 and 29). The lower records must not change while the

@@ -404,6 +404,60 @@ TEST(RecordFile, CountRoundsHalvesToEven) {
     for (const auto& c : cases) EXPECT_EQ(RecordFile::CountFor(c.bytes, 4), c.want) << c.bytes;
 }
 
+// Gathered writes leave what writing each record at once leaves: the same records read and
+// counted between the writes (gathered ones not yet on disk among them) and the same bytes,
+// over runs of consecutive records past the gathering limit, gaps, rewrites and reopening.
+TEST(RecordFile, GatheredWritesEqualWritesOneByOne) {
+    TempDir dir;
+    constexpr std::size_t kLength = 1000;  // 1,100 consecutive records pass the 1 MiB limit
+    std::string start(2500, 'o');          // an old file of two and a half records
+    Spit(dir / "gathered.dat", start);
+    Spit(dir / "single.dat", start);
+    RecordFile gathered(dir / "gathered.dat", kLength), single(dir / "single.dat", kLength);
+    single.GatherWrites(false);
+    std::uint32_t x = 2463534242u;
+    auto next = [&](std::uint32_t n) { return (x ^= x << 13, x ^= x >> 17, x ^= x << 5) % n; };
+    // A run past the limit, counted while gathered.
+    for (std::size_t n = 2; n <= 1200; ++n) {
+        const std::string record = "run " + std::to_string(n);
+        gathered.Write(n, record);
+        single.Write(n, record);
+        if (n % 300 == 0) {
+            ASSERT_EQ(gathered.Count(), single.Count()) << n;
+        }
+    }
+    std::size_t at = 1;
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE(step);
+        const std::string record = std::to_string(step) + std::string(next(3) == 0 ? kLength + 5 : next(40), '#');
+        switch (next(8)) {
+            case 0: at = 1 + next(static_cast<std::uint32_t>(gathered.Count() + 3)); break;  // a jump
+            case 1: {
+                const std::size_t n = 1 + next(static_cast<std::uint32_t>(at + 2));
+                ASSERT_EQ(gathered.Read(n), single.Read(n)) << n;
+                break;
+            }
+            case 2: ASSERT_EQ(gathered.Count(), single.Count()); break;
+            case 3: ASSERT_EQ(gathered.Append(record), single.Append(record)); break;
+            case 4:
+                if (next(20) == 0) {
+                    gathered.Close();
+                    single.Close();
+                    ASSERT_TRUE(Slurp(dir / "gathered.dat") == Slurp(dir / "single.dat"));
+                }
+                break;
+            default:
+                gathered.Write(at, record);
+                single.Write(at, record);
+                ++at;
+        }
+    }
+    gathered.Finish();
+    single.Finish();
+    EXPECT_TRUE(Slurp(dir / "gathered.dat") == Slurp(dir / "single.dat"));
+    EXPECT_GT(Slurp(dir / "single.dat").size(), 1u << 20);
+}
+
 TEST(Keys, ValidateBeforeTheyBecomePaths) {
     EXPECT_TRUE(RaceKey::From("202406290511"));
     EXPECT_FALSE(RaceKey::From("2024062905 1"));

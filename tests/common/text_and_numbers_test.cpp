@@ -153,36 +153,44 @@ TEST(Numbers, SignificantDigitsAreThoseOfPrintf) {
 }
 
 TEST(Numbers, AppendedSinglesAreTheWrittenForm) {
-    // The 64-bit way for the common range against the general one: every single around each
-    // power of ten and each end of that range, halves of the seventh digit, and random bits.
-    std::vector<float> values = {0.0f, -0.0f, 1e-5f, 1e7f, 9999999.5f, 0.5f, 61.234567f, 9.9999999f,
-                                 std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
-                                 std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
-    for (int p = -8; p <= 9; ++p) {
-        float up = static_cast<float>(std::pow(10.0, p)), down = up;
-        for (int i = 0; i < 3000; ++i, up = std::nextafter(up, INFINITY), down = std::nextafter(down, 0.0f)) {
-            values.push_back(up);
-            values.push_back(down);
-        }
+    // Seven significant digits of the float's exact binary value, halves to even: 123.45675f is
+    // 123.456749.., 4194304.5f and 4194305.5f are exact halves, 1e-5f lies just below 0.00001.
+    const struct {
+        float value;
+        const char* written;
+    } cases[] = {
+        {0.1f, "0.1"},
+        {0.3f, "0.3"},
+        {1.0f / 3, "0.3333333"},
+        {61.234567f, "61.23457"},
+        {123.45675f, "123.4567"},
+        {62.103f, "62.103"},
+        {-0.014f, "-0.014"},
+        {1234.5f, "1234.5"},
+        {4194304.5f, "4194304"},
+        {4194305.5f, "4194306"},
+        {9.9999999f, "10"},
+        {100.0f, "100"},
+        {12345678.0f, "12345680"},
+        {16777215.0f, "16777220"},
+        {1e-5f, "0.00001"},
+        {2.5e-5f, "0.000025"},
+        {0.0009999f, "0.0009999"},
+        {std::numeric_limits<float>::max(), "340282300000000000000000000000000000000"},
+        {std::numeric_limits<float>::denorm_min(), "0.000000000000000000000000000000000000000000001401298"},
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {std::numeric_limits<float>::infinity(), "0"},
+        {std::numeric_limits<float>::quiet_NaN(), "0"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "ab,";
+        AppendSingle(out, c.value);
+        EXPECT_EQ(out, std::string("ab,") + c.written) << c.value;
     }
-    for (float start : {4194304.0f, 1234.5f, 0.0009999f, 2.5e-5f}) {
-        float f = start;
-        for (int i = 0; i < 20000; ++i, f = std::nextafter(f, 2 * f)) values.push_back(f);
-    }
-    std::uint32_t x = 2463534242u;
-    for (int i = 0; i < 200000; ++i) {
-        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-        float f;
-        std::memcpy(&f, &x, 4);
-        values.push_back(f);
-        values.push_back(static_cast<float>(x % 100000000) / 1000.0f);
-    }
-    for (const float v : values)
-        for (const float w : {v, -v}) {
-            std::string out = "ab";
-            AppendSingle(out, w);
-            ASSERT_EQ(out, "ab" + FormatSingle(w)) << w;
-        }
+    std::string negative;
+    AppendSingle(negative, -61.234567f);
+    EXPECT_EQ(negative, "-61.23457");
 }
 
 TEST(Numbers, ValReadsTheLeadingNumberAsStrtodDoes) {
@@ -211,8 +219,8 @@ bool DecimalByStrtod(const std::string& text, double& value) {
 }
 
 TEST(Numbers, DecimalValueIsStrtodsValueOfTheDecimalForm) {
-    // The ends of the exact path (2^53, 19 digits, 10^22) and just past them, halves, zeros,
-    // the ends of the range of double, and texts outside the form.
+    // Values that round (beyond 2^53, 19 digits, 10^22), halves, zeros, the ends of the range of
+    // double, and texts outside the form (which the library's conversion alone would take).
     std::vector<std::string> texts = {
         "0", "-0", "+0", "-0.0", "0.1", "-0.014", "62.103", "5.", ".5", "-.75", "+.5", "007", "1e5", "1E-5", "2.5e+3",
         "9007199254740992", "9007199254740993", "-9007199254740992", "900719925474099.3", "0.9007199254740993",

@@ -373,10 +373,9 @@ TEST(FactorTable, InMemorySumsFillOnlyTheSurfaceOfTheirOwnBands) {
     EXPECT_GT(ts[0], 62.0f);
 }
 
-// Items 17 and 29 share the categories of the previous run; across contexts, those of a run whose
-// codes are still zero bytes are kept per surface, with the sire, dam sire and blinker looked up
-// for each run. Every way must give what the lookup on the record gives.
-TEST(FactorTable, InMemoryCategoriesOfBlankRunsKeptPerSurfaceGiveTheLookupsAnswer) {
+// Items 17 and 29 share the categories of the previous run, worked out once per context: they
+// must be what the lookup on the record gives, for runs whose codes are still zero bytes too.
+TEST(FactorTable, InMemoryCategoriesOfAContextGiveTheLookupsAnswer) {
     TempDir dir;
     CatSet turf = SmallSet();
     turf[30] = {{std::string(4, '\0'), 1.0f, 1.0f, 1.0f, 1, true}};  // a code of zero bytes
@@ -399,16 +398,12 @@ TEST(FactorTable, InMemoryCategoriesOfBlankRunsKeptPerSurfaceGiveTheLookupsAnswe
     ASSERT_EQ(LookUpItemCategoriesInMemory(tables, runs[0])[20], 2);
     ASSERT_EQ(LookUpItemCategoriesInMemory(tables, runs[1])[30], 0);
 
-    std::array<std::optional<CategoryIndexArray>, 3> kept;
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        ItemContext withKept{std::span<const std::string>(runs.data(), i + 1), nullptr, &tables};
-        withKept.blankCodeCategories = &kept;
-        const ItemContext alone{std::span<const std::string>(runs.data(), i + 1), nullptr, &tables};
+        const ItemContext context{std::span<const std::string>(runs.data(), i + 1), nullptr, &tables};
         const CategoryIndexArray want = LookUpItemCategoriesInMemory(tables, runs[i]);
-        EXPECT_EQ(withKept.InMemoryCategories(runs[i]), want) << i;
-        EXPECT_EQ(alone.InMemoryCategories(runs[i]), want) << i;
+        EXPECT_EQ(context.InMemoryCategories(runs[i]), want) << i;
+        EXPECT_EQ(context.InMemoryCategories(runs[i]), want) << i << " again";
     }
-    EXPECT_TRUE(kept[0] && kept[1] && kept[2]);
 }
 
 // The generated set: loadable on all three surfaces, byte-identical for the same week, laid

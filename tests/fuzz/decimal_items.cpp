@@ -1,6 +1,6 @@
-// Decimal texts and the item reader's quick paths on any bytes: DecimalValue takes exactly the
-// decimal form and gives strtod's value of it; items read as views, and quoted texts read in
-// bulk, are the items of the plain rules.
+// Decimal texts and item texts on any bytes: DecimalValue takes exactly the decimal form and
+// gives strtod's value of it; items read as views, and quoted texts read in bulk, are the items
+// of the plain rules.
 #include "common/ItemText.h"
 #include "common/Numbers.h"
 #include "fuzz/support/FuzzSupport.h"

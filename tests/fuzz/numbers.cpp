@@ -84,13 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 GF_FUZZ_CHECK(std::fabs(back - x) <= std::fabs(x) * (digits == 7 ? 1e-6 : 1e-14), written);
             }
         }
-        // A single at seven digits is rounded in integers: the digits printf gives.
+        // A single at seven digits: the digits printf gives.
         const float f = static_cast<float>(x);
         const std::string single = FormatSingle(f);
         GF_FUZZ_CHECK(single == SingleByPrintf(f), single + " " + SingleByPrintf(f));
-        std::string appended = "x";
-        AppendSingle(appended, f);
-        GF_FUZZ_CHECK(appended == "x" + single, appended + " " + single);
     }
     return 0;
 }

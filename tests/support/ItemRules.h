@@ -1,6 +1,6 @@
 #pragma once
 // The item rules of the item text files written out plainly, one step at a time with no
-// shortcut, for tests that check the readers' quicker paths against them: items are separated
+// shortcut, for tests that check the readers against them: items are separated
 // by commas and line ends; a quoted item keeps its inner text (text after the closing quote up
 // to the item's end is dropped), an unquoted one is trimmed of blanks; an empty line is an empty
 // item (or nothing, when blank lines are skipped) unless only line ends and blanks follow; a
