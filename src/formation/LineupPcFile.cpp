@@ -112,10 +112,10 @@ void WriteLineupPcFile(RunState& state) {
 
     if (summary && summary->Started())
         summary->Lines() +=
-            MeetingDateLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4)) + HitSummaryPcHeading();
+            MeetingDateLine(meeting, state.race.CodeTable.VenueName(id.VenueCode)) + HitSummaryPcHeading();
     std::string& out = lineup.Lines();
     if (lineup.Started())
-        out += DayDateLine(meeting) + DayPlaceLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
+        out += DayDateLine(meeting) + DayPlaceLine(meeting, state.race.CodeTable.VenueName(id.VenueCode));
 
     out += LineupPcRaceLines(state);
     WriteLineupPcFormations(state, out);

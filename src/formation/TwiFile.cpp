@@ -49,7 +49,7 @@ void WriteTwiFile(RunState& state) {
     DayLineFile twi(state, TwiFilePath(state.Folder, meeting, results));
     std::string& out = twi.Lines();
     if (twi.Started())
-        out += DayDateLine(meeting) + DayPlaceLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
+        out += DayDateLine(meeting) + DayPlaceLine(meeting, state.race.CodeTable.VenueName(id.VenueCode));
     out += LineupRaceHeadingLine(state) +
            LineupColumnHeadingLine(state, {"連番", "枠番", "馬番", "予順"}, {"人気", "入線"}) + LineupRunnerLines(state);
     if (results && IsOwnPayoutRecord(state)) {

@@ -168,14 +168,14 @@ void WriteLineupFile(RunState& state) {
     if (results) summary.emplace(state, HitSummaryFilePath(state.Folder, meeting));
 
     if (summary && summary->Started()) {
-        summary->Lines() += MeetingDateLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
+        summary->Lines() += MeetingDateLine(meeting, state.race.CodeTable.VenueName(id.VenueCode));
         ItemLine header;
         for (const char* t : {"R番号", "馬連", "馬単", "3連複", "3連単", "ワイド1", "ワイド2", "ワイド3"}) header.Text(Cp(t));
         summary->Lines() += header.Line();
     }
     std::string& out = lineup.Lines();
     if (lineup.Started())
-        out += DayDateLine(meeting) + DayPlaceLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
+        out += DayDateLine(meeting) + DayPlaceLine(meeting, state.race.CodeTable.VenueName(id.VenueCode));
 
     out += LineupRaceLines(state);
     WritePredictedOrderLines(state, out);

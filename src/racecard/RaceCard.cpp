@@ -200,7 +200,7 @@ std::filesystem::path RaceCardPath(const AppFolder& app, const MeetingId& meetin
 std::string RaceCardDayHeader(const RunState& state) {
     const RaceIdentity id = RunnerRaceIdentity(state);
     const MeetingId meeting = id.RequireMeeting();
-    return DayDateLine(meeting) + DayPlaceLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
+    return DayDateLine(meeting) + DayPlaceLine(meeting, state.race.CodeTable.VenueName(id.VenueCode));
 }
 
 std::array<std::string, 8> RaceCardTrioLineSlots(const RunState& state) {

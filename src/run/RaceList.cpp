@@ -206,7 +206,7 @@ void ListCardRaces(RunState& state, RaceListReport& report, const RecordFileImag
         buffers.RaceDetailBuffer = raFile.Read(recordOf[i]);
         const std::string_view record = buffers.RaceDetailBuffer;
         race.RaceCount = static_cast<int>(row);
-        race.VenueNameText = TextOf(race.CodeTable.LookUp("2001", RaceDetailRecordLayout().Get(record, "VenueCode"), 4));
+        race.VenueNameText = TextOf(race.CodeTable.VenueName(RaceDetailRecordLayout().Get(record, "VenueCode")));
         race.RaceKeyList.push_back(keys[i]);
         race.RaceHeaderTable.emplace_back();
         out.AddHeader(row, record, recordOf[i]);
@@ -234,7 +234,7 @@ void ListResultsRaces(RunState& state, RaceListReport& report, const RecordFileI
             continue;
         }
         race.RaceCount += 1;
-        race.VenueNameText = TextOf(race.CodeTable.LookUp("2001", PayoutRecordLayout().Get(record, "VenueCode"), 4));
+        race.VenueNameText = TextOf(race.CodeTable.VenueName(PayoutRecordLayout().Get(record, "VenueCode")));
         race.RaceKeyList.push_back(key->str());
         race.PayoutRecordOfRow.push_back(r);
         race.RaceHeaderTable.emplace_back();

@@ -343,7 +343,7 @@ void RaceRanker::ReorderTrios() {
 
 // The race in the main window's status box, after one pass of the event pump.
 void RaceRanker::ShowRace() {
-    const std::string venue = s_.LookUpCodeTable("2001", key_.venue(), 4).value_or("");
+    const std::string venue = s_.race.CodeTable.VenueName(key_.venue()).value_or("");
     host_.PumpEvents();
     host_.SetText(kRaceStatusBox,
                   std::string(key_.date()) + Cp932ToUtf8Lossy(venue) + std::string(key_.race()) + "R予想中");

@@ -36,7 +36,7 @@ constexpr std::size_t kPerRaceColumns = 4;  // Win1, Place1, Win2, Place2: divid
 
 // The date line both tables begin with.
 std::string DateLine(const RunState& state, const MeetingId& meeting) {
-    return MeetingDateLine(meeting, state.LookUpCodeTable("2001", meeting.venue(), 4));
+    return MeetingDateLine(meeting, state.race.CodeTable.VenueName(meeting.venue()));
 }
 
 ItemLine& Rate(ItemLine& line, const std::optional<double>& rate) {

@@ -62,7 +62,7 @@ std::string WinPlaceCsvHeader(const RunState& state, int rank) {
     CheckRank(rank);
     const RaceIdentity f = RunnerRaceIdentity(state);
     f.RequireMeeting();  // all six fields are digits from here on
-    const std::string venue = state.LookUpCodeTable("2001", f.VenueCode, 4).value_or("");
+    const std::string venue = state.race.CodeTable.VenueName(f.VenueCode).value_or("");
     std::string title = Cp(rank == 1 ? "単勝・複勝 数量化1位 " : "単勝・複勝 数量化2位 ");
     title += f.RaceYear + Cp("年") + f.RaceMonthDay.substr(0, 2) + Cp("月") + f.RaceMonthDay.substr(2, 2) +
              Cp("日") + Cp(" 第") + std::to_string(*ToWhole(f.MeetingNumber)) + Cp("回 ") + venue + Cp(" 第") +

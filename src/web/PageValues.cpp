@@ -78,7 +78,7 @@ RacePageTexts FormRacePageTexts(const RunState& state) {
     t.RaceYear = id.RaceYear;
     t.RaceMonthDay = id.RaceMonthDay;
     t.MeetingOrdinal = Utf8(Mid(id.MeetingNumber, 2, 1));
-    t.VenueName = Utf8(state.LookUpCodeTable("2001", id.VenueCode, 4).value_or(""));
+    t.VenueName = Utf8(state.race.CodeTable.VenueName(id.VenueCode).value_or(""));
     std::string roman = Utf8(state.LookUpCodeTable("2001", id.VenueCode, 6).value_or(""));
     for (char& c : roman)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
