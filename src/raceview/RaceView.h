@@ -53,7 +53,7 @@ struct RaceViewState {
 
 // What one click did, for the window's tooltip and for tests.
 struct RaceViewReport {
-    std::string raceKey;      // the chosen race's key as the list item ends
+    std::string raceKey;      // the chosen race's key as the list keeps it
     int payoutGridCalls = 0;  // ShowPayoutGrid calls
     int betGridCalls = 0;     // ShowBetGridsWithOdds calls (0: the bet grids were cleared)
     ProblemReport problems;   // files that could not be read or written, keys not usable
@@ -67,8 +67,8 @@ struct RaceViewReport {
 // - otherwise payout grid and bet grids once per record of the race in HRTHISWEEKN.dat;
 // - no record of the race at all: the bet grids cleared;
 // then PredictedRank from KAIME/<RaceKey>SORT.dat and the runner grids from RACE/<RaceKey>.dat.
-// Uses the run's record buffers, RunnerCount, PredictedRank and ConfidenceLetters as the
-// window's members. An index outside the list does nothing.
+// The key is the one the list keeps beside the item's text. Uses the run's RunnerCount,
+// PredictedRank and ConfidenceLetters as the window's members. An index outside the list does nothing.
 RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex);
 
 // ShowPayoutGrid: rows 1..8 of HAITOGrid1 from one payout record.

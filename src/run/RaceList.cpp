@@ -212,7 +212,7 @@ void ListCardRaces(RunState& state, RaceListReport& report, const RecordFileImag
         out.AddHeader(row, record, recordOf[i]);
         out.raceKeys += ItemLine().Text(keys[i]).Line();
         out.RecreateRunnerFile(keys[i]);
-        race.List1.push_back(ListItem(record, race.VenueNameText, false));
+        race.List1.push_back({ListItem(record, race.VenueNameText, false), keys[i]});
     }
 }
 
@@ -240,7 +240,7 @@ void ListResultsRaces(RunState& state, RaceListReport& report, const RecordFileI
         race.RaceHeaderTable.emplace_back();
         out.raceKeys += ItemLine().Text(key->str()).Line();
         out.RecreateRunnerFile(key->str());
-        race.List1.push_back(ListItem(record, race.VenueNameText, true));
+        race.List1.push_back({ListItem(record, race.VenueNameText, true), key->str()});
     }
     std::map<std::string, std::size_t> lastRecordOf;
     for (std::size_t r = 1, raCount = raFile.Count(); r <= raCount; ++r) lastRecordOf[RaceKeyText(raFile.View(r))] = r;

@@ -58,6 +58,13 @@ enum HeaderColumn : std::size_t {
 inline constexpr std::size_t HeaderColumnCount = 13;
 using RaceHeaderRow = std::array<std::string, HeaderColumnCount>;
 
+// One item of the race list box: its text, which ends with the race's key, and that key.
+struct RaceListItem {
+    std::string Text;
+    std::string Key;  // the RaceKey of the race's row, 12 digits
+    friend bool operator==(const RaceListItem&, const RaceListItem&) = default;
+};
+
 struct RaceMembers {
     // Runners of the current race: record count of its RACE/<RaceKey>.dat.
     int32_t RunnerCount = 0;
@@ -78,8 +85,8 @@ struct RaceMembers {
     std::string VenueNameText;
     int32_t ExpandedRecordCount = 0;
     float RaceSpread = 0.0f;
-    // Items of the race list box, in row order; each ends with the race's 12-digit RaceKey.
-    std::vector<std::string> List1;
+    // Items of the race list box, in row order: item i is race row i + 1.
+    std::vector<RaceListItem> List1;
 };
 
 // ---------------------------------------------------------------------------------------

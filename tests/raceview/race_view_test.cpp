@@ -172,9 +172,19 @@ TEST(RaceView, ARaceWithoutRecordsOrFilesShowsNoTicketsOfTheRaceBefore) {
     EXPECT_EQ(FilesUnder(w.dir.path()), before);  // no RACE, KAIME or store file made
 }
 
+// The key comes from the list's keys: a text whose end names another race does not move the view.
+TEST(RaceView, TheRaceShownIsTheOneTheListKeysName) {
+    Week w(RaRecord(kId11, "7"));
+    w.run.race.List1[0].Text = test::ListItem(kId12);
+    const RaceViewReport r = w.Click(0);
+    EXPECT_EQ(r.raceKey, kKey11);
+    EXPECT_EQ(w.run.race.RunnerCount, 3);
+    EXPECT_EQ(w.view.RACEDETAILGrid1.Text(0, 0), kKey11);
+}
+
 TEST(RaceView, AListItemThatDoesNotEndWithARaceKeyNamesNoFile) {
     Week w(RaRecord(kId11, "7"));
-    w.run.race.List1.push_back(test::Sj("2024年06月01日05東京03回08日11R         ") + "../../../etc");
+    w.run.race.List1.push_back({test::Sj("2024年06月01日05東京03回08日11R         ") + "../../../etc", "../../../etc"});
     w.run.race.RaceHeaderTable.emplace_back();
     // A payout record whose key matches the item's end: its payouts show, no file is named by it.
     Spit(w.dir / "HRTHISWEEKN.dat", HrRecord("../../../exxxxtc", {{"WinPayouts.Combination[0]", "01"}}));
