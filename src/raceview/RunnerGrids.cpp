@@ -117,8 +117,8 @@ void ShowRunnerGrids(RunState& run, RaceViewState& view, RecordFile& runners, st
     std::vector<bool> ranked(static_cast<std::size_t>(kRunnerRows) + 1, false);
     for (int h = 1; h <= shown; ++h) {
         const auto hi = static_cast<std::size_t>(h);
-        run.buffers.RunnerBuffer = runners.Read(hi);
-        const Runner x{run.buffers.RunnerBuffer};
+        const std::string record = runners.Read(hi);
+        const Runner x{record};
 
         g1.SetText(0, 0, x.RaceKeyText());
         for (int c = 1; c <= 24; ++c) g1.SetText(0, c, kGrid1Headings[c - 1]);

@@ -4,7 +4,6 @@
 #include "common/ItemText.h"
 #include "common/Numbers.h"
 #include "run/DailySpeedCsv.h"
-#include "run/RaceIdentity.h"
 #include "run/RaceRunnerFile.h"
 #include "run/WinPlaceCsvs.h"
 
@@ -56,9 +55,9 @@ std::string MeetingDateLine(const MeetingId& meeting, const std::optional<std::s
     return line.Line();
 }
 
-void ComputeDayRates(RunState& state) {
+void ComputeDayRates(RunState& state, const RaceInHand& race) {
     DayStatistics& day = state.day;
-    const long long races = ToWhole(RunnerRaceIdentity(state).RaceNumber).value_or(0);
+    const long long races = ToWhole(race.Id.race()).value_or(0);
     day.DayCounters.Races() = races;
 
     for (std::size_t c = 0; c < PcColumnCount; ++c) {
@@ -82,8 +81,6 @@ void ComputeDayRates(RunState& state) {
         }
     }
 }
-
-std::optional<MeetingId> RunnerMeetingId(const RunState& state) { return RunnerRaceIdentity(state).Meeting(); }
 
 std::filesystem::path RateTablePath(const AppFolder& app, const MeetingId& meeting) {
     return (app / "TEKICHU") / (meeting.str() + "kaiteki.txt");
@@ -147,8 +144,7 @@ std::string RateTablePcContent(const RunState& state, const MeetingId& meeting) 
     return out;
 }
 
-void WriteRateTables(RunState& state) {
-    const MeetingId meeting = RunnerRaceIdentity(state).RequireMeeting();
+void WriteRateTables(RunState& state, const MeetingId& meeting) {
     const std::string table = RateTableContent(state, meeting);
     const std::string pcTable = RateTablePcContent(state, meeting);
     std::error_code ec;
@@ -157,7 +153,7 @@ void WriteRateTables(RunState& state) {
     WriteFileBytes(RateTablePcPath(state.Folder, meeting), pcTable);
 }
 
-void FinishRace(RunState& state, const RaceWriterSet& writers, RaceWritersReport& report) {
+void FinishRace(RunState& state, const RaceInHand& inHand, const RaceWriterSet& writers, RaceWritersReport& report) {
     ++report.races;
     auto race = [&] {
         const int row = state.race.CurrentRaceRow;
@@ -165,13 +161,13 @@ void FinishRace(RunState& state, const RaceWriterSet& writers, RaceWritersReport
         const bool listed = row >= 1 && static_cast<std::size_t>(row) < keys.size();
         return "race " + (listed ? keys[static_cast<std::size_t>(row)] : "row " + std::to_string(row));
     };
-    for (const WriterFailure& f : CallRaceWriters(state, writers)) {
+    for (const WriterFailure& f : CallRaceWriters(state, inHand, writers)) {
         report.problems.Add(RaceWritersReport::kWriterFailure, race() + ", " + f.writer + ": " + f.what);
     }
     if (state.race.ResultsFinal != 1) return;
-    ComputeDayRates(state);
+    ComputeDayRates(state, inHand);
     try {
-        WriteRateTables(state);
+        WriteRateTables(state, inHand.Meeting());
     } catch (const std::exception& e) {
         report.problems.Add(RaceWritersReport::kRateTableFailure, race() + ", rate tables: " + e.what());
     }
