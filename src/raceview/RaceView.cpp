@@ -56,7 +56,7 @@ std::int32_t RegisteredCount(const RecordLayout& layout, std::string_view record
 
 }  // namespace
 
-RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
+RaceViewReport List1_Click(const RunState& run, RaceViewState& view, int listIndex) {
     RaceViewReport report;
     if (listIndex < 0 || static_cast<std::size_t>(listIndex) >= run.race.List1.size()) return report;
     const AppFolder& folder = run.Folder;
@@ -72,9 +72,11 @@ RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
     header += "m SD=" + Column(run, row, HeaderSpread) + " " + Column(run, row, HeaderWeatherGoing);
     view.Text1 = DisplayText(header);
     view.Text1Back = kViewGreen;
-    const std::string& keyText = item.Key;
+    ViewedRace& race = view.Race;
+    race = ViewedRace{item.Key, RaceKey::From(item.Key), 0, {}, {}};
+    const std::string& keyText = race.KeyText;
+    const std::optional<RaceKey>& key = race.Key;
     report.raceKey = keyText;
-    const std::optional<RaceKey> key = RaceKey::From(keyText);
     if (!key) report.problems.Add("the list item does not end with a race key: " + DisplayText(item.Text));
 
     PayoutGridHeadings(view.HAITOGrid1);
@@ -132,18 +134,17 @@ RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
     if (report.betGridCalls == 0) ClearBetGrids(view);
 
     // Predicted ranks: a horse the file gives no rank has none.
-    for (std::string& rank : run.fixed.PredictedRank) rank.clear();
     if (key) {
         const auto sort = ReadFileBytes(KaimeFilePath(folder, *key, "SORT"));
         const std::vector<std::string> ranks = ReadPredictedRanks(sort.value_or(std::string()));
-        for (std::size_t h = 1; h <= ranks.size() && h < FixedHorseCount; ++h) run.fixed.PredictedRank[h] = ranks[h - 1];
+        for (std::size_t h = 1; h <= ranks.size() && h < FixedHorseCount; ++h) race.PredictedRank[h] = ranks[h - 1];
     }
 
     // Runner file and runner grids.
     RecordFile runners(key ? RaceRunnerFilePath(folder, *key) : std::filesystem::path(), RaceRunnerRecordLength);
-    run.race.RunnerCount = key ? static_cast<std::int32_t>(runners.Count()) : 0;
-    run.horses.ConfidenceLetters.assign(static_cast<std::size_t>(run.race.RunnerCount) + 1, ConfidenceLetterSet{});
-    ShowRunnerGrids(run, view, runners, keyText, report.problems);
+    race.RunnerCount = key ? static_cast<std::int32_t>(runners.Count()) : 0;
+    race.ConfidenceLetters.assign(static_cast<std::size_t>(race.RunnerCount) + 1, ConfidenceLetterSet{});
+    ShowRunnerGrids(view, runners, report.problems);
     runners.Close();
     return report;
 }

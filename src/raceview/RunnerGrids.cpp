@@ -86,8 +86,8 @@ std::optional<std::uint32_t> ResidualColour(std::string_view venue, std::string_
 
 }  // namespace
 
-void ShowRunnerGrids(RunState& run, RaceViewState& view, RecordFile& runners, std::string_view listRaceKey,
-                     ProblemReport& problems) {
+void ShowRunnerGrids(RaceViewState& view, RecordFile& runners, ProblemReport& problems) {
+    ViewedRace& race = view.Race;
     GridData& g1 = view.RACEDETAILGrid1;
     GridData& g2 = view.RACEDETAILGrid2;
 
@@ -105,10 +105,10 @@ void ShowRunnerGrids(RunState& run, RaceViewState& view, RecordFile& runners, st
         for (int c = 1; c < g1.Cols; ++c) g1.SetBack(r, c, kViewWhite), g1.SetText(r, c, "");
         for (int c = 1; c < g2.Cols; ++c) g2.SetBack(r, c, kViewWhite), g2.SetText(r, c, "");
     }
-    g1.SetText(0, 0, DisplayText(listRaceKey));
+    g1.SetText(0, 0, DisplayText(race.KeyText));
 
     // Runners.
-    int shown = run.race.RunnerCount;
+    int shown = race.RunnerCount;
     if (shown > kRunnerRows) {
         problems.Add(runners.Path().string() + " holds " + std::to_string(shown) + " runners; the grids show " +
                      std::to_string(kRunnerRows));
@@ -129,7 +129,7 @@ void ShowRunnerGrids(RunState& run, RaceViewState& view, RecordFile& runners, st
         const std::string_view distance = x.Get("Distance");
         // The rank: a horse the prediction file gives no rank has no rank cell, no difference
         // and no part in the top-six sums.
-        const auto rank = ToWhole(run.fixed.PredictedRank[hi]);
+        const auto rank = ToWhole(race.PredictedRank[hi]);
         ranked[hi] = rank.has_value();
         std::string twoDigitRank, difference;
         if (rank) {
@@ -145,9 +145,9 @@ void ShowRunnerGrids(RunState& run, RaceViewState& view, RecordFile& runners, st
         g1.SetText(h, 4, difference);
         g1.SetText(h, 5, FormatDouble(Val(x.Get("WinOdds")) * 0.1));
         g1.SetText(h, 6, horseCell);
-        if (run.horses.ConfidenceLetters.size() <= hi) run.horses.ConfidenceLetters.resize(hi + 1);
-        ComputeConfidenceLetters(run.horses.ConfidenceLetters, hi, x.rec);
-        const ConfidenceLetterSet& l = run.horses.ConfidenceLetters[hi];
+        if (race.ConfidenceLetters.size() <= hi) race.ConfidenceLetters.resize(hi + 1);
+        ComputeConfidenceLetters(race.ConfidenceLetters, hi, x.rec);
+        const ConfidenceLetterSet& l = race.ConfidenceLetters[hi];
         g1.SetText(h, 7,
                    "騎" + DisplayText(l[0]) + "・調" + DisplayText(l[1]) + "・父父" + DisplayText(l[2]) + "・母父" +
                        DisplayText(l[3]) + "・生" + DisplayText(l[4]));
