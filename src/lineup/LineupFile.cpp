@@ -183,7 +183,8 @@ void WriteLineupFile(RunState& state, const RaceInHand& race) {
     lineup.Close();
 }
 
-std::string LineupColumnHeadingLine(const RunState& state, const RaceInHand& race, std::initializer_list<const char*> lead,
+std::string LineupColumnHeadingLine(const RunState& state, const RaceInHand& race,
+                                    std::initializer_list<const char*> lead,
                                     std::initializer_list<const char*> resultsLead) {
     const bool results = state.race.ResultsFinal != 0;
     const bool flat = IsFlatRace(race.RunnerField("TrackCode"));

@@ -51,7 +51,8 @@ void WriteLineupFile(RunState& state, const RaceInHand& race);
 // The RR line's captions of the horse's first four columns (`lead`) and of the two results-mode
 // columns after them (`resultsLead`) are the caller's.
 std::string LineupRaceHeadingLine(const RaceInHand& race);
-std::string LineupColumnHeadingLine(const RunState& state, const RaceInHand& race, std::initializer_list<const char*> lead,
+std::string LineupColumnHeadingLine(const RunState& state, const RaceInHand& race,
+                                    std::initializer_list<const char*> lead,
                                     std::initializer_list<const char*> resultsLead);
 std::string LineupRunnerLines(const RunState& state);
 std::string RunnerAgeText(const std::string& age);

@@ -471,7 +471,8 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
         try {
             race.emplace(RaceOfRow(state, raceFile, payout));
         } catch (const std::invalid_argument& e) {
-            report.problems.Add(RaceLoopReport::kSkippedRace, "race row " + std::to_string(row) + ", writers not called: " + e.what());
+            report.problems.Add(RaceLoopReport::kSkippedRace,
+                                "race row " + std::to_string(row) + ", writers not called: " + e.what());
             continue;
         }
         try {

@@ -171,8 +171,12 @@ void AppendPrintableRacePage(RunState& state, const RaceInHand& inHand, const We
 void AddWebWriters(RaceWriterSet& w, const WebSiteSettings& site) {
     const WebSiteSettings usable = CheckSiteSettings(site).usable;
     w.AppendRaceBlockMarkup = AppendRaceBlockMarkup;
-    w.WriteRacePredictionPage = [usable](RunState& s, const RaceInHand& race) { WriteRacePredictionPage(s, race, usable); };
-    w.AppendPrintableRacePage = [usable](RunState& s, const RaceInHand& race) { AppendPrintableRacePage(s, race, usable); };
+    w.WriteRacePredictionPage = [usable](RunState& s, const RaceInHand& race) {
+        WriteRacePredictionPage(s, race, usable);
+    };
+    w.AppendPrintableRacePage = [usable](RunState& s, const RaceInHand& race) {
+        AppendPrintableRacePage(s, race, usable);
+    };
 }
 
 }  // namespace gf

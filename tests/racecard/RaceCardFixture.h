@@ -1,6 +1,6 @@
 #pragma once
-// Races as the prediction run leaves them for the race card writer: slot 0 of RunnerBuffer,
-// header row 1, the per-horse members and the ticket lists, and payout records of the race.
+// Races as the prediction run leaves them for the race card writer: header row 1, the per-horse
+// members and the ticket lists, the race in hand, and payout records of the race.
 #include "common/JvRecords.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RunState.h"

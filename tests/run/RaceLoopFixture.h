@@ -48,8 +48,10 @@ inline void WriteRace(const TempDir& dir, const std::string& raceKey, const std:
     std::string bytes;
     for (const auto& r : runners) {
         std::string record = RunnerRecord(r);
-        const bool named = std::any_of(r.text.begin(), r.text.end(), [](const auto& f) { return f.first == "RaceId"; });
-        if (!named) RaceRunnerRecordLayout().Set(record, "RaceId", raceKey.substr(0, 10) + "0101" + raceKey.substr(10, 2));
+        const bool named =
+            std::any_of(r.text.begin(), r.text.end(), [](const auto& f) { return f.first == "RaceId"; });
+        if (!named)
+            RaceRunnerRecordLayout().Set(record, "RaceId", raceKey.substr(0, 10) + "0101" + raceKey.substr(10, 2));
         bytes += record;
     }
     Spit(dir / ("RACE/" + raceKey + ".dat"), bytes);

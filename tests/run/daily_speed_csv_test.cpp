@@ -18,7 +18,8 @@ namespace {
 using test::Slurp;
 
 // One race: per horse its score and its rank text; returns the race in hand.
-test::HeldRace SetRace(RunState& s, const std::string& raceId, const std::vector<std::pair<float, std::string>>& runners) {
+test::HeldRace SetRace(RunState& s, const std::string& raceId,
+                       const std::vector<std::pair<float, std::string>>& runners) {
     std::string runner = RaceRunnerRecordLayout().Blank();
     RaceRunnerRecordLayout().Set(runner, "RaceId", raceId);
     const int n = static_cast<int>(runners.size());

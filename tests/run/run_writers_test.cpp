@@ -168,7 +168,8 @@ TEST(RunWriters, ARunnerRecordWithoutARaceIdReachesNoWriterAndNoTable) {
     test::TempDir dir;
     const std::string none(16, '\0');
     test::WriteRace(dir, "202406010512",
-                    {{{{"RaceId", none}, {"HorseNumber", "01"}}, 60.0f}, {{{"RaceId", none}, {"HorseNumber", "02"}}, 61.0f}});
+                    {{{{"RaceId", none}, {"HorseNumber", "01"}}, 60.0f},
+                     {{{"RaceId", none}, {"HorseNumber", "02"}}, 61.0f}});
     RunState s = test::StateFor(dir, {"202406010512"});
     s.race.ResultsFinal = 1;
     std::vector<std::string> log;

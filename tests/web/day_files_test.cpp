@@ -223,7 +223,8 @@ TEST(PrintablePage, ItIsMadeOfThePredictionPagesLines) {
     const int n = 3;
     std::string expected;
     for (int race = 3; race <= 12; ++race) {
-        auto held = SetRace(s, Race("20240601060304" + std::string(race < 10 ? "0" : "") + std::to_string(race), n), race);
+        const std::string id = "20240601060304" + std::string(race < 10 ? "0" : "") + std::to_string(race);
+        auto held = SetRace(s, Race(id, n), race);
         AppendPrintableRacePage(s, held, site);
         test::FlushDayFiles(s);
         // The prediction page of the same race, by its lines with the empty lines counted: the
@@ -281,7 +282,8 @@ TEST(PrintablePage, HeadSectionsAndFoot) {
         test::TempDir dir;
         RunState s{AppFolder(dir.folder())};
         for (const auto& [race, runners] : c.races) {
-            auto held = SetRace(s, Race("20240601060304" + std::string(race < 10 ? "0" : "") + std::to_string(race), runners), race);
+            const std::string id = "20240601060304" + std::string(race < 10 ? "0" : "") + std::to_string(race);
+            auto held = SetRace(s, Race(id, runners), race);
             AppendPrintableRacePage(s, held, {});
             test::FlushDayFiles(s);
         }
