@@ -25,14 +25,12 @@ FormationLegs FormationLegsOf(double n, double sd) {
     return wide ? FormationLegs{7, 6, 9, 7} : FormationLegs{6, 5, 8, 6};
 }
 
-double FormationFieldSize(const RunState& state) {
-    return Val(RaceRunnerRecordLayout().Get(state.buffers.RunnerBuffer, "RegisteredCount"));
-}
+double FormationFieldSize(const RaceInHand& race) { return Val(race.RunnerField("RegisteredCount")); }
 
-double FormationSpreadValue(const RunState& state) { return Val(state.CurrentHeaderRow()[HeaderSpread]); }
+double FormationSpreadValue(const RaceInHand& race) { return Val(race.HeaderRow()[HeaderSpread]); }
 
-FormationLegs RaceFormationLegs(const RunState& state) {
-    return FormationLegsOf(FormationFieldSize(state), FormationSpreadValue(state));
+FormationLegs RaceFormationLegs(const RaceInHand& race) {
+    return FormationLegsOf(FormationFieldSize(race), FormationSpreadValue(race));
 }
 
 std::array<int16_t, kMultiTicketColumns> FormationTicketCounts(const FormationLegs& l) {
@@ -74,10 +72,10 @@ std::string FormationLine(const RunState& state, const char* tag, int first, int
 
 }  // namespace
 
-void WriteLineupPcFormations(const RunState& state, std::string& out) {
-    const double n = FormationFieldSize(state);
+void WriteLineupPcFormations(const RunState& state, const RaceInHand& race, std::string& out) {
+    const double n = FormationFieldSize(race);
     // The SD value is looked at only where the field size leaves the choice open.
-    const double sd = SpreadChooses(n) ? FormationSpreadValue(state) : 0.0;
+    const double sd = SpreadChooses(n) ? FormationSpreadValue(race) : 0.0;
     const FormationLegs legs = FormationLegsOf(n, sd);
     struct Leg {
         const char* tag;
@@ -201,7 +199,7 @@ const PlanPayout kPlanPayouts[kMultiTicketColumns] = {
 
 }  // namespace
 
-void CheckLineupPcHits(RunState& state) {
+void CheckLineupPcHits(RunState& state, const RaceInHand& race) {
     // Worked on a copy and put back whole, so a failing race leaves the day totals untouched.
     std::array<PcHitColumn, PcColumnCount> cols = state.day.PcHitColumns;
     auto col = [&](PcColumn c) -> PcHitColumn& { return cols[static_cast<std::size_t>(c)]; };
@@ -209,7 +207,7 @@ void CheckLineupPcHits(RunState& state) {
         c.HitCombo.clear();
         c.Payout.clear();
     }
-    const std::string_view payouts = state.buffers.PayoutBuffer;
+    const std::string_view payouts = race.Payout;
 
     // Win and place on the horses predicted 1st and 2nd: every entry of the horse's number hits.
     struct Single {
@@ -233,7 +231,7 @@ void CheckLineupPcHits(RunState& state) {
 
     // The multi-ticket plans: tickets bought, then the verdict from the finishing codes; a hit
     // books the first entry of its bet type.
-    const FormationLegs legs = RaceFormationLegs(state);
+    const FormationLegs legs = RaceFormationLegs(race);
     const auto counts = FormationTicketCounts(legs);
     for (std::size_t i = 0; i < kMultiTicketColumns; ++i) {
         const PlanPayout& plan = kPlanPayouts[i];

@@ -9,6 +9,7 @@
 // The formation line-up file lists the legs (WriteLineupPcFormations); in results mode the
 // formation hit check judges the plans against the finishing codes and the payouts and keeps
 // the day's totals in PcHitColumns (CheckLineupPcHits).
+#include "run/RaceInHand.h"
 #include "run/RunState.h"
 
 #include <array>
@@ -32,13 +33,13 @@ struct FormationLegs {
 // more) takes the standard legs at an SD value above 30 and the wide legs at 30 or less.
 FormationLegs FormationLegsOf(double fieldSize, double sd);
 
-// The field size: Val of RegisteredCount of slot 0 of RunnerBuffer (a blank count is 0).
-double FormationFieldSize(const RunState& state);
+// The field size: Val of the race's RegisteredCount (a blank count is 0).
+double FormationFieldSize(const RaceInHand& race);
 // The SD value: Val of column 10 of the race's header row. Throws std::out_of_range when the
 // race has no header row.
-double FormationSpreadValue(const RunState& state);
+double FormationSpreadValue(const RaceInHand& race);
 // The legs of the race in hand.
-FormationLegs RaceFormationLegs(const RunState& state);
+FormationLegs RaceFormationLegs(const RaceInHand& race);
 
 // The seven multi-ticket plans, QuinellaF to Trifecta13: how many tickets each buys with
 // these legs.
@@ -48,7 +49,7 @@ std::array<int16_t, kMultiTicketColumns> FormationTicketCounts(const FormationLe
 // Appends the fifteen formation lines of the race ("TF1" ... "SBX") to `out`. Only ranks the
 // predicted order holds are listed, so in a small field a line may be its tag alone. Throws
 // when a listed horse number is not a number.
-void WriteLineupPcFormations(const RunState& state, std::string& out);
+void WriteLineupPcFormations(const RunState& state, const RaceInHand& race, std::string& out);
 
 // The finishing code of the horse at predicted position k ("01".."05" or "**"); a position the
 // predicted order does not hold counts as "**". Throws when the horse number is not a number
@@ -60,9 +61,9 @@ std::string FinishCodeAtRank(const RunState& state, int k);
 bool FormationPlanHits(const RunState& state, const FormationLegs& legs, PcColumn column);
 
 // The formation hit check of the race in hand. Preconditions: results mode and the race's own
-// payout record in PayoutBuffer. Clears HitCombo and Payout of the eleven columns, sets the
+// payout record. Clears HitCombo and Payout of the eleven columns, sets the
 // seven TicketCounts and adds the race's hits, payouts and tickets to the day totals. The check
 // is all or nothing: when a hit's payout is no number it throws and PcHitColumns stay as they were.
-void CheckLineupPcHits(RunState& state);
+void CheckLineupPcHits(RunState& state, const RaceInHand& race);
 
 }  // namespace gf

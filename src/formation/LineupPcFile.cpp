@@ -7,7 +7,6 @@
 #include "lineup/DayLineFile.h"
 #include "lineup/LineupFile.h"
 #include "run/DayFile.h"
-#include "run/RaceIdentity.h"
 #include "run/RunWriters.h"
 
 #include <optional>
@@ -16,8 +15,8 @@ namespace gf {
 
 namespace {
 
-std::string RaceLine(const RunState& state, bool results) {
-    const RaceHeaderRow& h = state.CurrentHeaderRow();
+std::string RaceLine(const RaceInHand& race, bool results) {
+    const RaceHeaderRow& h = race.HeaderRow();
     ItemLine line;
     line.Text("RC");
     for (std::size_t c = HeaderRaceNumberValue; c <= HeaderWeatherGoing; ++c) line.Text(h[c]);
@@ -65,9 +64,9 @@ std::filesystem::path HitSummaryPcFilePath(const AppFolder& app, const MeetingId
     return (app / "TEKICHU") / (meeting.str() + "tekichuPC.txt");
 }
 
-std::string LineupPcRaceLines(const RunState& state) {
+std::string LineupPcRaceLines(const RunState& state, const RaceInHand& race) {
     const bool results = state.race.ResultsFinal != 0;
-    std::string out = RaceLine(state, results) + ColumnHeadingLine(results);
+    std::string out = RaceLine(race, results) + ColumnHeadingLine(results);
     for (const RankedHorse& runner : RunnersInPredictedOrder(state))
         out += RunnerLine(state, runner.rank, runner.horse, results);
     return out;
@@ -81,10 +80,10 @@ std::string HitSummaryPcHeading() {
     return line.Line();
 }
 
-std::string HitSummaryPcRaceLines(const RunState& state) {
+std::string HitSummaryPcRaceLines(const RunState& state, const RaceInHand& race) {
     const auto& cols = state.day.PcHitColumns;
     ItemLine counts, hits, payouts;
-    counts.Text(RunnerRaceIdentity(state).RaceNumber + "R" + Cp("点数  "));
+    counts.Text(std::string(race.Id.race()) + "R" + Cp("点数  "));
     hits.Text(Cp("  的中目"));
     payouts.Text(Cp("  配当"));
     for (std::size_t c = 0; c < PcColumnCount; ++c) {
@@ -99,10 +98,8 @@ std::string HitSummaryPcRaceLines(const RunState& state) {
     return counts.Line() + hits.Line() + payouts.Line();
 }
 
-void WriteLineupPcFile(RunState& state) {
-    const RaceIdentity id = RunnerRaceIdentity(state);
-    // The id becomes part of the file names: only 14 digits are accepted.
-    const MeetingId meeting = id.RequireMeeting();
+void WriteLineupPcFile(RunState& state, const RaceInHand& race) {
+    const MeetingId meeting = race.Meeting();
     const bool results = state.race.ResultsFinal != 0;
     state.keys.LineupPcDayKey = meeting.str();
 
@@ -112,17 +109,17 @@ void WriteLineupPcFile(RunState& state) {
 
     if (summary && summary->Started())
         summary->Lines() +=
-            MeetingDateLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4)) + HitSummaryPcHeading();
+            MeetingDateLine(meeting, state.race.CodeTable.VenueName(meeting.venue())) + HitSummaryPcHeading();
     std::string& out = lineup.Lines();
     if (lineup.Started())
-        out += DayDateLine(meeting) + DayPlaceLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
+        out += DayDateLine(meeting) + DayPlaceLine(meeting, state.race.CodeTable.VenueName(meeting.venue()));
 
-    out += LineupPcRaceLines(state);
-    WriteLineupPcFormations(state, out);
+    out += LineupPcRaceLines(state, race);
+    WriteLineupPcFormations(state, race, out);
     if (summary) {
-        if (IsOwnPayoutRecord(state)) {
-            CheckLineupPcHits(state);
-            summary->Lines() += HitSummaryPcRaceLines(state);
+        if (race.PayoutIsOwn()) {
+            CheckLineupPcHits(state, race);
+            summary->Lines() += HitSummaryPcRaceLines(state, race);
         }
         summary->Close();
     }

@@ -11,6 +11,7 @@
 // commas). Item counts per line kind: FormationItemCounts.h.
 #include "common/AppFolder.h"
 #include "common/Keys.h"
+#include "run/RaceInHand.h"
 #include "run/RunState.h"
 
 #include <filesystem>
@@ -23,18 +24,18 @@ std::filesystem::path HitSummaryPcFilePath(const AppFolder& app, const MeetingId
 
 // RC (the header row's columns 1 to 11 as they stand, and in results mode one empty item), RR and
 // the HS lines in predicted-rank order, in the mode of ResultsFinal.
-std::string LineupPcRaceLines(const RunState& state);
+std::string LineupPcRaceLines(const RunState& state, const RaceInHand& race);
 
 // The hit summary's heading line, and a checked race's three lines from PcHitColumns: ticket
 // counts, hit combinations, payouts.
 std::string HitSummaryPcHeading();
-std::string HitSummaryPcRaceLines(const RunState& state);
+std::string HitSummaryPcRaceLines(const RunState& state, const RaceInHand& race);
 
 // Appends the race to the day's formation line-up file, the day's files started the first time
 // the run meets them. In results mode with the race's own payout record it runs the formation hit
 // check (PcHitColumns) and appends the race's three summary lines. Sets LineupPcDayKey. Throws
-// when the race cannot be written (a MeetingId that is not 14 digits names no file); lines made
-// before the failure stay in the files and both files are closed.
-void WriteLineupPcFile(RunState& state);
+// when the race cannot be written; lines made before the failure stay in the files and both
+// files are closed.
+void WriteLineupPcFile(RunState& state, const RaceInHand& race);
 
 }  // namespace gf

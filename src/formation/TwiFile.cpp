@@ -5,7 +5,6 @@
 #include "lineup/HitCheck.h"
 #include "lineup/LineupFile.h"
 #include "lineup/TicketLines.h"
-#include "run/RaceIdentity.h"
 
 namespace gf {
 
@@ -32,29 +31,28 @@ std::filesystem::path TwiFilePath(const AppFolder& app, const MeetingId& meeting
     return (app / "TEKICHU") / (meeting.str() + (results ? "twiRCM.txt" : "twi.txt"));
 }
 
-void WriteTwiHitLines(RunState& state, std::string& out) {
+void WriteTwiHitLines(RunState& state, std::string_view payoutRecord, std::string& out) {
     ResetHitRecords(state.day.HitRecords);
-    ForEachTicketMatch(state.tickets, state.buffers.PayoutBuffer, [&](const TicketMatch& m) {
+    ForEachTicketMatch(state.tickets, payoutRecord, [&](const TicketMatch& m) {
         if (m.Bought()) out += HitLine(m, BetName(m.pass));
     });
 }
 
-void WriteTwiFile(RunState& state) {
-    const RaceIdentity id = RunnerRaceIdentity(state);
-    // The id becomes part of the file name: only 14 digits are accepted.
-    const MeetingId meeting = id.RequireMeeting();
+void WriteTwiFile(RunState& state, const RaceInHand& race) {
+    const MeetingId meeting = race.Meeting();
     const bool results = state.race.ResultsFinal != 0;
     state.keys.TwiDayKey = meeting.str();
 
     DayLineFile twi(state, TwiFilePath(state.Folder, meeting, results));
     std::string& out = twi.Lines();
     if (twi.Started())
-        out += DayDateLine(meeting) + DayPlaceLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
-    out += LineupRaceHeadingLine(state) +
-           LineupColumnHeadingLine(state, {"連番", "枠番", "馬番", "予順"}, {"人気", "入線"}) + LineupRunnerLines(state);
-    if (results && IsOwnPayoutRecord(state)) {
-        WriteTwiHitLines(state, out);
-        out += LineupPayoutLines(state);
+        out += DayDateLine(meeting) + DayPlaceLine(meeting, state.race.CodeTable.VenueName(meeting.venue()));
+    out += LineupRaceHeadingLine(race) +
+           LineupColumnHeadingLine(state, race, {"連番", "枠番", "馬番", "予順"}, {"人気", "入線"}) +
+           LineupRunnerLines(state);
+    if (results && race.PayoutIsOwn()) {
+        WriteTwiHitLines(state, race.Payout, out);
+        out += LineupPayoutLines(race.Payout);
     }
     twi.Close();
 }

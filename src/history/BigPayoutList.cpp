@@ -213,7 +213,7 @@ BigPayoutListResult LoadBigPayoutList(const AppFolder& app, Host& host, const Me
     // The venue names, looked up once: the table does not change during the scan.
     std::array<std::string, 11> venues;
     for (int v = 1; v <= 10; ++v)
-        venues[static_cast<std::size_t>(v)] = codes.LookUp("2001", TwoDigits(v), 4).value_or("");
+        venues[static_cast<std::size_t>(v)] = codes.VenueName(TwoDigits(v)).value_or("");
 
     const std::vector<MeetingId> candidates = ListedMeetingCandidates(app, range, "lupRCM.txt");
     std::size_t next = 0;

@@ -233,10 +233,10 @@ std::string KindCode(const TicketMatch& m) {
 
 }  // namespace
 
-void WriteLineupHitLines(RunState& state, std::string& out) {
+void WriteLineupHitLines(RunState& state, std::string_view payoutRecord, std::string& out) {
     DayStatistics& day = state.day;
     ResetHitRecords(day.HitRecords);
-    ForEachTicketMatch(state.tickets, state.buffers.PayoutBuffer, [&](const TicketMatch& m) {
+    ForEachTicketMatch(state.tickets, payoutRecord, [&](const TicketMatch& m) {
         CounterGroup& counters = day.DayCounters[GroupOf(m.pass)];
         const std::optional<HitKind> kind = RecordOf(m);
         // Every text of the match is made before anything is written or counted.

@@ -73,7 +73,7 @@ std::string HitLine(const TicketMatch& match, std::string_view item3);
 // The hit records' reset state: Label ten blanks, Combination, Payout and Popularity "".
 void ResetHitRecords(std::array<HitRecord, HitKindCount>& records);
 
-// The line-up file's hit check (results mode, the race's own payout record in PayoutBuffer):
+// The line-up file's hit check (results mode, on the race's own payout record):
 // resets the HitRecords, then for every match
 // - bought: appends the AT line to `out` with the kind code ("1" quinella; "2", "3", "4" the
 //   first three wide combinations met, "8" any later one; "5" exacta; "6" trio; "7" trifecta),
@@ -83,6 +83,6 @@ void ResetHitRecords(std::array<HitRecord, HitKindCount>& records);
 //   otherwise) and adds 1 to ResultCount.
 // The records keep the last match of their pass; Wide1..3 take the first three wide combinations
 // met. A fourth or later wide combination fills no record but counts like the others.
-void WriteLineupHitLines(RunState& state, std::string& out);
+void WriteLineupHitLines(RunState& state, std::string_view payoutRecord, std::string& out);
 
 }  // namespace gf

@@ -10,7 +10,6 @@
 #include "lineup/HitCheck.h"
 #include "lineup/TicketLines.h"
 #include "run/DayFile.h"
-#include "run/RaceIdentity.h"
 #include "run/RunWriters.h"
 
 #include <array>
@@ -26,8 +25,8 @@ namespace {
 std::string MeetingNumberOf(const MeetingId& m) { return std::to_string(*ToWhole(m.meeting())); }
 std::string DayNumberOf(const MeetingId& m) { return std::to_string(*ToWhole(m.day())); }
 
-std::string RaceHeadingLine(const RunState& state) {
-    const RaceHeaderRow& h = state.CurrentHeaderRow();
+std::string RaceHeadingLine(const RaceInHand& race) {
+    const RaceHeaderRow& h = race.HeaderRow();
     const std::string typeAndCondition = h[HeaderRaceType] + h[HeaderAgeCondition];
     ItemLine line;
     line.Text("RC").Text(h[HeaderRaceNumberValue]).Text(h[HeaderPostTime]).Text(h[HeaderRaceNumber]).Text("");
@@ -88,11 +87,6 @@ std::filesystem::path HitSummaryFilePath(const AppFolder& app, const MeetingId& 
     return (app / "TEKICHU") / (meeting.str() + "tekichu.txt");
 }
 
-bool IsOwnPayoutRecord(const RunState& state) {
-    const std::string payout = RaceKeyText(state.buffers.PayoutBuffer);
-    return payout.size() == 12 && payout == RunnerRaceIdentity(state).RaceKeyText();
-}
-
 std::string DayDateLine(const MeetingId& meeting) {
     return ItemLine().Text("DY").Text("1").Text(std::string(meeting.date())).Line();
 }
@@ -114,14 +108,14 @@ void AppendRunnerLines(const RunState& state, std::string& out) {
 
 }  // namespace
 
-std::string LineupRaceLines(const RunState& state) {
-    std::string out = RaceHeadingLine(state) + LineupColumnHeadingLine(state, {"n", "w", "馬", "予"}, {"人", "入"});
+std::string LineupRaceLines(const RunState& state, const RaceInHand& race) {
+    std::string out =
+        RaceHeadingLine(race) + LineupColumnHeadingLine(state, race, {"n", "w", "馬", "予"}, {"人", "入"});
     AppendRunnerLines(state, out);
     return out;
 }
 
-std::string LineupPayoutLines(const RunState& state) {
-    const std::string& p = state.buffers.PayoutBuffer;
+std::string LineupPayoutLines(std::string_view p) {
     std::string out;
     out += PayoutLine(p, "KK", "1", "WinPayouts", 2, FormatHorseNumber);
     out += PayoutLine(p, "KK", "2", "PlacePayouts", 4, FormatHorseNumber);
@@ -135,15 +129,14 @@ std::string LineupPayoutLines(const RunState& state) {
     return out;
 }
 
-std::string HitSummaryRows(const RunState& state) {
+std::string HitSummaryRows(const RunState& state, const RaceInHand& race) {
     // The header's column order, not the records' order.
     constexpr std::array<HitKind, 7> columns = {HitKind::Quinella, HitKind::Exacta, HitKind::Trio, HitKind::Trifecta,
                                                 HitKind::Wide1,    HitKind::Wide2,  HitKind::Wide3};
     const auto& records = state.day.HitRecords;
     auto record = [&](HitKind k) -> const HitRecord& { return records[static_cast<std::size_t>(k)]; };
-    const std::string raceNumber = RunnerRaceIdentity(state).RaceNumber;
     ItemLine hits, combinations, payouts, popularity;
-    hits.Text(raceNumber + "R" + Cp(" 的中"));
+    hits.Text(std::string(race.Id.race()) + "R" + Cp(" 的中"));
     combinations.Text(Cp("    当目"));
     payouts.Text(Cp("    配当"));
     popularity.Text(Cp("    予人"));
@@ -156,10 +149,8 @@ std::string HitSummaryRows(const RunState& state) {
     return hits.Line() + combinations.Line() + payouts.Line() + popularity.Line();
 }
 
-void WriteLineupFile(RunState& state) {
-    const RaceIdentity id = RunnerRaceIdentity(state);
-    // The id becomes part of the file names: only 14 digits are accepted.
-    const MeetingId meeting = id.RequireMeeting();
+void WriteLineupFile(RunState& state, const RaceInHand& race) {
+    const MeetingId meeting = race.Meeting();
     const bool results = state.race.ResultsFinal != 0;
     state.keys.LineupDayKey = meeting.str();
 
@@ -168,34 +159,35 @@ void WriteLineupFile(RunState& state) {
     if (results) summary.emplace(state, HitSummaryFilePath(state.Folder, meeting));
 
     if (summary && summary->Started()) {
-        summary->Lines() += MeetingDateLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
+        summary->Lines() += MeetingDateLine(meeting, state.race.CodeTable.VenueName(meeting.venue()));
         ItemLine header;
         for (const char* t : {"R番号", "馬連", "馬単", "3連複", "3連単", "ワイド1", "ワイド2", "ワイド3"}) header.Text(Cp(t));
         summary->Lines() += header.Line();
     }
     std::string& out = lineup.Lines();
     if (lineup.Started())
-        out += DayDateLine(meeting) + DayPlaceLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
+        out += DayDateLine(meeting) + DayPlaceLine(meeting, state.race.CodeTable.VenueName(meeting.venue()));
 
-    out += LineupRaceLines(state);
-    WritePredictedOrderLines(state, out);
-    WriteTaggedTicketLinesShort(state, out);
-    WriteTaggedTicketLines(state, out);
-    if (results && IsOwnPayoutRecord(state)) {
-        WriteLineupHitLines(state, out);
-        out += LineupPayoutLines(state);
+    out += LineupRaceLines(state, race);
+    WritePredictedOrderLines(state, race, out);
+    WriteTaggedTicketLinesShort(state, race, out);
+    WriteTaggedTicketLines(state, race, out);
+    if (results && race.PayoutIsOwn()) {
+        WriteLineupHitLines(state, race.Payout, out);
+        out += LineupPayoutLines(race.Payout);
     }
     if (summary) {
-        summary->Lines() += HitSummaryRows(state);
+        summary->Lines() += HitSummaryRows(state, race);
         summary->Close();
     }
     lineup.Close();
 }
 
-std::string LineupColumnHeadingLine(const RunState& state, std::initializer_list<const char*> lead,
+std::string LineupColumnHeadingLine(const RunState& state, const RaceInHand& race,
+                                    std::initializer_list<const char*> lead,
                                     std::initializer_list<const char*> resultsLead) {
     const bool results = state.race.ResultsFinal != 0;
-    const bool flat = kFlatRaces.HasText(RunnerTrackCode(state));
+    const bool flat = kFlatRaces.HasText(race.RunnerField("TrackCode"));
     ItemLine line;
     line.Text("RR");
     auto texts = [&](std::initializer_list<const char*> items) {
@@ -215,7 +207,7 @@ std::string LineupColumnHeadingLine(const RunState& state, std::initializer_list
     return line.Line();
 }
 
-std::string LineupRaceHeadingLine(const RunState& state) { return RaceHeadingLine(state); }
+std::string LineupRaceHeadingLine(const RaceInHand& race) { return RaceHeadingLine(race); }
 
 std::string LineupRunnerLines(const RunState& state) {
     std::string out;

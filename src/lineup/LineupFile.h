@@ -8,6 +8,7 @@
 // item count of every line kind is in LineupItemCounts.h.
 #include "common/AppFolder.h"
 #include "common/Keys.h"
+#include "run/RaceInHand.h"
 #include "run/RunState.h"
 
 #include <filesystem>
@@ -23,13 +24,8 @@ void AddLineupWriters(RaceWriterSet& writers);
 std::filesystem::path LineupFilePath(const AppFolder& app, const MeetingId& meeting, bool results);
 std::filesystem::path HitSummaryFilePath(const AppFolder& app, const MeetingId& meeting);
 
-// True when PayoutBuffer holds the payouts of the race in hand: its RaceYear, RaceMonthDay,
-// VenueCode and RaceNumber equal those of slot 0 of RunnerBuffer (meeting and day numbers are
-// not compared).
-bool IsOwnPayoutRecord(const RunState& state);
-
-// Day header lines of the tagged line files, from slot 0 of RunnerBuffer (whose MeetingId must be
-// 14 digits) and the venue name (nullopt: none in the code table):
+// Day header lines of the tagged line files, from the race's meeting and the venue name
+// (nullopt: none in the code table):
 //   "DY","1","<YYYYMMDD>"
 //   "PL","1","<meeting>",<venue>,"<day>","11"
 std::string DayDateLine(const MeetingId& meeting);
@@ -37,25 +33,26 @@ std::string DayPlaceLine(const MeetingId& meeting, const std::optional<std::stri
 
 // The race's lines before the predicted order: RC, RR and one HS line per runner in
 // predicted-rank order, in the mode of ResultsFinal.
-std::string LineupRaceLines(const RunState& state);
-// KK "1".."5" and KS "1".."3" of PayoutBuffer (KS "3" only when the first trifecta combination
-// is not zero).
-std::string LineupPayoutLines(const RunState& state);
+std::string LineupRaceLines(const RunState& state, const RaceInHand& race);
+// KK "1".."5" and KS "1".."3" of a payout record (KS "3" only when the first trifecta
+// combination is not zero).
+std::string LineupPayoutLines(std::string_view payoutRecord);
 // The race's four hit summary rows from HitRecords.
-std::string HitSummaryRows(const RunState& state);
+std::string HitSummaryRows(const RunState& state, const RaceInHand& race);
 
 // Appends the race to the day's line-up file (and hit summary in results mode), the day's files
 // started the first time the run meets them; in results mode with the race's own payout record
 // runs the hit check (HitRecords, DayCounters). Sets LineupDayKey. Throws when the race cannot be
 // written; lines made before the failure stay in the files and both files are closed.
-void WriteLineupFile(RunState& state);
+void WriteLineupFile(RunState& state, const RaceInHand& race);
 
 // The line builders the short summary and formation files share: the RC line, the RR line, the HS
 // lines in predicted-rank order (all as in LineupRaceLines) and the age item of a runner line.
 // The RR line's captions of the horse's first four columns (`lead`) and of the two results-mode
 // columns after them (`resultsLead`) are the caller's.
-std::string LineupRaceHeadingLine(const RunState& state);
-std::string LineupColumnHeadingLine(const RunState& state, std::initializer_list<const char*> lead,
+std::string LineupRaceHeadingLine(const RaceInHand& race);
+std::string LineupColumnHeadingLine(const RunState& state, const RaceInHand& race,
+                                    std::initializer_list<const char*> lead,
                                     std::initializer_list<const char*> resultsLead);
 std::string LineupRunnerLines(const RunState& state);
 std::string RunnerAgeText(const std::string& age);

@@ -4,7 +4,6 @@
 #include "common/Numbers.h"
 #include "lineup/Combinations.h"
 #include "lineup/HitCheck.h"
-#include "run/RaceIdentity.h"
 #include "run/RaceRunnerFile.h"
 
 #include <algorithm>
@@ -14,10 +13,6 @@
 namespace gf {
 
 namespace {
-
-std::string Slot0(const RunState& state, std::string_view field) {
-    return std::string(RaceRunnerRecordLayout().Get(state.buffers.RunnerBuffer, field, 0));
-}
 
 // The tags of the three lines, pair and trio, of one kind of ticket line.
 struct LineTags {
@@ -41,11 +36,8 @@ bool Within(std::string_view s, std::string_view low, std::string_view high) { r
 
 }  // namespace
 
-std::string RunnerRegisteredCount(const RunState& state) { return Slot0(state, "RegisteredCount"); }
-std::string RunnerTrackCode(const RunState& state) { return Slot0(state, "TrackCode"); }
-
-TicketLineLimits TicketLineLimitsOf(const RunState& state) {
-    const std::string r = RunnerRegisteredCount(state);
+TicketLineLimits TicketLineLimitsOf(const RunState& state, const RaceInHand& race) {
+    const std::string_view r = race.RunnerField("RegisteredCount");
     TicketLineLimits l;
     l.pairs = Within(r, "00", "05") ? 6 : r == "06" ? 12 : 18;
     l.trios = Within(r, "00", "04") ? 4 : r == "05" ? 7 : r == "06" ? 14 : 21;
@@ -55,8 +47,8 @@ TicketLineLimits TicketLineLimitsOf(const RunState& state) {
     return l;
 }
 
-void WritePredictedOrderLines(const RunState& state, std::string& out) {
-    const double v = Val(RunnerRegisteredCount(state));
+void WritePredictedOrderLines(const RunState& state, const RaceInHand& race, std::string& out) {
+    const double v = Val(race.RunnerField("RegisteredCount"));
     if (v != std::floor(v) || v < 1 || v > 18) return;
     // Only the ranks that exist: a registered count above RunnerCount names ranks the race lacks.
     const int n = std::min(static_cast<int>(v), std::max(state.race.RunnerCount, 0));
@@ -91,10 +83,10 @@ void WritePredictedOrderLines(const RunState& state, std::string& out) {
              [&](long long h) { return state.fixed.FinishCode[static_cast<std::size_t>(h)]; });
 }
 
-void WriteTaggedTicketLinesShort(const RunState& state, std::string& out) {
-    const TicketLineLimits limits = TicketLineLimitsOf(state);
+void WriteTaggedTicketLinesShort(const RunState& state, const RaceInHand& race, std::string& out) {
+    const TicketLineLimits limits = TicketLineLimitsOf(state, race);
     const TicketLists& t = state.tickets;
-    const std::string raceNumber = RunnerRaceIdentity(state).RaceNumber;
+    const std::string_view raceNumber = race.Id.race();
     for (int32_t i = 1; i <= limits.pairs; ++i) {
         const std::string text = TicketText(Ticket(t.PairTicketList, i), {0, 1}, "-");
         out += ItemLine().Text(Tag(kShortTags.pair, i, kPairsPerLine)).Text(std::to_string(i)).Text(text).Line();
@@ -108,10 +100,10 @@ void WriteTaggedTicketLinesShort(const RunState& state, std::string& out) {
     }
 }
 
-void WriteTaggedTicketLines(const RunState& state, std::string& out) {
-    const TicketLineLimits limits = TicketLineLimitsOf(state);
+void WriteTaggedTicketLines(const RunState& state, const RaceInHand& race, std::string& out) {
+    const TicketLineLimits limits = TicketLineLimitsOf(state, race);
     const TicketLists& t = state.tickets;
-    const bool longTrio = Within(RunnerRaceIdentity(state).RaceNumber, "01", "12");
+    const bool longTrio = Within(race.Id.race(), "01", "12");
     for (int32_t i = 1; i <= limits.pairs; ++i) {
         const std::string& pair = Ticket(t.PairTicketList, i);
         ItemLine line;

@@ -7,7 +7,6 @@
 #include "lineup/Combinations.h"
 #include "lineup/LineupFile.h"
 #include "run/DayFile.h"
-#include "run/RaceIdentity.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RunFiles.h"
 
@@ -25,10 +24,8 @@ constexpr std::string_view kTrioPlaceholder = "  -  -  ";
 constexpr int kPairsPerLine = 6;
 constexpr int kTriosPerLine = 7;
 
-// The runner-count text the card's line choices compare: RegisteredCount of slot 0.
-std::string RunnerCountText(const RunState& state) {
-    return std::string(RaceRunnerRecordLayout().Get(state.buffers.RunnerBuffer, "RegisteredCount"));
-}
+// The runner-count text the card's line choices compare: the race's RegisteredCount.
+std::string RunnerCountText(const RaceInHand& race) { return std::string(race.RunnerField("RegisteredCount")); }
 
 // The runner-count tests compare texts, not numbers: "00".."05" is a range of texts.
 bool InRange(std::string_view c, std::string_view low, std::string_view high) { return c >= low && c <= high; }
@@ -65,7 +62,7 @@ const std::string& Fixed(const std::array<std::string, FixedHorseCount>& a, int 
 
 // --- The results block ------------------------------------------------------------------
 
-std::string PayoutLines(const std::string& payout) {
+std::string PayoutLines(std::string_view payout) {
     ItemLine kk;
     kk.Text("KK").Text("1");
     auto entries = [&](ItemLine& line, std::string_view block, std::size_t n, CombinationFormatter formatCombination) {
@@ -107,7 +104,7 @@ std::string ExactaLabel(int i, bool reverse) {
 // Calls f(i, entry) for tickets i = 1..count of `list` and, within each, every entry of the
 // payout table in table order.
 template <class F>
-void ForEachTicketAndEntry(const std::vector<std::string>& list, int32_t count, const std::string& payout,
+void ForEachTicketAndEntry(const std::vector<std::string>& list, int32_t count, std::string_view payout,
                            std::string_view block, F&& f) {
     // The entries cut once, for the scan over every ticket.
     const auto range = PayoutEntriesOf(payout, block);
@@ -122,9 +119,8 @@ void ForEachTicketAndEntry(const std::vector<std::string>& list, int32_t count, 
 // The AT lines: every ticket that hit a paid combination of quinella, wide, exacta (in the
 // predicted order or reversed) and trio. Every hit takes the next hit number, also a hit of a
 // ticket beyond the three lines, which writes no line.
-std::string HitLines(const RunState& state) {
+std::string HitLines(const RunState& state, std::string_view payout) {
     const TicketLists& t = state.tickets;
-    const std::string& payout = state.buffers.PayoutBuffer;
     std::string out;
     int hitNumber = 0;
     auto hit = [&](const std::string& label, const std::string& kind, const PayoutEntry& e,
@@ -197,14 +193,13 @@ std::filesystem::path RaceCardPath(const AppFolder& app, const MeetingId& meetin
     return (app / "SHUTSUBAHYO") / (meeting.str() + (results ? "mmkRCM.txt" : "mmk.txt"));
 }
 
-std::string RaceCardDayHeader(const RunState& state) {
-    const RaceIdentity id = RunnerRaceIdentity(state);
-    const MeetingId meeting = id.RequireMeeting();
-    return DayDateLine(meeting) + DayPlaceLine(meeting, state.LookUpCodeTable("2001", id.VenueCode, 4));
+std::string RaceCardDayHeader(const RunState& state, const RaceInHand& race) {
+    const MeetingId meeting = race.Meeting();
+    return DayDateLine(meeting) + DayPlaceLine(meeting, state.race.CodeTable.VenueName(meeting.venue()));
 }
 
-std::array<std::string, 8> RaceCardTrioLineSlots(const RunState& state) {
-    const std::string c = RunnerCountText(state);
+std::array<std::string, 8> RaceCardTrioLineSlots(const RunState& state, const RaceInHand& race) {
+    const std::string c = RunnerCountText(race);
     const std::vector<std::string>& list = CardTrioList(state);
     const int32_t count = state.tickets.TrioTicketCount;
     const int first = (LinesWithTickets(c) - 1) * kTriosPerLine + 1;
@@ -215,13 +210,13 @@ std::array<std::string, 8> RaceCardTrioLineSlots(const RunState& state) {
     return slots;
 }
 
-std::string RaceCardRaceLines(const RunState& state) {
+std::string RaceCardRaceLines(const RunState& state, const RaceInHand& race) {
     const bool results = state.race.ResultsFinal == 1;
     const TicketLists& t = state.tickets;
-    const std::string c = RunnerCountText(state);
+    const std::string c = RunnerCountText(race);
     std::string out;
 
-    const RaceHeaderRow& header = state.CurrentHeaderRow();
+    const RaceHeaderRow& header = race.HeaderRow();
     ItemLine rc;
     rc.Text("RC");
     for (std::size_t col = HeaderRaceNumberValue; col <= HeaderWeatherGoing; ++col) rc.Text(header[col]);
@@ -240,10 +235,10 @@ std::string RaceCardRaceLines(const RunState& state) {
         out += k.Line();
     }
 
-    if (results && RaceKeyText(state.buffers.PayoutBuffer) == RunnerRaceIdentity(state).RaceKeyText()) {
-        out += PayoutLines(state.buffers.PayoutBuffer);
-        out += HitLines(state);
-        WriteRaceCardTrifectaHitLines(out, state);
+    if (results && race.PayoutIsOwn()) {
+        out += PayoutLines(race.Payout);
+        out += HitLines(state, race.Payout);
+        WriteRaceCardTrifectaHitLines(out, state, race.Payout);
     }
 
     for (int h = 1; h <= state.race.RunnerCount; ++h) out += RunnerLine(state, h);
@@ -264,14 +259,14 @@ std::string RaceCardRaceLines(const RunState& state) {
     return out;
 }
 
-void WriteRaceCardFile(RunState& state) {
+void WriteRaceCardFile(RunState& state, const RaceInHand& race) {
     // No slot may keep an earlier race's ticket, also when this race fails below.
     state.tickets.TrioLineSlots.fill({});
-    const MeetingId meeting = RunnerRaceIdentity(state).RequireMeeting();
+    const MeetingId meeting = race.Meeting();
     state.keys.RaceCardDayKey = meeting.str();
-    state.tickets.TrioLineSlots = RaceCardTrioLineSlots(state);
-    const std::string header = RaceCardDayHeader(state);
-    const std::string lines = RaceCardRaceLines(state);
+    state.tickets.TrioLineSlots = RaceCardTrioLineSlots(state, race);
+    const std::string header = RaceCardDayHeader(state, race);
+    const std::string lines = RaceCardRaceLines(state, race);
     WriteDayFile(state, RaceCardPath(state.Folder, meeting, state.race.ResultsFinal == 1), header, lines);
 }
 

@@ -39,8 +39,8 @@ std::string Result(std::string_view combination, std::string_view payout) {
 
 }  // namespace
 
-bool WriteRaceCardTrifectaHitLines(std::string& card, const RunState& state) {
-    const auto table = PayoutEntriesOf(state.buffers.PayoutBuffer, "TrifectaPayouts");
+bool WriteRaceCardTrifectaHitLines(std::string& card, const RunState& state, std::string_view payoutRecord) {
+    const auto table = PayoutEntriesOf(payoutRecord, "TrifectaPayouts");
     if (table[0].Combination == kUnusedEntry) return false;
     // The used entries end at the first "000000".
     std::size_t used = 0;

@@ -57,7 +57,7 @@ std::int32_t RegisteredCount(const RecordLayout& layout, std::string_view record
 
 }  // namespace
 
-RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
+RaceViewReport List1_Click(const RunState& run, RaceViewState& view, int listIndex) {
     RaceViewReport report;
     if (listIndex < 0 || static_cast<std::size_t>(listIndex) >= run.race.List1.size()) return report;
     const AppFolder& folder = run.Folder;
@@ -66,17 +66,19 @@ RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
     view.CardStageRaceCount = 0;
 
     // Header.
-    const std::string& item = run.race.List1[static_cast<std::size_t>(listIndex)];
+    const RaceListItem& item = run.race.List1[static_cast<std::size_t>(listIndex)];
     const std::size_t row = static_cast<std::size_t>(listIndex) + 1;
-    std::string header = item;
+    std::string header = item.Text;
     for (std::size_t c = HeaderRaceName; c <= HeaderDistance; ++c) header += Column(run, row, c);
     header += "m SD=" + Column(run, row, HeaderSpread) + " " + Column(run, row, HeaderWeatherGoing);
     view.Text1 = DisplayText(header);
     view.Text1Back = kViewGreen;
-    const std::string keyText(Cp932Right(item, 12));
+    ViewedRace& race = view.Race;
+    race = ViewedRace{item.Key, RaceKey::From(item.Key), 0, {}, {}};
+    const std::string& keyText = race.KeyText;
+    const std::optional<RaceKey>& key = race.Key;
     report.raceKey = keyText;
-    const std::optional<RaceKey> key = RaceKey::From(keyText);
-    if (!key) report.problems.Add("the list item does not end with a race key: " + DisplayText(item));
+    if (!key) report.problems.Add("the list item does not end with a race key: " + DisplayText(item.Text));
 
     PayoutGridHeadings(view.HAITOGrid1);
 
@@ -85,10 +87,10 @@ RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
     std::string keyList;
     const std::size_t raceCount = races.Count();
     for (std::size_t n = 1; n <= raceCount; ++n) {
-        run.buffers.RaceDetailBuffer = races.Read(n);
-        if (RaceDetailRecordLayout().Get(run.buffers.RaceDetailBuffer, "DataCategory") != "2") continue;
+        const std::string record = races.Read(n);
+        if (RaceDetailRecordLayout().Get(record, "DataCategory") != "2") continue;
         ++view.CardStageRaceCount;
-        keyList += ItemLine().Text(RaceKeyText(run.buffers.RaceDetailBuffer)).Line();
+        keyList += ItemLine().Text(RaceKeyText(record)).Line();
     }
     try {
         WriteFileBytes(folder / kRaceKeyList.name, keyList);
@@ -111,40 +113,39 @@ RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
     };
     if (view.CardStageRaceCount != 0) {
         for (std::size_t n = 1; n <= raceCount; ++n) {
-            run.buffers.RaceDetailBuffer = races.Read(n);
-            if (RaceKeyText(run.buffers.RaceDetailBuffer) != keyText) continue;
-            view.BetGridRunnerCount = RegisteredCount(RaceDetailRecordLayout(), run.buffers.RaceDetailBuffer);
+            const std::string record = races.Read(n);
+            if (RaceKeyText(record) != keyText) continue;
+            view.BetGridRunnerCount = RegisteredCount(RaceDetailRecordLayout(), record);
             // No payout record is in hand for this call: the tickets are shown unmarked.
             betGrids(std::string_view());
         }
         RecordFile payouts(folder / kRealtimePayouts.name, kRealtimePayouts.recordLength);
         for (std::size_t n = 1, count = payouts.Count(); n <= count; ++n) {
-            run.buffers.PayoutBuffer = payouts.Read(n);
-            if (RaceKeyText(run.buffers.PayoutBuffer) == keyText) payoutAndBets(run.buffers.PayoutBuffer, true);
+            const std::string payout = payouts.Read(n);
+            if (RaceKeyText(payout) == keyText) payoutAndBets(payout, true);
         }
     } else {
         RecordFile payouts(folder / kWeekPayouts.name, kWeekPayouts.recordLength);
         for (std::size_t n = 1, count = payouts.Count(); n <= count; ++n) {
-            run.buffers.PayoutBuffer = payouts.Read(n);
-            if (RaceKeyText(run.buffers.PayoutBuffer) == keyText) payoutAndBets(run.buffers.PayoutBuffer, false);
+            const std::string payout = payouts.Read(n);
+            if (RaceKeyText(payout) == keyText) payoutAndBets(payout, false);
         }
     }
     // No record of the race: no tickets of another race stay beside this one.
     if (report.betGridCalls == 0) ClearBetGrids(view);
 
     // Predicted ranks: a horse the file gives no rank has none.
-    for (std::string& rank : run.fixed.PredictedRank) rank.clear();
     if (key) {
         const auto sort = ReadFileBytes(KaimeFilePath(folder, *key, "SORT"));
         const std::vector<std::string> ranks = ReadPredictedRanks(sort.value_or(std::string()));
-        for (std::size_t h = 1; h <= ranks.size() && h < FixedHorseCount; ++h) run.fixed.PredictedRank[h] = ranks[h - 1];
+        for (std::size_t h = 1; h <= ranks.size() && h < FixedHorseCount; ++h) race.PredictedRank[h] = ranks[h - 1];
     }
 
     // Runner file and runner grids.
     RecordFile runners(key ? RaceRunnerFilePath(folder, *key) : std::filesystem::path(), RaceRunnerRecordLength);
-    run.race.RunnerCount = key ? static_cast<std::int32_t>(runners.Count()) : 0;
-    run.horses.ConfidenceLetters.assign(static_cast<std::size_t>(run.race.RunnerCount) + 1, ConfidenceLetterSet{});
-    ShowRunnerGrids(run, view, runners, keyText, report.problems);
+    race.RunnerCount = key ? static_cast<std::int32_t>(runners.Count()) : 0;
+    race.ConfidenceLetters.assign(static_cast<std::size_t>(race.RunnerCount) + 1, ConfidenceLetterSet{});
+    ShowRunnerGrids(view, runners, report.problems);
     runners.Close();
     return report;
 }

@@ -10,8 +10,10 @@
 #include "common/Grid.h"
 #include "common/Keys.h"
 #include "common/Problems.h"
+#include "run/RankingHelpers.h"
 #include "run/RunState.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +22,17 @@
 namespace gf {
 
 class RecordFile;
+
+// The race a click shows, as the view builds it for itself from the list and the run's files.
+struct ViewedRace {
+    std::string KeyText;         // the race's key as the list keeps it
+    std::optional<RaceKey> Key;  // nullopt when KeyText is not 12 digits (no file is named then)
+    // Records of its runner file; index = horse number from 1 in the arrays below.
+    std::int32_t RunnerCount = 0;
+    // From KAIME/<RaceKey>SORT.dat; "" for a horse the file gives no rank.
+    std::array<std::string, FixedHorseCount> PredictedRank;
+    std::vector<ConfidenceLetterSet> ConfidenceLetters;
+};
 
 // What the view shows, kept between clicks: cells a click does not rewrite keep their text
 // (the runner grids' headings after a race without runners).
@@ -49,11 +62,14 @@ struct RaceViewState {
     float TopSixPredictedOddsSum = 0.0f;
     float TopSixPopularOddsSum = 0.0f;
     float TopSixOddsRatio = 0.0f;
+
+    // The race last clicked.
+    ViewedRace Race;
 };
 
 // What one click did, for the window's tooltip and for tests.
 struct RaceViewReport {
-    std::string raceKey;      // the chosen race's key as the list item ends
+    std::string raceKey;      // the chosen race's key as the list keeps it
     int payoutGridCalls = 0;  // ShowPayoutGrid calls
     int betGridCalls = 0;     // ShowBetGridsWithOdds calls (0: the bet grids were cleared)
     ProblemReport problems;   // files that could not be read or written, keys not usable
@@ -66,10 +82,11 @@ struct RaceViewReport {
 //   (unmarked), then payout grid and bet grids once per record of the race in HRRIALTIME.dat;
 // - otherwise payout grid and bet grids once per record of the race in HRTHISWEEKN.dat;
 // - no record of the race at all: the bet grids cleared;
-// then PredictedRank from KAIME/<RaceKey>SORT.dat and the runner grids from RACE/<RaceKey>.dat.
-// Uses the run's record buffers, RunnerCount, PredictedRank and ConfidenceLetters as the
-// window's members. An index outside the list does nothing.
-RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex);
+// then the race's predicted ranks from KAIME/<RaceKey>SORT.dat and the runner grids from
+// RACE/<RaceKey>.dat. The key is the one the list keeps beside the item's text; the race shown
+// is built anew in view.Race, and the run's state is only read. An index outside the list does
+// nothing.
+RaceViewReport List1_Click(const RunState& run, RaceViewState& view, int listIndex);
 
 // ShowPayoutGrid: rows 1..8 of HAITOGrid1 from one payout record.
 void ShowPayoutGrid(GridData& grid, std::string_view payoutRecord);
@@ -84,8 +101,8 @@ void ShowBetGridsWithOdds(RaceViewState& view, const AppFolder& folder, const Ra
 void ClearBetGrids(RaceViewState& view);
 
 // ShowRunnerGrids: RACEDETAILGrid1, RACEDETAILGrid2 and Text2 from the open runner file,
-// records 1..RunnerCount (at most 18 rows). `listRaceKey` is the key the list item ends with.
-void ShowRunnerGrids(RunState& run, RaceViewState& view, RecordFile& runners, std::string_view listRaceKey,
-                     ProblemReport& problems);
+// records 1..view.Race.RunnerCount (at most 18 rows), with the race's predicted ranks; fills the
+// race's ConfidenceLetters.
+void ShowRunnerGrids(RaceViewState& view, RecordFile& runners, ProblemReport& problems);
 
 }  // namespace gf

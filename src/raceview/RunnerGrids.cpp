@@ -214,8 +214,8 @@ void Fill(GridData& g, int h, std::span<const RunnerColumn> columns, const Runne
 
 }  // namespace
 
-void ShowRunnerGrids(RunState& run, RaceViewState& view, RecordFile& runners, std::string_view listRaceKey,
-                     ProblemReport& problems) {
+void ShowRunnerGrids(RaceViewState& view, RecordFile& runners, ProblemReport& problems) {
+    ViewedRace& race = view.Race;
     GridData& g1 = view.RACEDETAILGrid1;
     GridData& g2 = view.RACEDETAILGrid2;
 
@@ -227,10 +227,10 @@ void ShowRunnerGrids(RunState& run, RaceViewState& view, RecordFile& runners, st
         for (int c = 1; c < g1.Cols; ++c) g1.SetBack(r, c, kViewWhite), g1.SetText(r, c, "");
         for (int c = 1; c < g2.Cols; ++c) g2.SetBack(r, c, kViewWhite), g2.SetText(r, c, "");
     }
-    g1.SetText(0, 0, DisplayText(listRaceKey));
+    g1.SetText(0, 0, DisplayText(race.KeyText));
 
     // Runners.
-    int shown = run.race.RunnerCount;
+    int shown = race.RunnerCount;
     if (shown > kRunnerRows) {
         problems.Add(runners.Path().string() + " holds " + std::to_string(shown) + " runners; the grids show " +
                      std::to_string(kRunnerRows));
@@ -243,16 +243,16 @@ void ShowRunnerGrids(RunState& run, RaceViewState& view, RecordFile& runners, st
     std::vector<TopSixEntry> ranked;
     for (int h = 1; h <= shown; ++h) {
         const auto hi = static_cast<std::size_t>(h);
-        run.buffers.RunnerBuffer = runners.Read(hi);
-        const Runner x{run.buffers.RunnerBuffer};
-        if (run.horses.ConfidenceLetters.size() <= hi) run.horses.ConfidenceLetters.resize(hi + 1);
-        ComputeConfidenceLetters(run.horses.ConfidenceLetters, hi, x.rec);
-        RunnerCells r{x, {}, {}, {}, run.horses.ConfidenceLetters[hi]};
+        const std::string record = runners.Read(hi);
+        const Runner x{record};
+        if (race.ConfidenceLetters.size() <= hi) race.ConfidenceLetters.resize(hi + 1);
+        ComputeConfidenceLetters(race.ConfidenceLetters, hi, x.rec);
+        RunnerCells r{x, {}, {}, {}, race.ConfidenceLetters[hi]};
         r.horse = DisplayText(std::string(Cp932Left(x.Get("HorseName"), 18)) + std::string(x.Get("PedigreeNumber")) +
                               "EX.dat");
         // A horse the prediction file gives no rank has no rank cell, no difference and no part
         // in the top-six sums.
-        if (const auto rank = ToWhole(run.fixed.PredictedRank[hi])) {
+        if (const auto rank = ToWhole(race.PredictedRank[hi])) {
             const std::string plus100 = std::to_string(*rank + 100);
             r.rank = plus100.substr(plus100.size() - 2);
             r.difference = FormatDouble(Val(x.Get("WinPopularity")) - static_cast<double>(*rank));

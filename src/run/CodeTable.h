@@ -29,6 +29,8 @@ public:
     // blanks count); nullopt when no row matches. A column outside 0..7 throws
     // std::out_of_range, but only when a row matches.
     std::optional<std::string> LookUp(std::string_view kind, std::string_view code, int column) const;
+    // The name of a venue (kind "2001", column 4); nullopt when the table does not know the code.
+    std::optional<std::string> VenueName(std::string_view venueCode) const { return LookUp("2001", venueCode, 4); }
 
     const std::vector<Row>& Rows() const { return rows_; }
 

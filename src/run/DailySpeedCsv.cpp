@@ -2,7 +2,7 @@
 
 #include "common/Numbers.h"
 #include "run/DayFile.h"
-#include "run/RaceIdentity.h"
+#include "run/RaceInHand.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RunState.h"
 
@@ -30,11 +30,10 @@ std::string DailySpeedLine(const RunState& state, const RaceId& race) {
     return line + "\r\n";
 }
 
-void AppendDailySpeedCsv(RunState& state) {
-    const RaceId race = RunnerRaceIdentity(state).RequireId();
-    const std::string line = DailySpeedLine(state, race);
+void AppendDailySpeedCsv(RunState& state, const RaceInHand& race) {
+    const std::string line = DailySpeedLine(state, race.Id);
     if (line.empty()) return;
-    const DateKey date = *DateKey::From(race.date());
+    const DateKey date = *DateKey::From(race.Id.date());
     WriteDayFile(state, DailySpeedCsvPath(state.Folder, date), "", line);
     state.keys.DailySpeedDateKey = date.str();
 }

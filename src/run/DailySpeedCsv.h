@@ -14,6 +14,7 @@
 namespace gf {
 
 struct RunState;
+struct RaceInHand;
 
 std::filesystem::path DailySpeedCsvPath(const AppFolder& app, const DateKey& date);
 
@@ -22,8 +23,7 @@ std::filesystem::path DailySpeedCsvPath(const AppFolder& app, const DateKey& dat
 std::string DailySpeedLine(const RunState& state, const RaceId& race);
 
 // The writer, called once per race. Keeps DailySpeedDateKey. A race without runners writes
-// nothing. Throws (and writes nothing) when the RaceId of slot 0 of RunnerBuffer is not 16
-// digits or the line cannot be made or written.
-void AppendDailySpeedCsv(RunState& state);
+// nothing. Throws (and writes nothing) when the line cannot be made or written.
+void AppendDailySpeedCsv(RunState& state, const RaceInHand& race);
 
 }  // namespace gf

@@ -104,7 +104,7 @@ std::string TwoDigitNumber(long long n) {
 }
 
 std::string VenueFileNamePart(const RunState& state, std::string_view venueCode) {
-    const std::string name = state.LookUpCodeTable("2001", venueCode, 4).value_or("");
+    const std::string name = state.race.CodeTable.VenueName(venueCode).value_or("");
     std::string utf8;
     try {
         utf8 = Cp932ToUtf8(name);

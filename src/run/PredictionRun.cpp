@@ -77,8 +77,8 @@ PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterS
     report.list = ListRaces(state, false);
     if (!report.list.nothingListed.empty()) host.Message(report.list.nothingListed);
     report.runners = BuildRaceRunnerFiles(state, true);
-    report.loop = RunRaceLoop(state, host, [&](RunState& s) {
-        FinishRace(s, writers, report.writers);
+    report.loop = RunRaceLoop(state, host, [&](RunState& s, const RaceInHand& race) {
+        FinishRace(s, race, writers, report.writers);
         if (s.DayFiles.PendingBytes() > kDayFileBatchLimit) Flush(s, report.writers);
     });
     Flush(state, report.writers);

@@ -179,7 +179,6 @@ namespace {
 // takes its later record but keeps its first place.
 void ListCardRaces(RunState& state, RaceListReport& report, const RecordFileImage& raFile, ListWriter& out) {
     auto& race = state.race;
-    auto& buffers = state.buffers;
     std::vector<std::string> keys;
     std::vector<std::size_t> recordOf;
     std::map<std::string, std::size_t> placeOf;
@@ -203,16 +202,15 @@ void ListCardRaces(RunState& state, RaceListReport& report, const RecordFileImag
     }
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::size_t row = i + 1;
-        buffers.RaceDetailBuffer = raFile.Read(recordOf[i]);
-        const std::string_view record = buffers.RaceDetailBuffer;
+        const std::string_view record = raFile.View(recordOf[i]);
         race.RaceCount = static_cast<int>(row);
-        race.VenueNameText = TextOf(race.CodeTable.LookUp("2001", RaceDetailRecordLayout().Get(record, "VenueCode"), 4));
+        race.VenueNameText = TextOf(race.CodeTable.VenueName(RaceDetailRecordLayout().Get(record, "VenueCode")));
         race.RaceKeyList.push_back(keys[i]);
         race.RaceHeaderTable.emplace_back();
         out.AddHeader(row, record, recordOf[i]);
         out.raceKeys += ItemLine().Text(keys[i]).Line();
         out.RecreateRunnerFile(keys[i]);
-        race.List1.push_back(ListItem(record, race.VenueNameText, false));
+        race.List1.push_back({ListItem(record, race.VenueNameText, false), keys[i]});
     }
 }
 
@@ -220,13 +218,12 @@ void ListCardRaces(RunState& state, RaceListReport& report, const RecordFileImag
 // last race-detail record of the same race.
 void ListResultsRaces(RunState& state, RaceListReport& report, const RecordFileImage& raFile, ListWriter& out) {
     auto& race = state.race;
-    auto& buffers = state.buffers;
     race.PayoutRecordOfRow.assign(1, 0);
     const PayoutIndex& hrFile = state.WeekPayouts();
     const std::size_t hrCount = hrFile.Count();
     for (std::size_t r = 1; r <= hrCount; ++r) {
-        buffers.PayoutBuffer = hrFile.Record(r);
-        const std::string_view record = buffers.PayoutBuffer;
+        const std::string payout = hrFile.Record(r);
+        const std::string_view record = payout;
         auto key = RaceKeyOf(record);
         if (!key) {
             report.problems.Add(RaceListReport::kSkippedRecord, std::string(kWeekPayouts.name) + " record " + std::to_string(r) +
@@ -234,26 +231,23 @@ void ListResultsRaces(RunState& state, RaceListReport& report, const RecordFileI
             continue;
         }
         race.RaceCount += 1;
-        race.VenueNameText = TextOf(race.CodeTable.LookUp("2001", PayoutRecordLayout().Get(record, "VenueCode"), 4));
+        race.VenueNameText = TextOf(race.CodeTable.VenueName(PayoutRecordLayout().Get(record, "VenueCode")));
         race.RaceKeyList.push_back(key->str());
         race.PayoutRecordOfRow.push_back(r);
         race.RaceHeaderTable.emplace_back();
         out.raceKeys += ItemLine().Text(key->str()).Line();
         out.RecreateRunnerFile(key->str());
-        race.List1.push_back(ListItem(record, race.VenueNameText, true));
+        race.List1.push_back({ListItem(record, race.VenueNameText, true), key->str()});
     }
     std::map<std::string, std::size_t> lastRecordOf;
     for (std::size_t r = 1, raCount = raFile.Count(); r <= raCount; ++r) lastRecordOf[RaceKeyText(raFile.View(r))] = r;
-    // The race-detail buffer ends holding the last record, as reading them in turn leaves it.
-    if (raFile.Count() > 0) buffers.RaceDetailBuffer = raFile.Read(raFile.Count());
     for (std::size_t row = 1; row <= static_cast<std::size_t>(race.RaceCount); ++row) {
         auto it = lastRecordOf.find(race.RaceKeyList[row]);
         if (it == lastRecordOf.end()) {
             report.problems.Add(RaceListReport::kRaceWithoutHeader, "race " + race.RaceKeyList[row] + " has no record in " + std::string(kRaceDetails.name));
             continue;
         }
-        buffers.RaceDetailBuffer = raFile.Read(it->second);
-        out.AddHeader(row, buffers.RaceDetailBuffer, it->second);
+        out.AddHeader(row, raFile.View(it->second), it->second);
     }
 }
 
@@ -299,8 +293,7 @@ RaceListReport ListRaces(RunState& state, bool makeRunnerFiles) {
     const std::size_t raCount = raFile.Count();
     race.ResultsFinal = 0;
     if (raCount > 0) {
-        state.buffers.RaceDetailBuffer = raFile.Read(raCount);
-        if (RaceDetailRecordLayout().Get(state.buffers.RaceDetailBuffer, "DataCategory") == "7") race.ResultsFinal = 1;
+        if (RaceDetailRecordLayout().Get(raFile.View(raCount), "DataCategory") == "7") race.ResultsFinal = 1;
     }
 
     race.RaceCount = 0;

@@ -10,6 +10,7 @@
 #include "common/TrackCodes.h"
 #include "run/BetCsvs.h"
 #include "run/PayoutIndex.h"
+#include "run/RaceInHand.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RankingHelpers.h"
 #include "run/RunFiles.h"
@@ -114,10 +115,12 @@ int HorseOf(std::string_view part) {
 class RaceRanker {
 public:
     // `startedScores`: the score files this loop has written so far (by RaceKey); the first
-    // rows of a race writes its file, later ones append. nullptr: always append.
+    // rows of a race writes its file, later ones append. `payout`: the payout record read last,
+    // kept from race to race.
     RaceRanker(RunState& state, Host& host, RaceLoopReport& report, const RaceKey& key, const RecordFileImage& raceFile,
-               std::set<std::string>* startedScores)
-        : s_(state), host_(host), report_(report), key_(key), raceFile_(raceFile), startedScores_(startedScores) {}
+               std::set<std::string>& startedScores, std::string& payout)
+        : s_(state), host_(host), report_(report), key_(key), raceFile_(raceFile), startedScores_(startedScores),
+          payout_(payout) {}
 
     void Run(int runnerCount);
 
@@ -143,7 +146,8 @@ private:
     RaceLoopReport& report_;
     const RaceKey& key_;
     const RecordFileImage& raceFile_;  // RACE/<RaceKey>.dat
-    std::set<std::string>* startedScores_;
+    std::set<std::string>& startedScores_;
+    std::string& payout_;
     std::string scoreLines_;  // the race's lines of the score file
     SortedScoreTexts trioScores_;  // the sorted trio scores of both trio sorted files
     std::vector<std::string> sortScratch_;
@@ -168,8 +172,8 @@ void RaceRanker::Csv(BetCsvKind kind) {
     }
 }
 
-// The race's payout record into PayoutBuffer: record CurrentRaceRow (results mode: the record
-// the row was listed from). A record past the end of the file leaves the buffer as it was.
+// The race's payout record: record CurrentRaceRow (results mode: the record the row was listed
+// from). A record past the end of the file leaves the one read last in place.
 void RaceRanker::ReadPayoutRecord() {
     const int row = s_.race.CurrentRaceRow;
     std::size_t number = static_cast<std::size_t>(row);
@@ -177,7 +181,7 @@ void RaceRanker::ReadPayoutRecord() {
     if (static_cast<std::size_t>(row) < recordOf.size() && recordOf[static_cast<std::size_t>(row)] > 0)
         number = recordOf[static_cast<std::size_t>(row)];
     const PayoutIndex& hr = s_.WeekPayouts();
-    if (number >= 1 && number <= hr.Count()) s_.buffers.PayoutBuffer = hr.Record(number);
+    if (number >= 1 && number <= hr.Count()) payout_ = hr.Record(number);
 }
 
 // The day counters start again when a meeting day begins: with race "01" of the payout record,
@@ -185,7 +189,7 @@ void RaceRanker::ReadPayoutRecord() {
 // a day whose race 1 has no payout record does not add to the day before.
 void RaceRanker::ResetDayWhenNew() {
     const int row = s_.race.CurrentRaceRow;
-    bool newDay = PayoutRecordLayout().Get(s_.buffers.PayoutBuffer, "RaceNumber") == "01";
+    bool newDay = PayoutRecordLayout().Get(payout_, "RaceNumber") == "01";
     if (row <= 1 || static_cast<std::size_t>(row) >= s_.race.RaceKeyList.size()) {
         newDay = true;
     } else {
@@ -343,7 +347,7 @@ void RaceRanker::ReorderTrios() {
 
 // The race in the main window's status box, after one pass of the event pump.
 void RaceRanker::ShowRace() {
-    const std::string venue = s_.LookUpCodeTable("2001", key_.venue(), 4).value_or("");
+    const std::string venue = s_.race.CodeTable.VenueName(key_.venue()).value_or("");
     host_.PumpEvents();
     host_.SetText(kRaceStatusBox,
                   std::string(key_.date()) + Cp932ToUtf8Lossy(venue) + std::string(key_.race()) + "R予想中");
@@ -361,17 +365,8 @@ void RaceRanker::Run(int runnerCount) {
     const std::size_t n = static_cast<std::size_t>(runnerCount);
     scoreLines_.reserve((n + n * n / 2 + n * n * n / 6) * 72);
 
-    // The runners, one record of the race file each. RunnerBuffer ends holding the last, as
-    // reading them in turn leaves it.
-    for (int h = 1; h <= runnerCount; ++h) {
-        const std::string_view record = raceFile_.View(static_cast<std::size_t>(h));
-        if (h < runnerCount) {
-            FillRunner(h, record);
-            continue;
-        }
-        s_.buffers.RunnerBuffer.assign(record);
-        FillRunner(h, s_.buffers.RunnerBuffer);
-    }
+    // The runners, one record of the race file each.
+    for (int h = 1; h <= runnerCount; ++h) FillRunner(h, raceFile_.View(static_cast<std::size_t>(h)));
 
     Spread();
     Rank();
@@ -389,10 +384,10 @@ void RaceRanker::Run(int runnerCount) {
 
     BuildTrios();
     // The race's runner, pair and trio score lines into the score file; then the trio sorted file.
-    if (startedScores_ && !startedScores_->contains(key_.str())) {
+    if (!startedScores_.contains(key_.str())) {
         const std::size_t failures = report_.problems.Of(RaceLoopReport::kFileFailure);
         Write(Kaime(), scoreLines_);
-        if (report_.problems.Of(RaceLoopReport::kFileFailure) == failures) startedScores_->insert(key_.str());
+        if (report_.problems.Of(RaceLoopReport::kFileFailure) == failures) startedScores_.insert(key_.str());
     } else {
         Write(Kaime(), scoreLines_, true);
     }
@@ -414,9 +409,9 @@ void MakeFolders(const AppFolder& app) {
 
 namespace {
 
-// `raceFile` holds the race file, kept from race to race.
-bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::string>* startedScores,
-             RecordFileImage& raceFile) {
+// `raceFile` holds the race file, kept from race to race; `payout` the payout record read last.
+bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::string>& startedScores,
+             RecordFileImage& raceFile, std::string& payout) {
     const std::string& keyText = state.CurrentRaceKey();
     const auto key = RaceKey::From(keyText);
     if (!key) {
@@ -432,18 +427,24 @@ bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::
                        std::to_string(kMostRunners));
         return false;
     }
-    RaceRanker(state, host, report, *key, raceFile, startedScores).Run(static_cast<int>(records));
+    RaceRanker(state, host, report, *key, raceFile, startedScores, payout).Run(static_cast<int>(records));
     ++report.races;
     if (records == 0) ++report.racesWithoutRunners;
     return true;
 }
 
-}  // namespace
-
-bool RankRace(RunState& state, Host& host, RaceLoopReport& report) {
-    RecordFileImage raceFile(RaceRunnerRecordLength);
-    return RankRow(state, host, report, nullptr, raceFile);
+// The race in hand of the row just ranked: its runners from the race file, its header row and
+// the payout record read for it.
+RaceInHand RaceOfRow(const RunState& state, const RecordFileImage& raceFile, std::string_view payout) {
+    std::vector<std::string_view> runners;
+    runners.reserve(raceFile.Count());
+    for (std::size_t h = 1; h <= raceFile.Count(); ++h) runners.push_back(raceFile.View(h));
+    const auto row = static_cast<std::size_t>(state.race.CurrentRaceRow);
+    const auto& headers = state.race.RaceHeaderTable;
+    return MakeRaceInHand(std::move(runners), row >= 1 && row < headers.size() ? &headers[row] : nullptr, payout);
 }
+
+}  // namespace
 
 RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& raceDone) {
     RaceLoopReport report;
@@ -455,18 +456,27 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
     // lines is emptied at the end.
     std::set<std::string> startedScores;
     RecordFileImage raceFile(RaceRunnerRecordLength);
+    std::string payout;
     for (int row = 1; row <= raceCount; ++row) {
         state.race.CurrentRaceRow = row;
         bool ranked = false;
         try {
-            ranked = RankRow(state, host, report, &startedScores, raceFile);
+            ranked = RankRow(state, host, report, startedScores, raceFile, payout);
         } catch (const std::exception& e) {
             report.problems.Add(RaceLoopReport::kSkippedRace, "race row " + std::to_string(row) + ": " + e.what());
         }
-        // The per-race writers, for a race that has runners.
+        // The per-race writers, for a race that has runners and whose runners name it.
         if (!ranked || state.race.RunnerCount == 0 || !raceDone) continue;
+        std::optional<RaceInHand> race;
         try {
-            raceDone(state);
+            race.emplace(RaceOfRow(state, raceFile, payout));
+        } catch (const std::invalid_argument& e) {
+            report.problems.Add(RaceLoopReport::kSkippedRace,
+                                "race row " + std::to_string(row) + ", writers not called: " + e.what());
+            continue;
+        }
+        try {
+            raceDone(state, *race);
         } catch (const std::exception& e) {
             report.problems.Add("race row " + std::to_string(row) + ", writers: " + e.what());
         }

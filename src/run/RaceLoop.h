@@ -8,6 +8,7 @@
 // hook (where RunState's CallRaceWriters and the day rates go).
 #include "common/Host.h"
 #include "common/Problems.h"
+#include "run/RaceInHand.h"
 #include "run/RunState.h"
 
 #include <cstddef>
@@ -23,7 +24,8 @@ inline constexpr std::string_view kRaceStatusBox = "VKQF1THISWEEKNZ.Text5";
 
 // What the loop met, for the run's status text.
 struct RaceLoopReport {
-    // Rows not handled: bad RaceKey, more than 99 runners, a failure.
+    // Rows not handled: bad RaceKey, more than 99 runners, a failure; and races whose writers
+    // were not called, their runners naming no race.
     static constexpr const char* kSkippedRace = "skipped race";
     // Files that could not be written.
     static constexpr const char* kFileFailure = "file failure";
@@ -36,18 +38,15 @@ struct RaceLoopReport {
 };
 
 // Called once per race after its lists and files are complete, with CurrentRaceRow, the
-// per-horse members, the ticket lists, RunnerBuffer and PayoutBuffer as the writers need them.
-// Not called for a race without runners (RunnerBuffer still holds an earlier race's runner).
-// An exception it throws is reported and the loop goes on with the next race.
-using RaceDoneHook = std::function<void(RunState&)>;
+// per-horse members and the ticket lists in the state and the race in hand as the writers need
+// them. Not called for a race without runners, nor for one whose last runner record's RaceId is
+// not 16 digits (a skipped race). An exception it throws is reported and the loop goes on with
+// the next race.
+using RaceDoneHook = std::function<void(RunState&, const RaceInHand&)>;
 
 // The whole loop over rows 1..RaceCount. Before it, the score file of every listed race is
 // emptied (each race then appends its lines, so two rows of one race share the file).
 RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& raceDone = {});
-
-// One race: row state.race.CurrentRaceRow, steps up to its last file. Returns false when the
-// race was skipped (the report says why); the hook is the caller's.
-bool RankRace(RunState& state, Host& host, RaceLoopReport& report);
 
 // --- Texts of the per-horse members -----------------------------------------------------
 

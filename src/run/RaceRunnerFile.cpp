@@ -281,20 +281,6 @@ struct EntryFields {
 };
 constexpr std::size_t kEntryFieldWidths[] = {16, 1, 2, 10, 36};
 
-// The runner record pass 1 writes for an entry: zero bytes with the entry's fields and the line end.
-std::string EntryRecord(const EntryFields& entry) {
-    const RecordLayout& runner = RaceRunnerRecordLayout();
-    std::string buffer(RaceRunnerRecordLength, '\0');
-    const std::string_view f = entry.fields;
-    runner.Set(buffer, "RaceId", f.substr(0, 16), 0);
-    runner.Set(buffer, "BracketNumber", f.substr(16, 1), 0);
-    runner.Set(buffer, "HorseNumber", f.substr(17, 2), 0);
-    runner.Set(buffer, "PedigreeNumber", f.substr(19, 10), 0);
-    runner.Set(buffer, "HorseName", f.substr(29, 36));
-    runner.Set(buffer, "LineEnd", "\r\n");
-    return buffer;
-}
-
 // Pass 1's entries of one race: the records in horse-run file order.
 struct RaceEntries {
     RaceKey key;
@@ -324,7 +310,6 @@ std::vector<RaceEntries> CollectEntries(RunState& state, RaceRunnerBuildReport& 
     }
 
     const RecordFileImage runs(state.Folder / kHorseRuns.name, kHorseRuns.recordLength);
-    const EntryFields* last = nullptr;
     for (std::size_t r = 1; r <= runs.Count(); ++r) {
         const std::string_view record = runs.View(r);
         const auto found = raceOfKey.find(RaceKeyText(record));
@@ -348,15 +333,12 @@ std::vector<RaceEntries> CollectEntries(RunState& state, RaceRunnerBuildReport& 
         report.entriesWritten += race.rows.size();
         if (race.entries.empty()) race.firstRecord = r;
         race.entries.push_back(std::move(entry));
-        last = &race.entries.back();
     }
-    // RunnerBuffer ends holding the last record written, as writing them in turn leaves it.
-    if (last) state.buffers.RunnerBuffer = EntryRecord(*last);
     return races;
 }
 
 // Pass 1's record of each entry at its horse number: zero bytes with the entry's fields (each
-// already at its width) and the line end, as EntryRecord makes it.
+// already at its width) and the line end.
 void ApplyEntries(const RaceEntries& race, RecordFileImage& image) {
     const RecordLayout& runner = RaceRunnerRecordLayout();
     const std::size_t offsets[] = {runner.Find("RaceId").offset, runner.Find("BracketNumber").offset,
@@ -374,8 +356,8 @@ void ApplyEntries(const RaceEntries& race, RecordFileImage& image) {
     }
 }
 
-// Pass 2 of one race row on its file's image, each runner record changed in place; RunnerBuffer
-// ends holding the last. `runs` holds the expanded file of one horse at a time.
+// Pass 2 of one race row on its file's image, each runner record changed in place. `runs`
+// holds the expanded file of one horse at a time.
 void CopyRunsIntoRace(RunState& state, std::size_t row, RecordFileImage& raceFile, RaceRunnerBuildReport& report,
                       RecordFileImage& runs) {
     const RecordLayout& layout = RaceRunnerRecordLayout();
@@ -418,7 +400,6 @@ void CopyRunsIntoRace(RunState& state, std::size_t row, RecordFileImage& raceFil
         const float zero = 0.0f;
         std::memcpy(runner + layout.Find("ScoreAdjustment").offset, &zero, sizeof zero);
     }
-    if (state.race.RunnerCount > 0) state.buffers.RunnerBuffer = raceFile.Read(static_cast<std::size_t>(state.race.RunnerCount));
     // The race's last runner with an entry decides the cell; a runner without an expanded
     // record has no weather or going and leaves the header's own text in place.
     if (weatherAndGoing && row < state.race.RaceHeaderTable.size())

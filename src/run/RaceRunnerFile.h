@@ -77,7 +77,7 @@ void WriteRaceRunnerEntries(RunState& state, RaceRunnerBuildReport& report);
 // of its expanded records, newest first (record k of n into slot n - k), and ScoreAdjustment 0.
 // A record without a valid pedigree number (a horse number nobody was written at) is left
 // untouched. Column 11 of the race's header row becomes the weather and going of slot 0 of the
-// last runner that has an expanded record. RunnerBuffer ends holding the last runner read.
+// last runner that has an expanded record.
 void CopyRunsIntoRaceRunnerFiles(RunState& state, RaceRunnerBuildReport& report);
 
 // Both passes, each race file read once and written once. `anew`: every listed race's file

@@ -86,7 +86,7 @@ const std::string& RunState::CurrentRaceKey() const {
     return race.RaceKeyList[static_cast<std::size_t>(row)];
 }
 
-std::vector<WriterFailure> CallRaceWriters(RunState& state, const RaceWriterSet& w) {
+std::vector<WriterFailure> CallRaceWriters(RunState& state, const RaceInHand& race, const RaceWriterSet& w) {
     const std::pair<const char*, const RaceWriter*> order[] = {
         {"WriteRaceCardFile", &w.WriteRaceCardFile},
         {"WriteLineupFile", &w.WriteLineupFile},
@@ -104,7 +104,7 @@ std::vector<WriterFailure> CallRaceWriters(RunState& state, const RaceWriterSet&
     for (const auto& [name, writer] : order) {
         if (!*writer) continue;
         try {
-            (*writer)(state);
+            (*writer)(state, race);
         } catch (const std::exception& e) {
             failures.push_back({name, e.what()});
         } catch (...) {

@@ -23,19 +23,7 @@
 namespace gf {
 
 class PayoutIndex;
-
-// ---------------------------------------------------------------------------------------
-// Record buffers: one record each, as bytes.
-struct RecordBuffers {
-    // One race-detail record (1272 bytes); scratch of the race list.
-    std::string RaceDetailBuffer;
-    // One payout record (719 bytes). Holds payout record `CurrentRaceRow` at the start of
-    // each race; a writer compares its race with RunnerBuffer's slot 0 before using it.
-    std::string PayoutBuffer;
-    // One race runner record (24022 bytes). During the writer calls it holds the race's last
-    // runner, whose slot 0 is the race identity every writer uses.
-    std::string RunnerBuffer;
-};
+struct RaceInHand;
 
 // ---------------------------------------------------------------------------------------
 // Race level.
@@ -58,6 +46,13 @@ enum HeaderColumn : std::size_t {
 inline constexpr std::size_t HeaderColumnCount = 13;
 using RaceHeaderRow = std::array<std::string, HeaderColumnCount>;
 
+// One item of the race list box: its text, which ends with the race's key, and that key.
+struct RaceListItem {
+    std::string Text;
+    std::string Key;  // the RaceKey of the race's row, 12 digits
+    friend bool operator==(const RaceListItem&, const RaceListItem&) = default;
+};
+
 struct RaceMembers {
     // Runners of the current race: record count of its RACE/<RaceKey>.dat.
     int32_t RunnerCount = 0;
@@ -78,8 +73,8 @@ struct RaceMembers {
     std::string VenueNameText;
     int32_t ExpandedRecordCount = 0;
     float RaceSpread = 0.0f;
-    // Items of the race list box, in row order; each ends with the race's 12-digit RaceKey.
-    std::vector<std::string> List1;
+    // Items of the race list box, in row order: item i is race row i + 1.
+    std::vector<RaceListItem> List1;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -244,7 +239,6 @@ struct RunState {
     explicit RunState(gf::AppFolder folder) : Folder(std::move(folder)) {}
 
     gf::AppFolder Folder;
-    RecordBuffers buffers;
     RaceMembers race;
     HorseMembers horses;
     FixedHorseMembers fixed;
@@ -280,17 +274,17 @@ struct RunState {
 // assembly AllRaceWriters() (app/writers).
 //
 // The contract of a writer:
-// - It reads the race in hand from RunState: slot 0 of RunnerBuffer (RunnerRaceIdentity), the
-//   header row, the horse members, the ticket lists, PayoutBuffer. It changes only its own day
-//   key, the files it writes and the members its description names (HitRecords, DayCounters,
-//   PcHitColumns, TrioLineSlots); it leaves the buffers and the race's lists as it found them.
+// - It is handed the race in hand (RaceInHand: its id, header row, runner records and payout
+//   record) and reads the horse members and the ticket lists from RunState. It changes only its
+//   own day key, the files it writes and the members its description names (HitRecords,
+//   DayCounters, PcHitColumns, TrioLineSlots); it leaves the race's lists as it found them.
 // - It builds a line whole before writing it and closes every file it opened on every path.
 //   When it throws, it alone is abandoned: lines already written stay, and the next writer runs.
 // - Day files: a MeetingId (or date) different from the writer's key starts the day's file
 //   anew, the same one appends; a file is created only the first time its key is met in a run
 //   (RunState::DayFiles), so a day met again later keeps its earlier races.
 // - Order: the race card writer fills TrioLineSlots before the prediction page reads them.
-using RaceWriter = std::function<void(RunState&)>;
+using RaceWriter = std::function<void(RunState&, const RaceInHand&)>;
 struct RaceWriterSet {
     RaceWriter WriteRaceCardFile;
     RaceWriter WriteLineupFile;
@@ -312,6 +306,6 @@ struct WriterFailure {
 
 // Calls the writers in their fixed order. A writer that throws is abandoned at that point
 // and the next one is still called; the failures are returned in call order.
-std::vector<WriterFailure> CallRaceWriters(RunState& state, const RaceWriterSet& writers);
+std::vector<WriterFailure> CallRaceWriters(RunState& state, const RaceInHand& race, const RaceWriterSet& writers);
 
 }  // namespace gf

@@ -5,7 +5,6 @@
 #include "common/ItemText.h"
 #include "common/Numbers.h"
 #include "run/DailySpeedCsv.h"
-#include "run/RaceIdentity.h"
 #include "run/RaceRunnerFile.h"
 #include "run/WinPlaceCsvs.h"
 
@@ -37,7 +36,7 @@ constexpr std::size_t kPerRaceColumns = 4;  // Win1, Place1, Win2, Place2: divid
 
 // The date line both tables begin with.
 std::string DateLine(const RunState& state, const MeetingId& meeting) {
-    return MeetingDateLine(meeting, state.LookUpCodeTable("2001", meeting.venue(), 4));
+    return MeetingDateLine(meeting, state.race.CodeTable.VenueName(meeting.venue()));
 }
 
 ItemLine& Rate(ItemLine& line, const std::optional<double>& rate) {
@@ -57,9 +56,9 @@ std::string MeetingDateLine(const MeetingId& meeting, const std::optional<std::s
     return line.Line();
 }
 
-void ComputeDayRates(RunState& state) {
+void ComputeDayRates(RunState& state, const RaceInHand& race) {
     DayStatistics& day = state.day;
-    const long long races = ToWhole(RunnerRaceIdentity(state).RaceNumber).value_or(0);
+    const long long races = ToWhole(race.Id.race()).value_or(0);
     day.DayCounters.Races() = races;
 
     for (std::size_t c = 0; c < PcColumnCount; ++c) {
@@ -83,8 +82,6 @@ void ComputeDayRates(RunState& state) {
         }
     }
 }
-
-std::optional<MeetingId> RunnerMeetingId(const RunState& state) { return RunnerRaceIdentity(state).Meeting(); }
 
 std::filesystem::path RateTablePath(const AppFolder& app, const MeetingId& meeting) {
     return (app / "TEKICHU") / (meeting.str() + "kaiteki.txt");
@@ -148,8 +145,7 @@ std::string RateTablePcContent(const RunState& state, const MeetingId& meeting) 
     return out;
 }
 
-void WriteRateTables(RunState& state) {
-    const MeetingId meeting = RunnerRaceIdentity(state).RequireMeeting();
+void WriteRateTables(RunState& state, const MeetingId& meeting) {
     const std::string table = RateTableContent(state, meeting);
     const std::string pcTable = RateTablePcContent(state, meeting);
     std::error_code ec;
@@ -158,7 +154,7 @@ void WriteRateTables(RunState& state) {
     WriteFileBytes(RateTablePcPath(state.Folder, meeting), pcTable);
 }
 
-void FinishRace(RunState& state, const RaceWriterSet& writers, RaceWritersReport& report) {
+void FinishRace(RunState& state, const RaceInHand& inHand, const RaceWriterSet& writers, RaceWritersReport& report) {
     ++report.races;
     auto race = [&] {
         const int row = state.race.CurrentRaceRow;
@@ -166,13 +162,13 @@ void FinishRace(RunState& state, const RaceWriterSet& writers, RaceWritersReport
         const bool listed = row >= 1 && static_cast<std::size_t>(row) < keys.size();
         return "race " + (listed ? keys[static_cast<std::size_t>(row)] : "row " + std::to_string(row));
     };
-    for (const WriterFailure& f : CallRaceWriters(state, writers)) {
+    for (const WriterFailure& f : CallRaceWriters(state, inHand, writers)) {
         report.problems.Add(RaceWritersReport::kWriterFailure, race() + ", " + f.writer + ": " + f.what);
     }
     if (state.race.ResultsFinal != 1) return;
-    ComputeDayRates(state);
+    ComputeDayRates(state, inHand);
     try {
-        WriteRateTables(state);
+        WriteRateTables(state, inHand.Meeting());
     } catch (const std::exception& e) {
         report.problems.Add(RaceWritersReport::kRateTableFailure, race() + ", rate tables: " + e.what());
     }

@@ -4,10 +4,11 @@
 //   TEKICHU/<MeetingId>kaiteki.txt    hit and return rate of each line of six bet groups
 //   TEKICHU/<MeetingId>kaitekiPC.txt  counts, totals and rates of the eleven formation columns
 // both quoted-item text, rewritten after every race, so each covers its meeting day up to the
-// race just handled. The race identity comes from slot 0 of RunnerBuffer.
+// race just handled. The race is the one the race loop hands over (RaceInHand).
 #include "common/AppFolder.h"
 #include "common/Keys.h"
 #include "common/Problems.h"
+#include "run/RaceInHand.h"
 #include "run/RunState.h"
 
 #include <cstddef>
@@ -30,13 +31,9 @@ struct RaceWritersReport {
     ProblemReport problems;
 };
 
-// Races := the race number of slot 0 of RunnerBuffer (nullopt when it is not a whole number;
-// Races is then 0). Then the PcHitColumns rates and DayRates from the day's counters. A rate
-// whose divisor is 0 is 0. Products of payouts are formed in 64 bits.
-void ComputeDayRates(RunState& state);
-
-// The MeetingId of slot 0 of RunnerBuffer; nullopt when it is not 14 digits.
-std::optional<MeetingId> RunnerMeetingId(const RunState& state);
+// Races := the race's number. Then the PcHitColumns rates and DayRates from the day's counters.
+// A rate whose divisor is 0 is 0. Products of payouts are formed in 64 bits.
+void ComputeDayRates(RunState& state, const RaceInHand& race);
 
 // Items of the two tables, which the past-performance window reads across line ends: the date
 // line, then rows of equal length (kaiteki: two headings and six bet groups; kaitekiPC: the
@@ -58,12 +55,12 @@ std::string MeetingDateLine(const MeetingId& meeting, const std::optional<std::s
 std::string RateTableContent(const RunState& state, const MeetingId& meeting);
 std::string RateTablePcContent(const RunState& state, const MeetingId& meeting);
 
-// Rewrites both tables. Throws (and writes nothing) when slot 0's MeetingId is not 14 digits;
-// throws std::runtime_error naming the file when one cannot be written.
-void WriteRateTables(RunState& state);
+// Rewrites both tables of the meeting. Throws std::runtime_error naming the file when one cannot
+// be written.
+void WriteRateTables(RunState& state, const MeetingId& meeting);
 
 // The whole end of one race: the writers, each abandoned alone when it throws; in results mode
 // then the rates and the tables. Failures go into the report; nothing throws.
-void FinishRace(RunState& state, const RaceWriterSet& writers, RaceWritersReport& report);
+void FinishRace(RunState& state, const RaceInHand& race, const RaceWriterSet& writers, RaceWritersReport& report);
 
 }  // namespace gf

@@ -9,7 +9,7 @@
 #include "common/StoreFiles.h"
 #include "run/DayFile.h"
 #include "run/PayoutIndex.h"
-#include "run/RaceIdentity.h"
+#include "run/RaceInHand.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RunState.h"
 
@@ -59,15 +59,14 @@ std::filesystem::path WinPlaceCsvPath(const AppFolder& app, int rank, bool resul
     return (app / folder) / (name + ".csv");
 }
 
-std::string WinPlaceCsvHeader(const RunState& state, int rank) {
+std::string WinPlaceCsvHeader(const RunState& state, const RaceInHand& race, int rank) {
     CheckRank(rank);
-    const RaceIdentity f = RunnerRaceIdentity(state);
-    f.RequireMeeting();  // all six fields are digits from here on
-    const std::string venue = state.LookUpCodeTable("2001", f.VenueCode, 4).value_or("");
+    const RaceId& f = race.Id;
+    const std::string venue = state.race.CodeTable.VenueName(f.venue()).value_or("");
     std::string title = Cp(rank == 1 ? "単勝・複勝 数量化1位 " : "単勝・複勝 数量化2位 ");
-    title += f.RaceYear + Cp("年") + f.RaceMonthDay.substr(0, 2) + Cp("月") + f.RaceMonthDay.substr(2, 2) +
-             Cp("日") + Cp(" 第") + std::to_string(*ToWhole(f.MeetingNumber)) + Cp("回 ") + venue + Cp(" 第") +
-             std::to_string(*ToWhole(f.DayNumber)) + Cp("日");
+    title += std::string(f.year()) + Cp("年") + std::string(f.month()) + Cp("月") + std::string(f.dayOfMonth()) +
+             Cp("日") + Cp(" 第") + std::to_string(*ToWhole(f.meeting())) + Cp("回 ") + venue + Cp(" 第") +
+             std::to_string(*ToWhole(f.day())) + Cp("日");
 
     ItemLine names;
     const bool results = state.race.ResultsFinal != 0;
@@ -80,10 +79,10 @@ std::string WinPlaceCsvHeader(const RunState& state, int rank) {
     return ItemLine().Text(title).Line() + names.Line();
 }
 
-std::string WinPlaceCsvRows(const RunState& state, int rank) {
+std::string WinPlaceCsvRows(const RunState& state, const RaceInHand& race, int rank) {
     CheckRank(rank);
-    const RaceKey key = RunnerRaceIdentity(state).RequireKey();
-    const RaceHeaderRow& header = state.CurrentHeaderRow();
+    const RaceKey key = race.Key();
+    const RaceHeaderRow& header = race.HeaderRow();
     const HorseMembers& m = state.horses;
     const bool results = state.race.ResultsFinal != 0;
 
@@ -113,19 +112,19 @@ std::string WinPlaceCsvRows(const RunState& state, int rank) {
     return rows;
 }
 
-void WriteWinPlaceCsv(RunState& state, int rank) {
+void WriteWinPlaceCsv(RunState& state, const RaceInHand& race, int rank) {
     CheckRank(rank);
-    const MeetingId meeting = RunnerRaceIdentity(state).RequireMeeting();
+    const MeetingId meeting = race.Meeting();
     const std::filesystem::path file = WinPlaceCsvPath(state.Folder, rank, state.race.ResultsFinal != 0, meeting);
     // Everything is made before the file is touched: an abandoned race writes nothing.
-    const std::string header = WinPlaceCsvHeader(state, rank);
-    const std::string rows = WinPlaceCsvRows(state, rank);
+    const std::string header = WinPlaceCsvHeader(state, race, rank);
+    const std::string rows = WinPlaceCsvRows(state, race, rank);
     WriteDayFile(state, file, header, rows);
     (rank == 1 ? state.keys.WinPlaceDayKey1 : state.keys.WinPlaceDayKey2) = meeting.str();
 }
 
-void WriteWinPlaceCsvRank1(RunState& state) { WriteWinPlaceCsv(state, 1); }
-void WriteWinPlaceCsvRank2(RunState& state) { WriteWinPlaceCsv(state, 2); }
+void WriteWinPlaceCsvRank1(RunState& state, const RaceInHand& race) { WriteWinPlaceCsv(state, race, 1); }
+void WriteWinPlaceCsvRank2(RunState& state, const RaceInHand& race) { WriteWinPlaceCsv(state, race, 2); }
 
 std::filesystem::path WinBetCsvPath(const RunState& state, const RaceKey& key) {
     return (state.Folder / "TANSHO") / RaceCsvName(state, key);
@@ -139,8 +138,8 @@ std::string WinBetCsvContent(const RunState& state, const RaceKey& key) {
     return out;
 }
 
-void WriteWinBetCsv(RunState& state) {
-    const RaceKey key = RunnerRaceIdentity(state).RequireKey();
+void WriteWinBetCsv(RunState& state, const RaceInHand& race) {
+    const RaceKey key = race.Key();
     if (key.str() == state.keys.WinBetRaceKey) return;
     const std::filesystem::path file = WinBetCsvPath(state, key);
     const std::string content = WinBetCsvContent(state, key);

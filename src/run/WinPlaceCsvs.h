@@ -11,8 +11,7 @@
 // Win-bet CSV: TANSHO/<YYMMDD><venue name><RR>R.csv, one plain line per bet
 // "YYYYMMDD,VV,RR,01,HH,100": the runner ranked 1, then the runner ranked 2.
 //
-// The race identity comes from slot 0 of RunnerBuffer. Every writer throws (and writes
-// nothing) when the race cannot be written: a key that is not all digits, a rank that is not
+// Every writer throws (and writes nothing) when the race cannot be written: a rank that is not
 // a number, a horse number above 18, a file that cannot be written.
 #include "common/AppFolder.h"
 #include "common/Keys.h"
@@ -24,6 +23,7 @@
 namespace gf {
 
 struct RunState;
+struct RaceInHand;
 class PayoutIndex;
 
 // The win and place payouts of one runner: the nine-character Payout fields as stored,
@@ -43,18 +43,18 @@ WinPlacePayouts LookUpWinPlacePayouts(const PayoutIndex& payouts, std::string_vi
 // `rank` is 1 or 2 in the functions below.
 std::filesystem::path WinPlaceCsvPath(const AppFolder& app, int rank, bool results, const MeetingId& meeting);
 // The title line and the column-name line of the race's day file.
-std::string WinPlaceCsvHeader(const RunState& state, int rank);
+std::string WinPlaceCsvHeader(const RunState& state, const RaceInHand& race, int rank);
 // The race's rows: one per horse 1..RunnerCount whose predicted rank is `rank`.
-std::string WinPlaceCsvRows(const RunState& state, int rank);
+std::string WinPlaceCsvRows(const RunState& state, const RaceInHand& race, int rank);
 
 // The writers, called once per race. Each keeps its day key (WinPlaceDayKey1/2).
-void WriteWinPlaceCsv(RunState& state, int rank);
-void WriteWinPlaceCsvRank1(RunState& state);
-void WriteWinPlaceCsvRank2(RunState& state);
+void WriteWinPlaceCsv(RunState& state, const RaceInHand& race, int rank);
+void WriteWinPlaceCsvRank1(RunState& state, const RaceInHand& race);
+void WriteWinPlaceCsvRank2(RunState& state, const RaceInHand& race);
 
 std::filesystem::path WinBetCsvPath(const RunState& state, const RaceKey& key);
 std::string WinBetCsvContent(const RunState& state, const RaceKey& key);
 // Writes the race's file anew, unless the race is the one written last (WinBetRaceKey).
-void WriteWinBetCsv(RunState& state);
+void WriteWinBetCsv(RunState& state, const RaceInHand& race);
 
 }  // namespace gf

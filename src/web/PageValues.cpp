@@ -3,7 +3,7 @@
 #include "common/Cp932.h"
 #include "common/Keys.h"
 #include "common/Numbers.h"
-#include "run/RaceIdentity.h"
+#include "run/RaceInHand.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -53,17 +53,16 @@ std::string_view BracketColourClass(long long bracket) {
 
 bool IsWhiteTextBracket(long long bracket) { return bracket == 2 || bracket == 3 || bracket == 4 || bracket == 6; }
 
-PageDisplayValues FormPageDisplayValues(const RunState& state) {
-    const RaceIdentity id = RunnerRaceIdentity(state);
-    id.RequireKey();
+PageDisplayValues FormPageDisplayValues(const RunState& state, const RaceInHand& race) {
+    const RaceId& id = race.Id;
     PageDisplayValues v;
-    v.PageRaceNumberText = WithoutLeading(id.RaceNumber, '0');
-    v.PageMeetingDayText = Utf8(WithoutLeading(id.DayNumber, '0'));
-    const double raceNumber = Val(id.RaceNumber);
+    v.PageRaceNumberText = WithoutLeading(id.race(), '0');
+    v.PageMeetingDayText = Utf8(WithoutLeading(id.day(), '0'));
+    const double raceNumber = Val(id.race());
     for (int k = 1; k <= 12; ++k) v.RaceListCellClass[k] = raceNumber == k ? "bgnabygreen" : "bgnabyblue";
-    v.PageMonthText = WithoutLeading(std::string_view(id.RaceMonthDay).substr(0, 2), '0');
-    v.PageDayText = WithoutLeading(std::string_view(id.RaceMonthDay).substr(2, 2), '0');
-    v.PageWeekdayText = WeekdayText(id.RaceYear, v.PageMonthText, v.PageDayText);
+    v.PageMonthText = WithoutLeading(id.month(), '0');
+    v.PageDayText = WithoutLeading(id.dayOfMonth(), '0');
+    v.PageWeekdayText = WeekdayText(std::string(id.year()), v.PageMonthText, v.PageDayText);
     const auto& pairs = state.tickets.PairTicketList;
     for (std::size_t k = 1; k <= 6; ++k)
         HorseTexts(k < pairs.size() ? std::string_view(pairs[k]) : std::string_view(), 2, v.PairTicketHorseText[k]);
@@ -71,23 +70,23 @@ PageDisplayValues FormPageDisplayValues(const RunState& state) {
     return v;
 }
 
-RacePageTexts FormRacePageTexts(const RunState& state) {
-    const RaceIdentity id = RunnerRaceIdentity(state);
+RacePageTexts FormRacePageTexts(const RunState& state, const RaceInHand& race) {
+    const RaceId& id = race.Id;
     RacePageTexts t;
-    t.RaceKey = id.RequireKey().str();
-    t.RaceYear = id.RaceYear;
-    t.RaceMonthDay = id.RaceMonthDay;
-    t.MeetingOrdinal = Utf8(Mid(id.MeetingNumber, 2, 1));
-    t.VenueName = Utf8(state.LookUpCodeTable("2001", id.VenueCode, 4).value_or(""));
-    std::string roman = Utf8(state.LookUpCodeTable("2001", id.VenueCode, 6).value_or(""));
+    t.RaceKey = race.Key().str();
+    t.RaceYear = id.year();
+    t.RaceMonthDay = std::string(id.month()) + std::string(id.dayOfMonth());
+    t.MeetingOrdinal = Utf8(Mid(id.meeting(), 2, 1));
+    t.VenueName = Utf8(state.race.CodeTable.VenueName(id.venue()).value_or(""));
+    std::string roman = Utf8(state.LookUpCodeTable("2001", id.venue(), 6).value_or(""));
     for (char& c : roman)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     for (char c : roman)
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
-            throw std::invalid_argument("romanised venue name \"" + roman + "\" of venue " + id.VenueCode +
+            throw std::invalid_argument("romanised venue name \"" + roman + "\" of venue " + std::string(id.venue()) +
                                         " is not letters, digits, _ and -");
     t.VenueRomanName = roman;
-    const RaceHeaderRow& row = state.CurrentHeaderRow();
+    const RaceHeaderRow& row = race.HeaderRow();
     t.TrackLetter = Utf8(row[HeaderTrackLetter]);
     t.Distance = Utf8(row[HeaderDistance]);
     t.PostHour = Utf8(Mid(row[HeaderPostTime], 1, 2));

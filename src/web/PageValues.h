@@ -2,6 +2,7 @@
 // What the three web writers print of a race: the display values, the race's names and post
 // data, and the runner rows. Everything is formed from the RunState of the race in hand and
 // held as UTF-8 text, ready for HtmlLines (which escapes it).
+#include "run/RaceInHand.h"
 #include "run/RunState.h"
 
 #include <array>
@@ -26,11 +27,11 @@ struct PageDisplayValues {
     std::array<std::array<std::string, 4>, 8> TrioTicketHorseText;
 };
 
-// Forms the display values from slot 0 of RunnerBuffer, PairTicketList(1..6) and
-// TrioLineSlots(1..7). A missing pair ticket or an empty trio slot (a small field, a slot
-// the race card left empty) gives empty horse texts, as does a ticket that is not all digits.
-// Throws std::invalid_argument when the RaceKey is not 12 digits or the date is no calendar day.
-PageDisplayValues FormPageDisplayValues(const RunState& state);
+// Forms the display values from the race's id, PairTicketList(1..6) and TrioLineSlots(1..7).
+// A missing pair ticket or an empty trio slot (a small field, a slot the race card left empty)
+// gives empty horse texts, as does a ticket that is not all digits. Throws
+// std::invalid_argument when the date is no calendar day.
+PageDisplayValues FormPageDisplayValues(const RunState& state, const RaceInHand& race);
 
 // The first two CP932 characters, the first dropped when it is `lead` ("05" gives "5", "10"
 // stays "10", " 1" with a blank lead gives "1").
@@ -53,10 +54,9 @@ struct RacePageTexts {
     std::string HeaderRaceNumber;        // column 3 without leading zero
 };
 
-// Throws std::invalid_argument when the RaceKey is not 12 digits or the romanised venue name
-// is not letters, digits, "_" and "-" (it goes into file names and links), and
-// std::out_of_range when the race has no header row.
-RacePageTexts FormRacePageTexts(const RunState& state);
+// Throws std::invalid_argument when the romanised venue name is not letters, digits, "_" and
+// "-" (it goes into file names and links), and std::out_of_range when the race has no header row.
+RacePageTexts FormRacePageTexts(const RunState& state, const RaceInHand& race);
 
 // One runner of the runner tables, in UTF-8.
 struct RunnerRow {

@@ -3,7 +3,7 @@
 #include "common/FileIo.h"
 #include "common/Numbers.h"
 #include "run/DayFile.h"
-#include "run/RaceIdentity.h"
+#include "run/RaceInHand.h"
 #include "web/Html.h"
 #include "web/PageTemplate.h"
 #include "web/SiteSettings.h"
@@ -94,27 +94,27 @@ std::filesystem::path PrintablePagePath(const AppFolder& app, const RacePageText
     return (app / "hoshi_garnet_wp") / (DayPart(race) + "_" + race.VenueRomanName + "_pdf.txt");
 }
 
-std::string PredictionPageContent(const RunState& state, const WebSiteSettings& site) {
-    const PageDisplayValues values = FormPageDisplayValues(state);
-    const RacePageTexts race = FormRacePageTexts(state);
+std::string PredictionPageContent(const RunState& state, const RaceInHand& inHand, const WebSiteSettings& site) {
+    const PageDisplayValues values = FormPageDisplayValues(state, inHand);
+    const RacePageTexts race = FormRacePageTexts(state, inHand);
     const std::vector<RunnerRow> rows = FormRunnerRows(state);
     HtmlLines h;
     PredictionPageLines(h, PageData{values, race, site, rows});
     return h.Content();
 }
 
-std::string RaceBlockMarkup(const RunState& state) {
+std::string RaceBlockMarkup(const RunState& state, const RaceInHand& inHand) {
     if (!HasRankOneHorse(state)) return {};
     HtmlLines h;
-    BlockLines(h, FormPageDisplayValues(state), FormRacePageTexts(state), FormRunnerRows(state));
+    BlockLines(h, FormPageDisplayValues(state, inHand), FormRacePageTexts(state, inHand), FormRunnerRows(state));
     return h.Content();
 }
 
-void WriteRacePredictionPage(RunState& state, const WebSiteSettings& site) {
-    const PageDisplayValues values = FormPageDisplayValues(state);
-    const std::string key = RunnerRaceIdentity(state).RaceKeyText();
+void WriteRacePredictionPage(RunState& state, const RaceInHand& inHand, const WebSiteSettings& site) {
+    const PageDisplayValues values = FormPageDisplayValues(state, inHand);
+    const std::string key = inHand.Key().str();
     if (key == state.keys.PredictionPageKey) return;
-    const RacePageTexts race = FormRacePageTexts(state);
+    const RacePageTexts race = FormRacePageTexts(state, inHand);
     const std::vector<RunnerRow> rows = FormRunnerRows(state);
     HtmlLines h;
     PredictionPageLines(h, PageData{values, race, site, rows});
@@ -125,10 +125,10 @@ void WriteRacePredictionPage(RunState& state, const WebSiteSettings& site) {
     WriteFileBytes(path, h.Content());
 }
 
-void AppendRaceBlockMarkup(RunState& state) {
-    const PageDisplayValues values = FormPageDisplayValues(state);
-    const MeetingId meeting = RunnerRaceIdentity(state).RequireMeeting();
-    const RacePageTexts race = FormRacePageTexts(state);
+void AppendRaceBlockMarkup(RunState& state, const RaceInHand& inHand) {
+    const PageDisplayValues values = FormPageDisplayValues(state, inHand);
+    const MeetingId meeting = inHand.Meeting();
+    const RacePageTexts race = FormRacePageTexts(state, inHand);
     HtmlLines h;
     if (HasRankOneHorse(state)) BlockLines(h, values, race, FormRunnerRows(state));
     const std::filesystem::path path = BlockMarkupPath(state.Folder, race);
@@ -137,10 +137,10 @@ void AppendRaceBlockMarkup(RunState& state) {
     WriteDayFile(state, path, "", h.Content());
 }
 
-void AppendPrintableRacePage(RunState& state, const WebSiteSettings& site) {
-    const PageDisplayValues values = FormPageDisplayValues(state);
-    const MeetingId meeting = RunnerRaceIdentity(state).RequireMeeting();
-    const RacePageTexts race = FormRacePageTexts(state);
+void AppendPrintableRacePage(RunState& state, const RaceInHand& inHand, const WebSiteSettings& site) {
+    const PageDisplayValues values = FormPageDisplayValues(state, inHand);
+    const MeetingId meeting = inHand.Meeting();
+    const RacePageTexts race = FormRacePageTexts(state, inHand);
     const std::vector<RunnerRow> rows = FormRunnerRows(state);
     const PageData page{values, race, site, rows, true};
     const std::filesystem::path path = PrintablePagePath(state.Folder, race);
@@ -171,8 +171,12 @@ void AppendPrintableRacePage(RunState& state, const WebSiteSettings& site) {
 void AddWebWriters(RaceWriterSet& w, const WebSiteSettings& site) {
     const WebSiteSettings usable = CheckSiteSettings(site).usable;
     w.AppendRaceBlockMarkup = AppendRaceBlockMarkup;
-    w.WriteRacePredictionPage = [usable](RunState& s) { WriteRacePredictionPage(s, usable); };
-    w.AppendPrintableRacePage = [usable](RunState& s) { AppendPrintableRacePage(s, usable); };
+    w.WriteRacePredictionPage = [usable](RunState& s, const RaceInHand& race) {
+        WriteRacePredictionPage(s, race, usable);
+    };
+    w.AppendPrintableRacePage = [usable](RunState& s, const RaceInHand& race) {
+        AppendPrintableRacePage(s, race, usable);
+    };
 }
 
 }  // namespace gf

@@ -23,22 +23,22 @@ std::filesystem::path BlockMarkupPath(const AppFolder& app, const RacePageTexts&
 std::filesystem::path PrintablePagePath(const AppFolder& app, const RacePageTexts& race);
 
 // The whole prediction page of the race in hand.
-std::string PredictionPageContent(const RunState& state, const WebSiteSettings& site);
+std::string PredictionPageContent(const RunState& state, const RaceInHand& race, const WebSiteSettings& site);
 // The race's three blocks (heading, bet table, runner table), or "" when no horse has
 // predicted rank 1.
-std::string RaceBlockMarkup(const RunState& state);
+std::string RaceBlockMarkup(const RunState& state, const RaceInHand& race);
 
 // Forms the display values, then writes the race's page unless its RaceKey is
 // PredictionPageKey (the page written last); the key is stored before the file is written.
-void WriteRacePredictionPage(RunState& state, const WebSiteSettings& site);
+void WriteRacePredictionPage(RunState& state, const RaceInHand& race, const WebSiteSettings& site);
 // Adds the race's blocks to its day's file; "Finish" follows race 12 when the day's file was
 // started by an earlier race. Sets BlockMarkupDayKey.
-void AppendRaceBlockMarkup(RunState& state);
+void AppendRaceBlockMarkup(RunState& state, const RaceInHand& race);
 // Adds the race's section to its day's printable page: the page's head first when this race
 // starts the file; the page's foot after the section, in place of the foot the day's race
 // before left, so the page is whole whatever its number of races. Sets PrintablePageDayKey.
 // Forms the display values itself.
-void AppendPrintableRacePage(RunState& state, const WebSiteSettings& site);
+void AppendPrintableRacePage(RunState& state, const RaceInHand& race, const WebSiteSettings& site);
 
 // Fills the slots AppendRaceBlockMarkup, WriteRacePredictionPage and AppendPrintableRacePage.
 // The site settings are checked (CheckSiteSettings) and the refused values left out.

@@ -461,8 +461,8 @@ TEST(LineupWriters, AWriterThatFailsMidRaceIsAbandonedAloneWithItsFilesClosed) {
     RaceWritersReport report;
     const std::size_t openBefore = OpenFileCount();
 
-    test::FillRace(s, SeamRace("2024060105030801"));
-    FinishRace(s, writers, report);
+    auto held = test::FillRace(s, SeamRace("2024060105030801"));
+    FinishRace(s, held, writers, report);
     test::FlushDayFiles(s);
     EXPECT_EQ(OpenFileCount(), openBefore);
     EXPECT_EQ(report.problems.Of(RaceWritersReport::kWriterFailure), 1u);
@@ -500,8 +500,8 @@ TEST(LineupWriters, AWriterThatFailsMidRaceIsAbandonedAloneWithItsFilesClosed) {
                                                           {"TrifectaPayouts.Combination[0]", "010203"},
                                                           {"TrifectaPayouts.Payout[0]", "000004000"},
                                                           {"TrifectaPayouts.Popularity[0]", "0001"}});
-    test::FillRace(s, next);
-    FinishRace(s, writers, report);
+    held = test::FillRace(s, next);
+    FinishRace(s, held, writers, report);
     test::FlushDayFiles(s);
     EXPECT_EQ(report.problems.Of(RaceWritersReport::kWriterFailure), 1u) << report.problems.First();
     EXPECT_EQ(OpenFileCount(), openBefore);
@@ -516,14 +516,10 @@ TEST(LineupWriters, AMeetingIdOfOtherThanFourteenDigitsNamesNoFile) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
     test::LoadTestCodeTable(s);
-    test::FillRace(s, SeamRace("2024060105030801"));
-    // A runner record whose race id carries a path.
-    RaceRunnerRecordLayout().Set(s.buffers.RunnerBuffer, "RaceId", "2024060105/..801");
-    const std::vector<WriterFailure> failures = CallRaceWriters(s, AllRaceWriters());
-    std::set<std::string> failed;
-    for (const WriterFailure& f : failures) failed.insert(f.writer);
-    EXPECT_TRUE(failed.contains("WriteLineupPcFile"));
-    EXPECT_TRUE(failed.contains("WriteTwiFile"));
+    auto held = test::FillRace(s, SeamRace("2024060105030801"));
+    // A runner record whose race id carries a path: the race is refused before any writer.
+    RaceRunnerRecordLayout().Set(held.runner, "RaceId", "2024060105/..801");
+    EXPECT_THROW(CallRaceWriters(s, held, AllRaceWriters()), std::invalid_argument);
     EXPECT_FALSE(fs::exists(dir / "TEKICHU"));
     EXPECT_FALSE(fs::exists(dir / "2024060105"));
     EXPECT_TRUE(s.keys.LineupPcDayKey.empty());

@@ -1,11 +1,12 @@
 #pragma once
 // One race of the formation tests put into a RunState the way the prediction run leaves it for
-// its writers: slot 0 of RunnerBuffer, the header row, the horse members, the predicted order,
-// the finishing codes, the ticket lists and the payout record.
+// its writers: the header row, the horse members, the predicted order, the finishing codes, the
+// ticket lists, and the race in hand with its runner and payout records.
 #include "common/Layout.h"
 #include "common/JvRecords.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RunState.h"
+#include "support/HeldRace.h"
 #include "support/RecordBuilder.h"
 #include "support/TempDir.h"
 
@@ -32,8 +33,9 @@ struct FormationRaceSpec {
 
 inline std::string Two(int n) { return std::string{char('0' + n / 10 % 10), char('0' + n % 10)}; }
 
-// Puts the race into `s` as row `row` of the header table (the table grows as needed).
-inline void PutRace(RunState& s, int row, const FormationRaceSpec& spec) {
+// Puts the race into `s` as row `row` of the header table (the table grows as needed); returns
+// the race in hand.
+inline HeldRace PutRace(RunState& s, int row, const FormationRaceSpec& spec) {
     const int n = static_cast<int>(spec.order.size());
     const std::string registered = spec.registered.empty() ? Two(n) : spec.registered;
 
@@ -43,7 +45,6 @@ inline void PutRace(RunState& s, int row, const FormationRaceSpec& spec) {
     layout.Set(runner, "RaceId", spec.raceId);
     layout.Set(runner, "TrackCode", spec.trackCode);
     layout.Set(runner, "RegisteredCount", registered);
-    s.buffers.RunnerBuffer = runner;
 
     s.race.CurrentRaceRow = row;
     if (s.race.RaceHeaderTable.size() <= static_cast<std::size_t>(row))
@@ -125,16 +126,20 @@ inline void PutRace(RunState& s, int row, const FormationRaceSpec& spec) {
     if (!spec.ownPayout) payoutRace.replace(14, 2, number == "12" ? "11" : "12");
     hr.Set("RaceId", payoutRace);
     for (const auto& [field, value] : spec.payouts) hr.Set(field, value);
-    s.buffers.PayoutBuffer = hr.str();
+    return HoldRace(s, runner, hr.str());
 }
 
 // A state holding the one race `spec` as row 1.
-inline RunState FormationState(const TempDir& dir, const FormationRaceSpec& spec, int16_t resultsFinal = 1) {
-    RunState s{AppFolder(dir.folder())};
-    s.race.CodeTable.LoadContent(Sj("\"2001\",\"05\",\"東\",\"TOKYO\",\"東京\",\"\",\"\",\"\"\r\n"));
-    s.race.ResultsFinal = resultsFinal;
-    PutRace(s, 1, spec);
-    return s;
+struct FormationRace {
+    RunState s;
+    HeldRace held;
+};
+inline FormationRace FormationState(const TempDir& dir, const FormationRaceSpec& spec, int16_t resultsFinal = 1) {
+    FormationRace f{RunState{AppFolder(dir.folder())}, {}};
+    f.s.race.CodeTable.LoadContent(Sj("\"2001\",\"05\",\"東\",\"TOKYO\",\"東京\",\"\",\"\",\"\"\r\n"));
+    f.s.race.ResultsFinal = resultsFinal;
+    f.held = PutRace(f.s, 1, spec);
+    return f;
 }
 
 }  // namespace gf::test

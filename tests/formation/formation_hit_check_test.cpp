@@ -124,8 +124,8 @@ TEST(FormationHitCheck, PlansHitByTheFinishingCodesOfThePredictedHorses) {
         spec.registered = c.registered;
         spec.sd = c.sd;
         spec.payouts = PayoutsOf(c.finish);
-        RunState s = FormationState(dir, spec);
-        CheckLineupPcHits(s);
+        auto [s, held] = FormationState(dir, spec);
+        CheckLineupPcHits(s, held);
         for (std::size_t i = 0; i < PcColumnCount; ++i) {
             const auto column = static_cast<C>(i);
             const PcHitColumn& col = s.day.PcHitColumns[i];
@@ -144,7 +144,7 @@ TEST(FormationHitCheck, HitTextsPayoutsAndTheDayTotals) {
     spec.finish = {{5, "01"}, {12, "02"}, {3, "03"}};
     spec.sd = "30";
     spec.payouts = PayoutsOf(spec.finish);
-    RunState s = FormationState(dir, spec);
+    auto [s, held] = FormationState(dir, spec);
     // Totals of earlier races of the day, and texts of the last checked race.
     s.day.Pc(C::Win1).HitCount = 2;
     s.day.Pc(C::Win1).PayoutTotal = 700;
@@ -152,7 +152,7 @@ TEST(FormationHitCheck, HitTextsPayoutsAndTheDayTotals) {
     s.day.Pc(C::Trifecta23).HitCombo = "old";
     s.day.Pc(C::Trifecta23).Payout = "999";
 
-    CheckLineupPcHits(s);
+    CheckLineupPcHits(s, held);
     auto& d = s.day;
     EXPECT_EQ(d.PcHitColumns[0].HitCombo, "05");  // the predicted-order text, not formatted
     EXPECT_EQ(d.PcHitColumns[0].Payout, "250");
@@ -193,8 +193,8 @@ TEST(FormationHitCheck, DeadHeatPlaysEveryEntryOfTheHorseAndTheFirstEntryOfAForm
                     {"ExactaPayouts.Combination[0]", "0201"},   {"ExactaPayouts.Payout[0]", "000000610"},
                     {"ExactaPayouts.Combination[1]", "0102"},   {"ExactaPayouts.Payout[1]", "000000590"},
                     {"TrioPayouts.Combination[0]", "010203"},   {"TrioPayouts.Payout[0]", "000000900"}};
-    RunState s = FormationState(dir, spec);
-    CheckLineupPcHits(s);
+    auto [s, held] = FormationState(dir, spec);
+    CheckLineupPcHits(s, held);
     EXPECT_EQ(s.day.Pc(C::Win1).Payout, "180");
     EXPECT_EQ(s.day.Pc(C::Win2).Payout, "240");
     EXPECT_EQ(s.day.Pc(C::QuinellaB).HitCombo, " 1- 2");
@@ -213,14 +213,14 @@ TEST(FormationHitCheck, AHitWithoutAPayoutFailsAndLeavesTheColumnsAsTheyWere) {
     spec.order = InOrder(8);
     spec.finish = {{1, "01"}, {2, "02"}, {3, "03"}};
     spec.payouts = PayoutsOf(spec.finish);
-    RunState s = FormationState(dir, spec);
+    auto [s, held] = FormationState(dir, spec);
     // The trio is judged a hit, but its first entry is blank.
-    PayoutRecordLayout().Set(s.buffers.PayoutBuffer, "TrioPayouts.Combination", "      ", 0);
-    PayoutRecordLayout().Set(s.buffers.PayoutBuffer, "TrioPayouts.Payout", "         ", 0);
+    PayoutRecordLayout().Set(held.payout, "TrioPayouts.Combination", "      ", 0);
+    PayoutRecordLayout().Set(held.payout, "TrioPayouts.Payout", "         ", 0);
     s.day.Pc(C::Win1).HitCombo = "07";
     s.day.Pc(C::Win1).HitCount = 4;
     const auto before = s.day.PcHitColumns;
-    EXPECT_THROW(CheckLineupPcHits(s), std::invalid_argument);
+    EXPECT_THROW(CheckLineupPcHits(s, held), std::invalid_argument);
     for (std::size_t i = 0; i < PcColumnCount; ++i) {
         EXPECT_EQ(s.day.PcHitColumns[i].HitCombo, before[i].HitCombo);
         EXPECT_EQ(s.day.PcHitColumns[i].HitCount, before[i].HitCount);

@@ -25,9 +25,9 @@ std::vector<int> Reversed(int n) {
 }
 
 // The formation lines as item lists by tag.
-std::map<std::string, std::vector<std::string>> FormationItems(const RunState& s) {
+std::map<std::string, std::vector<std::string>> FormationItems(const test::FormationRace& race) {
     std::string out;
-    WriteLineupPcFormations(s, out);
+    WriteLineupPcFormations(race.s, race.held, out);
     std::map<std::string, std::vector<std::string>> byTag;
     std::vector<std::string> tags;
     for (std::string_view line : SplitLines(out)) {
@@ -87,9 +87,9 @@ TEST(FormationLegs, ByFieldSizeAndSpreadValue) {
         spec.order = Reversed(18);
         spec.registered = r.registered;
         spec.sd = r.sd;
-        const RunState s = FormationState(dir, spec);
-        EXPECT_EQ(RaceFormationLegs(s), r.legs);
-        auto items = FormationItems(s);
+        const test::FormationRace race = FormationState(dir, spec);
+        EXPECT_EQ(RaceFormationLegs(race.held), r.legs);
+        auto items = FormationItems(race);
         EXPECT_EQ(Ranks(items["TF1"]), Span(1, 1));
         EXPECT_EQ(Ranks(items["TF2"]), Span(2, 2));
         EXPECT_EQ(Ranks(items["UF1"]), Span(1, 3));
@@ -114,7 +114,8 @@ TEST(FormationLines, HorseNumbersRightAlignedInTwo) {
     spec.order = {7, 3, 11, 1, 5, 12, 2, 9, 4, 6, 8, 10};
     spec.sd = "25";
     std::string out;
-    WriteLineupPcFormations(FormationState(dir, spec), out);
+    const test::FormationRace race = FormationState(dir, spec);
+    WriteLineupPcFormations(race.s, race.held, out);
     const auto lines = SplitLines(out);
     ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[0], "\"TF1\",\" 7\"");
@@ -151,10 +152,10 @@ TEST(FormationLines, AHorseNumberThatIsNoNumberFailsBeforeAnyLine) {
     test::TempDir dir;
     FormationRaceSpec spec;
     spec.order = Reversed(10);
-    RunState s = FormationState(dir, spec);
+    auto [s, held] = FormationState(dir, spec);
     s.horses.PredictedOrder[9] = "  ";
     std::string out = "kept";
-    EXPECT_THROW(WriteLineupPcFormations(s, out), std::invalid_argument);
+    EXPECT_THROW(WriteLineupPcFormations(s, held, out), std::invalid_argument);
     EXPECT_EQ(out, "kept");
 }
 
@@ -185,7 +186,7 @@ TEST(FormationTicketCounts, ByFieldSizeAndSpreadValue) {
         spec.order = Reversed(18);
         spec.registered = r.registered;
         spec.sd = r.sd;
-        EXPECT_EQ(FormationTicketCounts(RaceFormationLegs(FormationState(dir, spec))), r.counts);
+        EXPECT_EQ(FormationTicketCounts(RaceFormationLegs(FormationState(dir, spec).held)), r.counts);
     }
 }
 

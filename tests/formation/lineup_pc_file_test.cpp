@@ -59,8 +59,8 @@ TEST(LineupPcFile, PredictionModeGolden) {
     RunState s = NewRun(dir);
     test::RaceSpec race = test::FiveRunnerRace(0);
     race.payout = test::FiveRunnerPayout();  // not used before the results
-    FillRace(s, race);
-    WriteLineupPcFile(s);
+    auto held = FillRace(s, race);
+    WriteLineupPcFile(s, held);
     test::FlushDayFiles(s);
 
     EXPECT_EQ(s.keys.LineupPcDayKey, "20240601050308");
@@ -97,20 +97,20 @@ TEST(LineupPcFile, ResultsModeGoldenWithTheFormationHitSummary) {
     // Race 10 holds another race's payouts: written, not checked.
     test::RaceSpec other = test::FiveRunnerRace(1, "2024060105030810");
     other.payout = test::FiveRunnerPayout();
-    FillRace(s, other);
-    WriteLineupPcFile(s);
+    auto held = FillRace(s, other);
+    WriteLineupPcFile(s, held);
     test::FlushDayFiles(s);
     EXPECT_EQ(s.day.Pc(PcColumn::QuinellaF).TicketTotal, 0);
 
     test::RaceSpec race = test::FiveRunnerRace(1);
     race.header[HeaderRaceName] = "";  // written as it stands: one empty item, no join
     race.payout = test::FiveRunnerPayout();
-    FillRace(s, race);
-    WriteLineupPcFile(s);
+    held = FillRace(s, race);
+    WriteLineupPcFile(s, held);
     test::FlushDayFiles(s);
 
-    FillRace(s, SixteenRunnerRace());
-    WriteLineupPcFile(s);
+    held = FillRace(s, SixteenRunnerRace());
+    WriteLineupPcFile(s, held);
     test::FlushDayFiles(s);
 
     const std::string lineup = Slurp(dir / "TEKICHU/20240601050308lupRCMPC.txt");
@@ -171,8 +171,8 @@ TEST(LineupPcFile, EveryLineKindHasItsItemCountInBothModes) {
         test::RaceSpec race = SixteenRunnerRace();
         race.resultsFinal = results;
         race.header[HeaderRaceName] = "";
-        FillRace(s, race);
-        WriteLineupPcFile(s);
+        auto held = FillRace(s, race);
+        WriteLineupPcFile(s, held);
         test::FlushDayFiles(s);
         const fs::path file = dir / (std::string("TEKICHU/20240601050308") + (results ? "lupRCMPC.txt" : "lupPC.txt"));
         const auto lines = ItemLines(Slurp(file));
@@ -204,8 +204,8 @@ TEST(LineupPcFile, MeetingDaysStartTheirFilesOnceAndAppendAfterwards) {
     auto race = [&](const std::string& raceId, bool ownPayout) {
         test::RaceSpec r = test::FiveRunnerRace(1, raceId);
         r.payout = test::FiveRunnerPayout(ownPayout ? raceId : "2024060105030801");
-        FillRace(s, r);
-        WriteLineupPcFile(s);
+        auto held = FillRace(s, r);
+        WriteLineupPcFile(s, held);
         test::FlushDayFiles(s);
     };
     race("2024060105030811", true);
@@ -239,12 +239,12 @@ TEST(LineupPcFile, AMeetingIdOfOtherThanFourteenDigitsNamesNoFile) {
                                  std::string("202406010503  11"), std::string()}) {
         test::RaceSpec race = test::FiveRunnerRace(1);
         race.payout = test::FiveRunnerPayout();
-        FillRace(s, race);
+        auto held = FillRace(s, race);
         if (id.empty())
-            s.buffers.RunnerBuffer.clear();  // a race without runners
+            held.runner.clear();  // a race without runners
         else
-            RaceRunnerRecordLayout().Set(s.buffers.RunnerBuffer, "RaceId", id);
-        EXPECT_THROW(WriteLineupPcFile(s), std::invalid_argument) << id;
+            RaceRunnerRecordLayout().Set(held.runner, "RaceId", id);
+        EXPECT_THROW(WriteLineupPcFile(s, held), std::invalid_argument) << id;
         test::FlushDayFiles(s);
     }
     EXPECT_FALSE(fs::exists(dir / "TEKICHU"));
@@ -257,9 +257,9 @@ TEST(LineupPcFile, AFailureMidRaceKeepsTheLinesBeforeItAndTheNextRaceAppends) {
     RunState s = NewRun(dir);
     test::RaceSpec race = test::FiveRunnerRace(1);
     race.payout = test::FiveRunnerPayout();
-    FillRace(s, race);
+    auto held = FillRace(s, race);
     s.fixed.PredictedRank[5] = "**";  // the runner lines fail
-    EXPECT_THROW(WriteLineupPcFile(s), std::invalid_argument);
+    EXPECT_THROW(WriteLineupPcFile(s, held), std::invalid_argument);
     test::FlushDayFiles(s);
     // The day's header lines stay; the race's lines are made whole before they are written.
     const auto lines = ItemLines(Slurp(dir / "TEKICHU/20240601050308lupRCMPC.txt"));
@@ -270,8 +270,8 @@ TEST(LineupPcFile, AFailureMidRaceKeepsTheLinesBeforeItAndTheNextRaceAppends) {
 
     test::RaceSpec next = test::FiveRunnerRace(1, "2024060105030812");
     next.payout = test::FiveRunnerPayout("2024060105030812");
-    FillRace(s, next);
-    WriteLineupPcFile(s);
+    held = FillRace(s, next);
+    WriteLineupPcFile(s, held);
     test::FlushDayFiles(s);
     const auto after = ItemLines(Slurp(dir / "TEKICHU/20240601050308lupRCMPC.txt"));
     EXPECT_EQ(after.size(), lines.size() + 2u + 5u + items::kLineupPcFormationLines);

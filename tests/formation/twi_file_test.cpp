@@ -39,8 +39,8 @@ TEST(TwiFile, PredictionModeGolden) {
     RunState s = NewRun(dir);
     test::RaceSpec race = test::FiveRunnerRace(0);
     race.payout = test::FiveRunnerPayout();  // not used before the results
-    FillRace(s, race);
-    WriteTwiFile(s);
+    auto held = FillRace(s, race);
+    WriteTwiFile(s, held);
     test::FlushDayFiles(s);
 
     EXPECT_EQ(s.keys.TwiDayKey, "20240601050308");
@@ -70,11 +70,11 @@ TEST(TwiFile, ResultsModeGoldenWithHitAndPayoutLines) {
     race.trackCode = "52";             // jumps
     race.header[HeaderRaceName] = "";  // no race name: type and condition twice
     race.payout = test::FiveRunnerPayout();
-    FillRace(s, race);
+    auto held = FillRace(s, race);
     // Hit records as the line-up writer leaves them: this writer resets them.
     for (HitRecord& r : s.day.HitRecords) r = {"label", "combo", "100", "1 1"};
     const DayCounterSet counters = s.day.DayCounters;
-    WriteTwiFile(s);
+    WriteTwiFile(s, held);
     test::FlushDayFiles(s);
 
     const std::vector<std::string> head = {
@@ -138,9 +138,9 @@ TEST(TwiFile, EveryBoughtWideHitGetsItsLineAndUnboughtHitsOnlyCount) {
         {"WidePayouts.Combination[3]", "0203"}, {"WidePayouts.Payout[3]", "000000700"},
         {"TrifectaPayouts.Combination[0]", "000000"},
     });
-    FillRace(s, race);
+    auto held = FillRace(s, race);
     std::string out;
-    WriteTwiHitLines(s, out);
+    WriteTwiHitLines(s, held.payout, out);
     EXPECT_EQ(out, Lines({
                        "\"AT\",\"1\",\"馬連\",\"準本線4点目 的中\",\" 2- 4\",\"9990\"",
                        "\"AT\",\"2\",\"ワイド\",\"本線1点目 的中\",\" 1- 3\",\"300\"",
@@ -155,9 +155,9 @@ TEST(TwiFile, APayoutRecordOfAnotherRaceGivesNoHitOrPayoutLines) {
     RunState s = NewRun(dir);
     test::RaceSpec race = test::FiveRunnerRace(1);
     race.payout = test::FiveRunnerPayout("2024060105030812");
-    FillRace(s, race);
+    auto held = FillRace(s, race);
     for (HitRecord& r : s.day.HitRecords) r = {"label", "combo", "100", "1 1"};
-    WriteTwiFile(s);
+    WriteTwiFile(s, held);
     test::FlushDayFiles(s);
     const std::string content = Slurp(dir / "TEKICHU/20240601050308twiRCM.txt");
     const auto lines = SplitLines(content);

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunState state(app);
         ListRaces(state, false);
         RaceWritersReport written;
-        RunRaceLoop(state, host, [&](RunState& s) { FinishRace(s, writers, written); });
+        RunRaceLoop(state, host, [&](RunState& s, const RaceInHand& race) { FinishRace(s, race, writers, written); });
         state.DayFiles.Flush();
     }
     {

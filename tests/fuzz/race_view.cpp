@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::set<std::string> before = Listing(dir);
 
     RunState run{AppFolder(dir.string())};
-    run.race.List1 = {"2024" + std::string("R") + std::string(9, ' ') + kKey};
+    run.race.List1 = {{"2024" + std::string("R") + std::string(9, ' ') + kKey, kKey}};
     run.race.RaceHeaderTable.assign(2, RaceHeaderRow{});
     RaceViewState view;
     const RaceViewReport report = List1_Click(run, view, 0);

@@ -21,14 +21,14 @@ TEST(HistoryContract, ThePastMeetingDayReadsTheWrittenDay) {
     // Race 11 with its own payouts, then race 12 whose payout record is another race's.
     test::RaceSpec race = test::FiveRunnerRace(1, "2024060105030811");
     race.payout = test::FiveRunnerPayout("2024060105030811");
-    test::FillRace(s, race);
-    WriteLineupFile(s);
+    auto held = test::FillRace(s, race);
+    WriteLineupFile(s, held);
     test::FlushDayFiles(s);
     race = test::FiveRunnerRace(1, "2024060105030812");
     race.row = 2;
     race.payout = test::FiveRunnerPayout("2024060105030801");
-    test::FillRace(s, race);
-    WriteLineupFile(s);
+    held = test::FillRace(s, race);
+    WriteLineupFile(s, held);
     test::FlushDayFiles(s);
 
     PastMeetingDayView v = EmptyPastMeetingDayView();

@@ -21,12 +21,11 @@ using test::Sj;
 
 // A race of `runners` runners, horse h predicted h-th, so every ticket lists its horses in
 // ascending order and ticket k of each list is known from the scores alone.
-RunState RaceWith(const test::TempDir& dir, int runners, const std::string& payout) {
+RunState RaceWith(const test::TempDir& dir, int runners) {
     RunState s{AppFolder(dir.folder())};
     test::RaceSpec spec;
     spec.resultsFinal = 1;
     spec.runners = test::Runners(runners);
-    spec.payout = payout;
     test::FillRace(s, spec);
     return s;
 }
@@ -86,14 +85,14 @@ TEST(HitCheck, HitPositionTable) {
     test::TempDir dir;
     for (const PositionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RunState s = RaceWith(dir, 8, "");
+        RunState s = RaceWith(dir, 8);
         const bool trifecta = c.block == "TrifectaPayouts";
-        s.buffers.PayoutBuffer = test::PayoutRecord(
+        const std::string payout = test::PayoutRecord(
             "2024060105030811", {{c.block + ".Combination[0]", c.combination(s.tickets)},
                                  {c.block + ".Payout[0]", "000001230"},
                                  {c.block + ".Popularity[0]", trifecta ? "0003" : "003"}});
         std::string out;
-        WriteLineupHitLines(s, out);
+        WriteLineupHitLines(s, payout, out);
 
         const auto lines = AtLines(out);
         if (c.hitText) {
@@ -128,11 +127,11 @@ TEST(HitCheck, HitPositionTable) {
 
 TEST(HitCheck, DeadHeatsKeepTheLastMatchAndCountEveryWideHit) {
     test::TempDir dir;
-    RunState s = RaceWith(dir, 8, "");
+    RunState s = RaceWith(dir, 8);
     const TicketLists& t = s.tickets;
     // Two quinella combinations: ticket 3 bought, ticket 20 not. Five wide combinations on
     // bought tickets 5, 1, 2, 3, 4 (in payout order) and one on ticket 25.
-    s.buffers.PayoutBuffer = test::PayoutRecord(
+    const std::string payout = test::PayoutRecord(
         "2024060105030811",
         {{"QuinellaPayouts.Combination[0]", t.PairTicketListAscending[20]}, {"QuinellaPayouts.Payout[0]", "000000900"},
          {"QuinellaPayouts.Popularity[0]", "009"},
@@ -151,7 +150,7 @@ TEST(HitCheck, DeadHeatsKeepTheLastMatchAndCountEveryWideHit) {
          {"WidePayouts.Combination[5]", t.PairTicketListAscending[25]}, {"WidePayouts.Payout[5]", "000000990"},
          {"WidePayouts.Popularity[5]", "006"}});
     std::string out;
-    WriteLineupHitLines(s, out);
+    WriteLineupHitLines(s, payout, out);
 
     const auto lines = AtLines(out);
     ASSERT_EQ(lines.size(), 6u);
@@ -183,9 +182,9 @@ TEST(HitCheck, DeadHeatsKeepTheLastMatchAndCountEveryWideHit) {
 
 TEST(HitCheck, TrifectaStopsAtAZeroEntryButNotAtABlankOne) {
     test::TempDir dir;
-    RunState s = RaceWith(dir, 6, "");
+    RunState s = RaceWith(dir, 6);
     const TicketLists& t = s.tickets;
-    s.buffers.PayoutBuffer = test::PayoutRecord(
+    const std::string payout = test::PayoutRecord(
         "2024060105030811",
         {// Entry 1 blank, entry 2 ticket 1 in order ACB, entry 3 zeros, entry 4 ticket 2 in order ABC.
          {"TrifectaPayouts.Combination[1]", TrifectaOrderTicket(t.TrioTicketList[1], 2)},
@@ -195,7 +194,7 @@ TEST(HitCheck, TrifectaStopsAtAZeroEntryButNotAtABlankOne) {
          {"TrifectaPayouts.Combination[3]", t.TrioTicketList[2]}, {"TrifectaPayouts.Payout[3]", "000006000"},
          {"TrifectaPayouts.Popularity[3]", "0008"}});
     std::string out;
-    WriteLineupHitLines(s, out);
+    WriteLineupHitLines(s, payout, out);
     const auto lines = AtLines(out);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0][3], Sj("本線1第2順 的中"));
@@ -205,17 +204,17 @@ TEST(HitCheck, TrifectaStopsAtAZeroEntryButNotAtABlankOne) {
 
 TEST(HitCheck, FiveRunnersHaveNoOutsiderLine) {
     test::TempDir dir;
-    RunState s = RaceWith(dir, 5, "");
+    RunState s = RaceWith(dir, 5);
     ASSERT_EQ(s.tickets.PairTicketCount, 10);
     ASSERT_EQ(s.tickets.TrioTicketCount, 10);
-    s.buffers.PayoutBuffer = test::PayoutRecord(
+    const std::string payout = test::PayoutRecord(
         "2024060105030811",
         {{"QuinellaPayouts.Combination[0]", s.tickets.PairTicketListAscending[10]},
          {"QuinellaPayouts.Payout[0]", "000000700"}, {"QuinellaPayouts.Popularity[0]", "004"},
          {"TrioPayouts.Combination[0]", s.tickets.TrioTicketListAscending[10]},
          {"TrioPayouts.Payout[0]", "000001700"}, {"TrioPayouts.Popularity[0]", "006"}});
     std::string out;
-    WriteLineupHitLines(s, out);
+    WriteLineupHitLines(s, payout, out);
     const auto lines = AtLines(out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0][3], Sj("準本線4点目 的中"));
@@ -225,14 +224,14 @@ TEST(HitCheck, FiveRunnersHaveNoOutsiderLine) {
 
 TEST(HitCheck, AMatchedEntryWithoutAPayoutFailsAfterTheEarlierHits) {
     test::TempDir dir;
-    RunState s = RaceWith(dir, 6, "");
-    s.buffers.PayoutBuffer = test::PayoutRecord(
+    RunState s = RaceWith(dir, 6);
+    const std::string payout = test::PayoutRecord(
         "2024060105030811",
         {{"QuinellaPayouts.Combination[0]", s.tickets.PairTicketListAscending[1]},
          {"QuinellaPayouts.Payout[0]", "000000700"}, {"QuinellaPayouts.Popularity[0]", "004"},
          {"WidePayouts.Combination[0]", s.tickets.PairTicketListAscending[2]}, {"WidePayouts.Popularity[0]", "001"}});
     std::string out;
-    EXPECT_THROW(WriteLineupHitLines(s, out), std::invalid_argument);
+    EXPECT_THROW(WriteLineupHitLines(s, payout, out), std::invalid_argument);
     EXPECT_EQ(AtLines(out).size(), 1u);
     EXPECT_EQ(s.day.DayCounters.Quinella.HitCount[0], 1);
     EXPECT_EQ(s.day.DayCounters.Wide.ResultCount, 0);
@@ -241,10 +240,11 @@ TEST(HitCheck, AMatchedEntryWithoutAPayoutFailsAfterTheEarlierHits) {
 
 TEST(HitCheck, ARaceWithoutPayoutsLeavesEveryRecordReset) {
     test::TempDir dir;
-    RunState s = RaceWith(dir, 6, test::PayoutRecord("2024060105030811", {}));
+    RunState s = RaceWith(dir, 6);
+    const std::string payout = test::PayoutRecord("2024060105030811", {});
     s.day.Hit(HitKind::Trio) = {"x", "y", "z", std::nullopt};
     std::string out;
-    WriteLineupHitLines(s, out);
+    WriteLineupHitLines(s, payout, out);
     EXPECT_EQ(out, "");
     for (const HitRecord& r : s.day.HitRecords) {
         EXPECT_EQ(r.Label, std::string(10, ' '));
@@ -257,7 +257,7 @@ TEST(HitCheck, ARaceWithoutPayoutsLeavesEveryRecordReset) {
 // The engine alone, as the short summary uses it: every match in order, bought or not.
 TEST(HitCheck, EngineReportsEveryMatchInPassOrder) {
     test::TempDir dir;
-    RunState s = RaceWith(dir, 8, "");
+    RunState s = RaceWith(dir, 8);
     const TicketLists& t = s.tickets;
     const std::string payout = test::PayoutRecord(
         "2024060105030811",

@@ -80,13 +80,13 @@ TEST(ItemCounts, EveryLineKindOfTheLineupFilesAndTheHitSummary) {
     RunState s{AppFolder(dir.folder())};
     test::LoadTestCodeTable(s);
     test::RaceSpec race = BigRace("2024060101030811", 1);  // venue without a name: an empty item
-    test::FillRace(s, race);
-    WriteLineupFile(s);
+    auto held = test::FillRace(s, race);
+    WriteLineupFile(s, held);
     test::FlushDayFiles(s);
     race = BigRace("2024060101030813", 1);  // race number 13: short trio lines
     race.row = 2;
-    test::FillRace(s, race);
-    WriteLineupFile(s);
+    held = test::FillRace(s, race);
+    WriteLineupFile(s, held);
     test::FlushDayFiles(s);
 
     const auto kinds = CheckLineup(Slurp(dir / "TEKICHU/20240601010308lupRCM.txt"), true);
@@ -109,8 +109,8 @@ TEST(ItemCounts, EveryLineKindOfTheLineupFilesAndTheHitSummary) {
     test::TempDir dir2;
     RunState p{AppFolder(dir2.folder())};
     test::LoadTestCodeTable(p);
-    test::FillRace(p, BigRace("2024060105030811", 0));
-    WriteLineupFile(p);
+    held = test::FillRace(p, BigRace("2024060105030811", 0));
+    WriteLineupFile(p, held);
     test::FlushDayFiles(p);
     const auto predictionKinds = CheckLineup(Slurp(dir2 / "TEKICHU/20240601050308lup.txt"), false);
     EXPECT_TRUE(predictionKinds.contains("HS"));

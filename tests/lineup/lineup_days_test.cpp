@@ -50,8 +50,8 @@ TEST(LineupDays, TwoMeetingDaysAreCreatedThenAppendedAndADayMetAgainKeepsItsRace
         test::RaceSpec race = test::FiveRunnerRace(1, races[i]);
         race.row = static_cast<int>(i + 1);
         race.payout = test::FiveRunnerPayout(races[i]);
-        test::FillRace(s, race);
-        WriteLineupFile(s);
+        auto held = test::FillRace(s, race);
+        WriteLineupFile(s, held);
         test::FlushDayFiles(s);
         EXPECT_EQ(s.keys.LineupDayKey, races[i].substr(0, 14));
     }
@@ -82,8 +82,8 @@ TEST(LineupDays, AVenueTheCodeTableLacksIsAnEmptyItem) {
     RunState s = NewRun(dir);
     test::RaceSpec race = test::FiveRunnerRace(1, "2024060101030801");
     race.payout = test::FiveRunnerPayout("2024060101030801");
-    test::FillRace(s, race);
-    WriteLineupFile(s);
+    auto held = test::FillRace(s, race);
+    WriteLineupFile(s, held);
     test::FlushDayFiles(s);
     const std::string lupFile = Slurp(dir / "TEKICHU/20240601010308lupRCM.txt");
     EXPECT_EQ(SplitLines(lupFile)[1], "\"PL\",\"1\",\"3\",,\"8\",\"11\"");
@@ -99,8 +99,8 @@ TEST(LineupDays, ARaceWithAnotherRacesPayoutsWritesNoHitsButItsHitRows) {
     // every record has no value.
     test::RaceSpec race = test::FiveRunnerRace(1, "2024060105030811");
     race.payout = test::FiveRunnerPayout("2024060105040812");  // another meeting number, another race
-    test::FillRace(s, race);
-    WriteLineupFile(s);
+    auto held = test::FillRace(s, race);
+    WriteLineupFile(s, held);
     test::FlushDayFiles(s);
     auto tags = Tags(Slurp(dir / "TEKICHU/20240601050308lupRCM.txt"));
     EXPECT_EQ(CountOf(tags, "AT") + CountOf(tags, "KK") + CountOf(tags, "KS"), 0u);
@@ -121,8 +121,8 @@ TEST(LineupDays, ARaceWithAnotherRacesPayoutsWritesNoHitsButItsHitRows) {
     own.row = 2;
     own.payout = test::FiveRunnerPayout("2024060105990912");
     own.payout.replace(603, 6, "000000");
-    test::FillRace(s, own);
-    WriteLineupFile(s);
+    held = test::FillRace(s, own);
+    WriteLineupFile(s, held);
     test::FlushDayFiles(s);
     tags = Tags(Slurp(dir / "TEKICHU/20240601050308lupRCM.txt"));
     EXPECT_EQ(CountOf(tags, "KK"), 5u);
@@ -134,8 +134,8 @@ TEST(LineupDays, ARaceWithAnotherRacesPayoutsWritesNoHitsButItsHitRows) {
     own.row = 3;
     own.payout = test::FiveRunnerPayout("2024060105030801");
     own.payout.replace(603, 6, "      ");
-    test::FillRace(s, own);
-    WriteLineupFile(s);
+    held = test::FillRace(s, own);
+    WriteLineupFile(s, held);
     test::FlushDayFiles(s);
     tags = Tags(Slurp(dir / "TEKICHU/20240601050308lupRCM.txt"));
     EXPECT_EQ(CountOf(tags, "KS"), 4u);
@@ -146,9 +146,9 @@ TEST(LineupDays, AFailingRaceKeepsItsLinesAndTheNextRaceIsWritten) {
     RunState s = NewRun(dir);
     test::RaceSpec race = test::FiveRunnerRace(1, "2024060105030801");
     race.payout = test::FiveRunnerPayout("2024060105030801");
-    test::FillRace(s, race);
+    auto held = test::FillRace(s, race);
     s.horses.PredictedOrder[3] = "XX";
-    EXPECT_THROW(WriteLineupFile(s), std::invalid_argument);
+    EXPECT_THROW(WriteLineupFile(s, held), std::invalid_argument);
     test::FlushDayFiles(s);
     auto tags = Tags(Slurp(dir / "TEKICHU/20240601050308lupRCM.txt"));
     EXPECT_EQ(tags.back(), "HS");
@@ -157,8 +157,8 @@ TEST(LineupDays, AFailingRaceKeepsItsLinesAndTheNextRaceIsWritten) {
     race.raceId = "2024060105030802";
     race.row = 2;
     race.payout = test::FiveRunnerPayout("2024060105030802");
-    test::FillRace(s, race);
-    WriteLineupFile(s);
+    held = test::FillRace(s, race);
+    WriteLineupFile(s, held);
     test::FlushDayFiles(s);
     tags = Tags(Slurp(dir / "TEKICHU/20240601050308lupRCM.txt"));
     EXPECT_EQ(CountOf(tags, "RC"), 2u);
@@ -172,8 +172,8 @@ TEST(LineupDays, AMeetingIdThatIsNotDigitsWritesNothing) {
     test::TempDir dir;
     RunState s = NewRun(dir);
     test::RaceSpec race = test::FiveRunnerRace(0, "2024060105../01");
-    test::FillRace(s, race);
-    EXPECT_THROW(WriteLineupFile(s), std::invalid_argument);
+    auto held = test::FillRace(s, race);
+    EXPECT_THROW(WriteLineupFile(s, held), std::invalid_argument);
     test::FlushDayFiles(s);
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU"));
     EXPECT_EQ(s.keys.LineupDayKey, "");
@@ -195,8 +195,8 @@ TEST(LineupDays, DayCountersAfterThreeRacesMatchAHandCount) {
         spec.row = std::stoi(number);
         spec.runners = test::Runners(8);
         spec.payout = test::PayoutRecord(spec.raceId, payouts);
-        test::FillRace(s, spec);
-        WriteLineupFile(s);
+        auto held = test::FillRace(s, spec);
+        WriteLineupFile(s, held);
         test::FlushDayFiles(s);
     };
     // Race 1: quinella 12 (main 1); wide 12 and 14 (main 1, 4), 47 (ticket 19, not bought); exacta

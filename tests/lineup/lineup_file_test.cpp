@@ -69,8 +69,8 @@ TEST(LineupFile, PredictionModeGolden) {
     test::RaceSpec race = test::FiveRunnerRace(0);
     // Prediction mode: the payout record in hand may be any race's; it is not used.
     race.payout = test::FiveRunnerPayout();
-    FillRace(s, race);
-    WriteLineupFile(s);
+    auto held = FillRace(s, race);
+    WriteLineupFile(s, held);
     test::FlushDayFiles(s);
 
     EXPECT_EQ(s.keys.LineupDayKey, "20240601050308");
@@ -107,8 +107,8 @@ TEST(LineupFile, ResultsModeGoldenWithHitSummary) {
     race.trackCode = "51";                    // jumps
     race.header[HeaderRaceName] = "";         // no race name: type and condition twice
     race.payout = test::FiveRunnerPayout();   // the race's own
-    FillRace(s, race);
-    WriteLineupFile(s);
+    auto held = FillRace(s, race);
+    WriteLineupFile(s, held);
     test::FlushDayFiles(s);
 
     const std::vector<std::string> head = {

@@ -16,16 +16,22 @@ namespace {
 
 using test::Sj;
 
-RunState Race(const test::TempDir& dir, int runners, const std::string& registered, int16_t resultsFinal = 0,
-              const std::string& raceNumber = "11") {
-    RunState s{AppFolder(dir.folder())};
+// A race's state and the race in hand.
+struct FilledRace {
+    RunState s;
+    test::HeldRace held;
+};
+
+FilledRace Race(const test::TempDir& dir, int runners, const std::string& registered, int16_t resultsFinal = 0,
+                const std::string& raceNumber = "11") {
+    FilledRace f{RunState{AppFolder(dir.folder())}, {}};
     test::RaceSpec spec;
     spec.raceId = "20240601050308" + raceNumber;
     spec.registeredCount = registered;
     spec.resultsFinal = resultsFinal;
     spec.runners = test::Runners(runners);
-    test::FillRace(s, spec);
-    return s;
+    f.held = test::FillRace(f.s, spec);
+    return f;
 }
 
 std::vector<std::vector<std::string>> Items(const std::string& out) {
@@ -53,9 +59,9 @@ TEST(TicketLines, PredictedOrderBandsByRegisteredCount) {
     for (const Case& c : cases) {
         SCOPED_TRACE("registered \"" + c.registered + "\", runners " + std::to_string(c.runners));
         for (int16_t results : {0, 1}) {
-            RunState s = Race(dir, c.runners, c.registered, results);
+            auto [s, held] = Race(dir, c.runners, c.registered, results);
             std::string out;
-            WritePredictedOrderLines(s, out);
+            WritePredictedOrderLines(s, held, out);
             const auto lines = Items(out);
             ASSERT_EQ(lines.size(), c.items.size() * (results ? 2 : 1));
             for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -67,10 +73,10 @@ TEST(TicketLines, PredictedOrderBandsByRegisteredCount) {
         }
     }
     // Horse numbers of ten and more fill both places; the finish codes follow the same horses.
-    RunState s = Race(dir, 18, "18", 1);
+    auto [s, held] = Race(dir, 18, "18", 1);
     s.fixed.FinishCode[17] = "01";
     std::string out;
-    WritePredictedOrderLines(s, out);
+    WritePredictedOrderLines(s, held, out);
     const auto lines = Items(out);
     EXPECT_EQ(lines[0], (std::vector<std::string>{"Q1", " 1", " 2", " 3", " 4", " 5"}));
     EXPECT_EQ(lines[3], (std::vector<std::string>{"Q4", "16", "17", "18"}));
@@ -78,7 +84,7 @@ TEST(TicketLines, PredictedOrderBandsByRegisteredCount) {
     // Without the results no ATQ line, whatever FinishCode holds.
     s.race.ResultsFinal = 0;
     out.clear();
-    WritePredictedOrderLines(s, out);
+    WritePredictedOrderLines(s, held, out);
     EXPECT_EQ(Items(out).size(), 4u);
 }
 
@@ -102,10 +108,10 @@ TEST(TicketLines, LimitsFollowTheRegisteredCountTextAndTheTicketsThereAre) {
     test::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE("registered \"" + c.registered + "\"");
-        RunState s = Race(dir, c.runners, c.registered);
+        auto [s, held] = Race(dir, c.runners, c.registered);
         std::string shortLines, fullLines;
-        WriteTaggedTicketLinesShort(s, shortLines);
-        WriteTaggedTicketLines(s, fullLines);
+        WriteTaggedTicketLinesShort(s, held, shortLines);
+        WriteTaggedTicketLines(s, held, fullLines);
         auto shortCounts = TagCounts(shortLines), fullCounts = TagCounts(fullLines);
         EXPECT_EQ(shortCounts["MU"], c.pairs);
         EXPECT_EQ(shortCounts["MS"], c.trios);
@@ -113,10 +119,10 @@ TEST(TicketLines, LimitsFollowTheRegisteredCountTextAndTheTicketsThereAre) {
         EXPECT_EQ(fullCounts["PS"], c.trios);
     }
     // Tag numbers start again in every line, the index runs on.
-    RunState s = Race(dir, 18, "18");
+    auto [s, held] = Race(dir, 18, "18");
     std::string shortLines, fullLines;
-    WriteTaggedTicketLinesShort(s, shortLines);
-    WriteTaggedTicketLines(s, fullLines);
+    WriteTaggedTicketLinesShort(s, held, shortLines);
+    WriteTaggedTicketLines(s, held, fullLines);
     std::map<std::string, std::string> index;
     for (const auto& items : Items(shortLines + fullLines)) index[items[0]] = items[1];
     EXPECT_EQ(index["MUJ1"], "7");
@@ -132,13 +138,13 @@ TEST(TicketLines, TicketTextsByLineAndRaceNumber) {
     test::TempDir dir;
     // Horse 18 scores highest: every ticket in score order runs from the higher number down.
     auto race = [&](const std::string& raceNumber) {
-        RunState s{AppFolder(dir.folder())};
+        FilledRace f{RunState{AppFolder(dir.folder())}, {}};
         test::RaceSpec spec;
         spec.raceId = "20240601050308" + raceNumber;
         spec.runners = test::Runners(18);
         for (int h = 1; h <= 18; ++h) spec.runners[static_cast<std::size_t>(h - 1)].score = test::RankScore(18 - h);
-        test::FillRace(s, spec);
-        return s;
+        f.held = test::FillRace(f.s, spec);
+        return f;
     };
     // Trio ticket 15 (MSF1) is horses 17, 15, 13.
     struct Case {
@@ -154,10 +160,10 @@ TEST(TicketLines, TicketTextsByLineAndRaceNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("race " + c.raceNumber);
-        RunState s = race(c.raceNumber);
+        auto [s, held] = race(c.raceNumber);
         std::string shortLines, fullLines;
-        WriteTaggedTicketLinesShort(s, shortLines);
-        WriteTaggedTicketLines(s, fullLines);
+        WriteTaggedTicketLinesShort(s, held, shortLines);
+        WriteTaggedTicketLines(s, held, fullLines);
         std::map<std::string, std::vector<std::string>> byTag;
         for (auto& items : Items(shortLines + fullLines)) byTag[items[0]] = items;
         EXPECT_EQ(byTag["MUH1"][2], "18-17");

@@ -1,9 +1,10 @@
 #pragma once
-// Races as the prediction run leaves them for the race card writer: slot 0 of RunnerBuffer,
-// header row 1, the per-horse members and the ticket lists, and payout records of the race.
+// Races as the prediction run leaves them for the race card writer: header row 1, the per-horse
+// members and the ticket lists, the race in hand, and payout records of the race.
 #include "common/JvRecords.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RunState.h"
+#include "support/HeldRace.h"
 #include "support/RecordBuilder.h"
 #include "support/TempDir.h"
 
@@ -105,14 +106,15 @@ inline RunState NewState(const TempDir& dir, bool results) {
     return s;
 }
 
-// The race `raceId` with these runners (horse numbers 1..n) in row 1; `registered` is slot 0's
-// RegisteredCount ("" for the number of runners).
-inline void SetRace(RunState& s, const std::string& raceId, const std::vector<Horse>& horses,
-                    std::string registered = "") {
+// The race `raceId` with these runners (horse numbers 1..n) in row 1; `registered` is the
+// runners' RegisteredCount ("" for the number of runners). Returns the race in hand, without a
+// payout record.
+inline HeldRace SetRace(RunState& s, const std::string& raceId, const std::vector<Horse>& horses,
+                        std::string registered = "") {
     const int n = static_cast<int>(horses.size());
-    s.buffers.RunnerBuffer = RaceRunnerRecordLayout().Blank();
-    RaceRunnerRecordLayout().Set(s.buffers.RunnerBuffer, "RaceId", raceId);
-    RaceRunnerRecordLayout().Set(s.buffers.RunnerBuffer, "RegisteredCount", registered.empty() ? Two(n) : registered);
+    std::string runner = RaceRunnerRecordLayout().Blank();
+    RaceRunnerRecordLayout().Set(runner, "RaceId", raceId);
+    RaceRunnerRecordLayout().Set(runner, "RegisteredCount", registered.empty() ? Two(n) : registered);
     s.race.CurrentRaceRow = 1;
     s.race.RaceHeaderTable.assign(2, RaceHeaderRow{});
     const std::string number = std::to_string(std::stoi(raceId.substr(14, 2)));
@@ -158,6 +160,7 @@ inline void SetRace(RunState& s, const std::string& raceId, const std::vector<Ho
         s.fixed.PredictedRank[static_cast<std::size_t>(order[static_cast<std::size_t>(r - 1)])] =
             (r < 10 ? " " : "") + std::to_string(r);
     SetTickets(s, score);
+    return HoldRace(s, runner);
 }
 
 // A payout record of a race: table name -> (combination, payout) per entry from the first.

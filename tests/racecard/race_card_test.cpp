@@ -53,10 +53,10 @@ const char* const kK =
 TEST(RaceCard, CardModeGoldenRace) {
     test::TempDir dir;
     RunState s = test::NewState(dir, false);
-    SetRace(s, kRaceId, test::SevenHorses());
+    auto held = SetRace(s, kRaceId, test::SevenHorses());
     // A payout record of the race is there, but cards never use it.
-    s.buffers.PayoutBuffer = SevenRunnerPayouts(kRaceId);
-    WriteRaceCardFile(s);
+    held.payout = SevenRunnerPayouts(kRaceId);
+    WriteRaceCardFile(s, held);
     test::FlushDayFiles(s);
 
     EXPECT_EQ(Slurp(dir / kCardFile),
@@ -82,9 +82,9 @@ TEST(RaceCard, CardModeGoldenRace) {
 TEST(RaceCard, ResultsModeGoldenRaceWithPayoutsHitsAndTrifectaLines) {
     test::TempDir dir;
     RunState s = test::NewState(dir, true);
-    SetRace(s, kRaceId, test::SevenHorses());
-    s.buffers.PayoutBuffer = SevenRunnerPayouts(kRaceId);
-    WriteRaceCardFile(s);
+    auto held = SetRace(s, kRaceId, test::SevenHorses());
+    held.payout = SevenRunnerPayouts(kRaceId);
+    WriteRaceCardFile(s, held);
     test::FlushDayFiles(s);
 
     // Hits: quinella on ascending pairs 6 and 13, wide on pairs 6, 9, 13 and 19 (no line, but it
@@ -137,10 +137,10 @@ std::vector<std::pair<std::string, std::size_t>> LineShapes(const std::string& c
 TEST(RaceCard, ResultsModeWithAnotherRacesPayoutRecordHasNoResultsBlock) {
     test::TempDir dir;
     RunState s = test::NewState(dir, true);
-    SetRace(s, kRaceId, test::SevenHorses());
+    auto held = SetRace(s, kRaceId, test::SevenHorses());
     // The record of race 10 of the same day: same meeting, other race number.
-    s.buffers.PayoutBuffer = SevenRunnerPayouts("2024061505030510");
-    WriteRaceCardFile(s);
+    held.payout = SevenRunnerPayouts("2024061505030510");
+    WriteRaceCardFile(s, held);
     test::FlushDayFiles(s);
 
     const std::string card = Slurp(dir / kResultsFile);
@@ -214,11 +214,11 @@ TEST(RaceCard, SmallFieldsPrintPlaceholdersAndLeaveNoSlotOfAnotherRace) {
         test::TempDir dir;
         RunState s = test::NewState(dir, false);
         // An earlier race of seven runners filled every slot.
-        SetRace(s, "2024061505030510", test::SevenHorses());
-        WriteRaceCardFile(s);
+        auto held = SetRace(s, "2024061505030510", test::SevenHorses());
+        WriteRaceCardFile(s, held);
         test::FlushDayFiles(s);
-        SetRace(s, kRaceId, test::ScoredHorses(c.scores), c.registered);
-        WriteRaceCardFile(s);
+        held = SetRace(s, kRaceId, test::ScoredHorses(c.scores), c.registered);
+        WriteRaceCardFile(s, held);
         test::FlushDayFiles(s);
 
         // The second race's K and S lines.
@@ -240,8 +240,8 @@ TEST(RaceCard, ADayFileStartsOncePerRunAndKeepsItsRacesWhenTheDayIsMetAgain) {
     const auto horses = test::ScoredHorses({61, 63, 60, 58});
     // Day 5 at Tokyo race 1 and 2, then a day of a venue the code table lacks, then Tokyo again.
     for (const char* id : {"2024061505030501", "2024061505030502", "2024061506030101", "2024061505030503"}) {
-        SetRace(s, id, horses);
-        WriteRaceCardFile(s);
+        auto held = SetRace(s, id, horses);
+        WriteRaceCardFile(s, held);
         test::FlushDayFiles(s);
         EXPECT_EQ(s.keys.RaceCardDayKey, std::string(id).substr(0, 14));
     }
@@ -271,8 +271,8 @@ TEST(RaceCard, ADayFileStartsOncePerRunAndKeepsItsRacesWhenTheDayIsMetAgain) {
     EXPECT_EQ(std::string(other[1]), "\"PL\",\"1\",\"3\",,\"1\",\"11\"");
 
     // A row with an empty name gives an empty text.
-    SetRace(s, "2024061507010201", horses);
-    WriteRaceCardFile(s);
+    auto held = SetRace(s, "2024061507010201", horses);
+    WriteRaceCardFile(s, held);
     test::FlushDayFiles(s);
     const std::string emptyName = Slurp(dir / "SHUTSUBAHYO/20240615070102mmk.txt");
     EXPECT_EQ(std::string(SplitLines(emptyName).at(1)), "\"PL\",\"1\",\"1\",\"\",\"2\",\"11\"");
@@ -281,34 +281,36 @@ TEST(RaceCard, ADayFileStartsOncePerRunAndKeepsItsRacesWhenTheDayIsMetAgain) {
 TEST(RaceCard, ARaceThatFailsLeavesNothingOfItselfAndNoSlotOfAnotherRace) {
     test::TempDir dir;
     RunState s = test::NewState(dir, true);
-    SetRace(s, "2024061505030510", test::SevenHorses());
+    auto held = SetRace(s, "2024061505030510", test::SevenHorses());
     s.tickets.TrioLineSlots = {"", "x", "x", "x", "x", "x", "x", "x"};
     // A payout that is no number fails the KK line: the race is abandoned before the file is
     // touched, so the day's file does not exist yet.
     std::string payout = SevenRunnerPayouts("2024061505030510");
     PayoutRecordLayout().Set(payout, "WinPayouts.Payout", "00000ABC0");
-    s.buffers.PayoutBuffer = payout;
-    EXPECT_THROW(WriteRaceCardFile(s), std::invalid_argument);
+    held.payout = payout;
+    EXPECT_THROW(WriteRaceCardFile(s, held), std::invalid_argument);
     test::FlushDayFiles(s);
     EXPECT_FALSE(std::filesystem::exists(dir / kResultsFile));
     // The slots belong to the race the run is at, whatever the card met.
     EXPECT_EQ(s.tickets.TrioLineSlots, (Slots{"", "010306", "040607", "010607", "030407", "010307", "030607", "020405"}));
 
     // The next race of the day starts the file, with its header.
-    SetRace(s, kRaceId, test::SevenHorses());
-    s.buffers.PayoutBuffer = SevenRunnerPayouts(kRaceId);
-    WriteRaceCardFile(s);
+    held = SetRace(s, kRaceId, test::SevenHorses());
+    held.payout = SevenRunnerPayouts(kRaceId);
+    WriteRaceCardFile(s, held);
     test::FlushDayFiles(s);
     const auto shapes = LineShapes(Slurp(dir / kResultsFile));
     ASSERT_GE(shapes.size(), 3u);
     EXPECT_EQ(shapes[0].first, "DY");
     EXPECT_EQ(shapes[2].first, "RC");
 
-    // A race whose MeetingId is not digits names no file: refused, every slot empty.
-    SetRace(s, "2024061505..0511", test::SevenHorses());
-    EXPECT_THROW(WriteRaceCardFile(s), std::invalid_argument);
+    // A race whose MeetingId is not digits names no file: it is refused before the writer is
+    // entered, so the slots stay the last written race's.
+    const Slots written = s.tickets.TrioLineSlots;
+    held = SetRace(s, "2024061505..0511", test::SevenHorses());
+    EXPECT_THROW(WriteRaceCardFile(s, held), std::invalid_argument);
     test::FlushDayFiles(s);
-    EXPECT_EQ(s.tickets.TrioLineSlots, Slots{});
+    EXPECT_EQ(s.tickets.TrioLineSlots, written);
     EXPECT_EQ(s.keys.RaceCardDayKey, "20240615050305");
 
     // A file that cannot be written: the slots are this race's, and writing the day files out
@@ -316,8 +318,8 @@ TEST(RaceCard, ARaceThatFailsLeavesNothingOfItselfAndNoSlotOfAnotherRace) {
     test::TempDir blocked;
     RunState b = test::NewState(blocked, false);
     Spit(blocked / "SHUTSUBAHYO", "a file where the folder should be");
-    SetRace(b, kRaceId, test::ScoredHorses({61, 63, 60, 58}));
-    WriteRaceCardFile(b);
+    held = SetRace(b, kRaceId, test::ScoredHorses({61, 63, 60, 58}));
+    WriteRaceCardFile(b, held);
     EXPECT_EQ(b.tickets.TrioLineSlots, (Slots{"", "020103", "020104", "020304", "010304", "", "", ""}));
     const auto failures = b.DayFiles.Flush();
     ASSERT_EQ(failures.size(), 1u);

@@ -79,9 +79,9 @@ TEST(RaceCardTrifecta, HitLinesByLineOrderAndEntry) {
         SCOPED_TRACE(c.what);
         s.tickets.TrioTicketList = TrioList(c.runners, c.tickets);
         s.tickets.TrioTicketCount = static_cast<int32_t>(s.tickets.TrioTicketList.size() - 1);
-        s.buffers.PayoutBuffer = test::PayoutRecord(test::kRaceId, {{"TrifectaPayouts", c.trifecta}});
+        const std::string payout = test::PayoutRecord(test::kRaceId, {{"TrifectaPayouts", c.trifecta}});
         std::string card = "before\r\n";
-        EXPECT_EQ(WriteRaceCardTrifectaHitLines(card, s), c.hit);
+        EXPECT_EQ(WriteRaceCardTrifectaHitLines(card, s, payout), c.hit);
         std::string expected = "before\r\n";
         for (const std::string& text : c.lines) expected += "\"CM\",\"1\",\"" + Sj(text) + "\"\r\n";
         EXPECT_EQ(card, expected);
@@ -93,10 +93,10 @@ TEST(RaceCardTrifecta, APayoutThatIsNoNumberStopsAfterTheLinesBeforeIt) {
     RunState s = test::NewState(dir, true);
     s.tickets.TrioTicketList = TrioList(7, {{2, "050103"}, {3, "070105"}});
     s.tickets.TrioTicketCount = 35;
-    s.buffers.PayoutBuffer =
+    const std::string payout =
         test::PayoutRecord(test::kRaceId, {{"TrifectaPayouts", {{"010503", "000000950"}, {"010507", "00000X200"}}}});
     std::string card;
-    EXPECT_THROW(WriteRaceCardTrifectaHitLines(card, s), std::invalid_argument);
+    EXPECT_THROW(WriteRaceCardTrifectaHitLines(card, s, payout), std::invalid_argument);
     EXPECT_EQ(card, Sj("\"CM\",\"1\",\"本線2第3順的中 1- 5- 3 950円\"\r\n"));
 }
 

@@ -128,7 +128,7 @@ inline RunState ListedRaces(const TempDir& dir, const std::vector<std::string>& 
     s.race.RaceCount = static_cast<int>(raceIds.size());
     s.race.RaceHeaderTable.assign(raceIds.size() + 1, RaceHeaderRow{});
     for (std::size_t i = 0; i < raceIds.size(); ++i) {
-        s.race.List1.push_back(ListItem(raceIds[i]));
+        s.race.List1.push_back({ListItem(raceIds[i]), raceIds[i].substr(0, 10) + raceIds[i].substr(14, 2)});
         RaceHeaderRow& row = s.race.RaceHeaderTable[i + 1];
         row[HeaderRaceName] = Sj("東京優駿");
         row[HeaderRaceType] = Sj("サラ系");

@@ -92,8 +92,8 @@ TEST(RaceView, ResultsWeekShowsEveryPayoutRecordOfTheRaceAndTheLastOneStands) {
     EXPECT_EQ(w.view.BetGridRunnerCount, 16);
 
     // Ranks from SORT.dat, runners from the race file.
-    EXPECT_EQ(w.run.fixed.PredictedRank[2], " 1");
-    EXPECT_EQ(w.run.race.RunnerCount, 3);
+    EXPECT_EQ(w.view.Race.PredictedRank[2], " 1");
+    EXPECT_EQ(w.view.Race.RunnerCount, 3);
     EXPECT_EQ(w.view.RACEDETAILGrid1.Text(2, 2), "01");
     EXPECT_EQ(w.view.RACEDETAILGrid1.Text(0, 0), kKey11);
 
@@ -162,7 +162,7 @@ TEST(RaceView, ARaceWithoutRecordsOrFilesShowsNoTicketsOfTheRaceBefore) {
     EXPECT_EQ(w.view.UMARENGrid1.Text(1, 0), "本線　1 点目");
     EXPECT_EQ(w.view.HAITOGrid1.Text(1, 1), "");
     // No runners: empty rows, and the headings of the race before stay.
-    EXPECT_EQ(w.run.race.RunnerCount, 0);
+    EXPECT_EQ(w.view.Race.RunnerCount, 0);
     EXPECT_EQ(w.view.RACEDETAILGrid1.Text(1, 0), "");
     EXPECT_EQ(w.view.RACEDETAILGrid1.Text(1, 6), "");
     EXPECT_EQ(w.view.RACEDETAILGrid1.Text(0, 1), "入線");
@@ -172,9 +172,19 @@ TEST(RaceView, ARaceWithoutRecordsOrFilesShowsNoTicketsOfTheRaceBefore) {
     EXPECT_EQ(FilesUnder(w.dir.path()), before);  // no RACE, KAIME or store file made
 }
 
+// The key comes from the list's keys: a text whose end names another race does not move the view.
+TEST(RaceView, TheRaceShownIsTheOneTheListKeysName) {
+    Week w(RaRecord(kId11, "7"));
+    w.run.race.List1[0].Text = test::ListItem(kId12);
+    const RaceViewReport r = w.Click(0);
+    EXPECT_EQ(r.raceKey, kKey11);
+    EXPECT_EQ(w.view.Race.RunnerCount, 3);
+    EXPECT_EQ(w.view.RACEDETAILGrid1.Text(0, 0), kKey11);
+}
+
 TEST(RaceView, AListItemThatDoesNotEndWithARaceKeyNamesNoFile) {
     Week w(RaRecord(kId11, "7"));
-    w.run.race.List1.push_back(test::Sj("2024年06月01日05東京03回08日11R         ") + "../../../etc");
+    w.run.race.List1.push_back({test::Sj("2024年06月01日05東京03回08日11R         ") + "../../../etc", "../../../etc"});
     w.run.race.RaceHeaderTable.emplace_back();
     // A payout record whose key matches the item's end: its payouts show, no file is named by it.
     Spit(w.dir / "HRTHISWEEKN.dat", HrRecord("../../../exxxxtc", {{"WinPayouts.Combination[0]", "01"}}));
@@ -185,7 +195,7 @@ TEST(RaceView, AListItemThatDoesNotEndWithARaceKeyNamesNoFile) {
     EXPECT_EQ(r.payoutGridCalls, 1);
     EXPECT_EQ(r.betGridCalls, 0);
     EXPECT_EQ(w.view.UMARENGrid1.Text(1, 1), "");
-    EXPECT_EQ(w.run.race.RunnerCount, 0);
+    EXPECT_EQ(w.view.Race.RunnerCount, 0);
     EXPECT_EQ(FilesUnder(w.dir.path()), before);
     // An index outside the list does nothing.
     EXPECT_EQ(w.Click(7).raceKey, "");

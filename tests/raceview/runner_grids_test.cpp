@@ -22,20 +22,20 @@ const std::string kId = "2024060105030811";
 
 struct Race {
     TempDir dir;
-    RunState run{AppFolder(dir.folder())};
     RaceViewState view;
     ProblemReport problems;
 
     // The runners in horse-number order with their predicted ranks ("" for none).
     void Show(const std::vector<RunnerFields>& runners, const std::vector<std::string>& ranks) {
         test::WriteRunners(dir, kKey, runners);
-        for (auto& r : run.fixed.PredictedRank) r.clear();
-        for (std::size_t h = 1; h <= ranks.size(); ++h) run.fixed.PredictedRank[h] = ranks[h - 1];
+        ViewedRace& race = view.Race;
+        race = ViewedRace{kKey, RaceKey::From(kKey), 0, {}, {}};
+        for (std::size_t h = 1; h <= ranks.size(); ++h) race.PredictedRank[h] = ranks[h - 1];
         RecordFile file(dir / ("RACE/" + kKey + ".dat"), RaceRunnerRecordLength);
-        run.race.RunnerCount = static_cast<std::int32_t>(file.Count());
-        run.horses.ConfidenceLetters.assign(static_cast<std::size_t>(run.race.RunnerCount) + 1, {});
+        race.RunnerCount = static_cast<std::int32_t>(file.Count());
+        race.ConfidenceLetters.assign(static_cast<std::size_t>(race.RunnerCount) + 1, {});
         view.TopSixPredictedOddsSum = view.TopSixPopularOddsSum = view.TopSixOddsRatio = 0.0f;
-        ShowRunnerGrids(run, view, file, kKey, problems);
+        ShowRunnerGrids(view, file, problems);
     }
     const GridData& G1() const { return view.RACEDETAILGrid1; }
     const GridData& G2() const { return view.RACEDETAILGrid2; }
@@ -82,7 +82,7 @@ TEST(RunnerGrids, FactorGridRowOfARunner) {
     EXPECT_EQ(race.G1().Back(5, 1), kViewCyan);
     EXPECT_EQ(race.G1().Back(5, 2), kViewCyan);
     EXPECT_EQ(race.G1().Back(5, 3), kViewWhite);
-    EXPECT_EQ(race.run.horses.ConfidenceLetters[5][0], "A");
+    EXPECT_EQ(race.view.Race.ConfidenceLetters[5][0], "A");
 }
 
 TEST(RunnerGrids, EveryColumnKeepsItsHeadingAndWidth) {

@@ -9,6 +9,7 @@
 #include "run/RunState.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,9 +42,18 @@ inline RunnerFields ScoreOnly(int h, float score) {
     return RunnerFields{{{"HorseNumber", std::to_string(100 + h).substr(1)}}, score};
 }
 
+// The race file of `raceKey`; a runner that names no RaceId gets the key's race of meeting 1,
+// day 1, as the writers need one.
 inline void WriteRace(const TempDir& dir, const std::string& raceKey, const std::vector<RunnerFields>& runners) {
     std::string bytes;
-    for (const auto& r : runners) bytes += RunnerRecord(r);
+    for (const auto& r : runners) {
+        std::string record = RunnerRecord(r);
+        const bool named =
+            std::any_of(r.text.begin(), r.text.end(), [](const auto& f) { return f.first == "RaceId"; });
+        if (!named)
+            RaceRunnerRecordLayout().Set(record, "RaceId", raceKey.substr(0, 10) + "0101" + raceKey.substr(10, 2));
+        bytes += record;
+    }
     Spit(dir / ("RACE/" + raceKey + ".dat"), bytes);
 }
 

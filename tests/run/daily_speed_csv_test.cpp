@@ -2,6 +2,7 @@
 #include "run/RaceRunnerFile.h"
 #include "run/RunState.h"
 #include "support/DayFiles.h"
+#include "support/HeldRace.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,11 @@ namespace {
 
 using test::Slurp;
 
-// One race: slot 0 of RunnerBuffer and, per horse, its score and its rank text.
-void SetRace(RunState& s, const std::string& raceId, const std::vector<std::pair<float, std::string>>& runners) {
-    s.buffers.RunnerBuffer = RaceRunnerRecordLayout().Blank();
-    RaceRunnerRecordLayout().Set(s.buffers.RunnerBuffer, "RaceId", raceId);
+// One race: per horse its score and its rank text; returns the race in hand.
+test::HeldRace SetRace(RunState& s, const std::string& raceId,
+                       const std::vector<std::pair<float, std::string>>& runners) {
+    std::string runner = RaceRunnerRecordLayout().Blank();
+    RaceRunnerRecordLayout().Set(runner, "RaceId", raceId);
     const int n = static_cast<int>(runners.size());
     s.race.RunnerCount = n;
     s.horses.Reset(n);
@@ -28,6 +30,7 @@ void SetRace(RunState& s, const std::string& raceId, const std::vector<std::pair
         if (static_cast<std::size_t>(h) < FixedHorseCount)
             s.fixed.PredictedRank[h] = runners[static_cast<std::size_t>(h - 1)].second;
     }
+    return test::HoldRace(s, runner);
 }
 
 TEST(DailySpeedCsv, OneLinePerRaceWithSpeedAndRankOfEveryHorse) {
@@ -46,8 +49,8 @@ TEST(DailySpeedCsv, OneLinePerRaceWithSpeedAndRankOfEveryHorse) {
     for (const auto& c : cases) {
         test::TempDir dir;
         RunState s{AppFolder(dir.folder())};
-        SetRace(s, "2024060105030411", c.runners);
-        AppendDailySpeedCsv(s);
+        auto held = SetRace(s, "2024060105030411", c.runners);
+        AppendDailySpeedCsv(s, held);
         test::FlushDayFiles(s);
         EXPECT_EQ(Slurp(dir / "SOKUDO/HR20240601.csv"), c.line) << c.what;
         EXPECT_EQ(s.keys.DailySpeedDateKey, "20240601") << c.what;
@@ -59,22 +62,22 @@ TEST(DailySpeedCsv, AFileStartsOncePerRunAndADateMetAgainKeepsItsLines) {
     RunState s{AppFolder(dir.folder())};
     test::Spit(dir / "SOKUDO/HR20240601.csv", "left from an earlier run\r\n");
 
-    SetRace(s, "2024060105030401", {{50.0f, " 1"}});
-    AppendDailySpeedCsv(s);
+    auto held = SetRace(s, "2024060105030401", {{50.0f, " 1"}});
+    AppendDailySpeedCsv(s, held);
     test::FlushDayFiles(s);
-    SetRace(s, "2024060105030402", {{51.0f, " 1"}});
-    AppendDailySpeedCsv(s);
+    held = SetRace(s, "2024060105030402", {{51.0f, " 1"}});
+    AppendDailySpeedCsv(s, held);
     test::FlushDayFiles(s);
-    SetRace(s, "2024060206030401", {{52.0f, " 1"}});
-    AppendDailySpeedCsv(s);
+    held = SetRace(s, "2024060206030401", {{52.0f, " 1"}});
+    AppendDailySpeedCsv(s, held);
     test::FlushDayFiles(s);
     EXPECT_EQ(s.keys.DailySpeedDateKey, "20240602");
     // A race with no runners writes nothing, not even its RaceId.
-    SetRace(s, "2024060105030403", {});
-    AppendDailySpeedCsv(s);
+    held = SetRace(s, "2024060105030403", {});
+    AppendDailySpeedCsv(s, held);
     test::FlushDayFiles(s);
-    SetRace(s, "2024060105030404", {{53.0f, " 1"}});
-    AppendDailySpeedCsv(s);
+    held = SetRace(s, "2024060105030404", {{53.0f, " 1"}});
+    AppendDailySpeedCsv(s, held);
     test::FlushDayFiles(s);
 
     EXPECT_EQ(Slurp(dir / "SOKUDO/HR20240601.csv"),
@@ -83,8 +86,8 @@ TEST(DailySpeedCsv, AFileStartsOncePerRunAndADateMetAgainKeepsItsLines) {
 
     // A new run starts the file again.
     RunState next{AppFolder(dir.folder())};
-    SetRace(next, "2024060105030405", {{54.0f, " 1"}});
-    AppendDailySpeedCsv(next);
+    held = SetRace(next, "2024060105030405", {{54.0f, " 1"}});
+    AppendDailySpeedCsv(next, held);
     test::FlushDayFiles(next);
     EXPECT_EQ(Slurp(dir / "SOKUDO/HR20240601.csv"), "2024060105030405,54000,01\r\n");
 }
@@ -102,8 +105,8 @@ TEST(DailySpeedCsv, AnAbandonedRaceWritesNothing) {
     for (const auto& c : cases) {
         test::TempDir dir;
         RunState s{AppFolder(dir.folder())};
-        SetRace(s, c.raceId, c.runners);
-        EXPECT_ANY_THROW(AppendDailySpeedCsv(s)) << c.what;
+        auto held = SetRace(s, c.raceId, c.runners);
+        EXPECT_ANY_THROW(AppendDailySpeedCsv(s, held)) << c.what;
         test::FlushDayFiles(s);
         EXPECT_FALSE(std::filesystem::exists(dir / "SOKUDO")) << c.what;
         EXPECT_EQ(s.keys.DailySpeedDateKey, "") << c.what;

@@ -21,6 +21,18 @@ using test::Slurp;
 using test::Spit;
 using test::TempDir;
 
+// The list items as texts, each item's key checked against its row's key and the text's end.
+std::vector<std::string> ListTexts(const RunState& state) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < state.race.List1.size(); ++i) {
+        const RaceListItem& item = state.race.List1[i];
+        EXPECT_EQ(item.Key, state.race.RaceKeyList.at(i + 1));
+        EXPECT_TRUE(item.Text.ends_with(item.Key)) << item.Text;
+        texts.push_back(item.Text);
+    }
+    return texts;
+}
+
 struct Race {
     const char* category;
     const char* raceId;  // year, month-day, venue, meeting, day, race
@@ -123,7 +135,7 @@ TEST_F(RaceListTest, CardModeListsCategoriesTwoToSixOncePerRace) {
                         "\"雨不良\"",
                         "\"202406020501\",\"1\",\"0950\",\"01\",\"" + N("二日目") + "\",\"サラ系４歳以上\",\"１勝クラス\","
                         "\"特別\",\"ダ\",\"1200\",\"SD\",\"雪重\""})));
-    EXPECT_EQ(state.race.List1,
+    EXPECT_EQ(ListTexts(state),
               (std::vector<std::string>{Sj("2024年06月01日05東京03回01日01R         202406010501"),
                                         Sj("2024年06月01日05東京03回01日02R         202406010502"),
                                         Sj("2024年06月01日08京都02回01日01R         202406010801"),
@@ -193,7 +205,7 @@ TEST_F(RaceListTest, ResultsModeFollowsThePayoutFileAndMatchesHeadersByRace) {
     EXPECT_EQ(table[4][HeaderRaceKey], "202406020611");
     EXPECT_EQ(table[5][HeaderDistance], "1800");
 
-    EXPECT_EQ(state.race.List1,
+    EXPECT_EQ(ListTexts(state),
               (std::vector<std::string>{Sj("2024年06月01日05東京03回01日02R          202406010502"),
                                         Sj("2024年06月01日05東京03回01日01R          202406010501"),
                                         Sj("2024年06月01日05東京03回01日03R          202406010503"),

@@ -36,10 +36,14 @@ TEST(RaceLoop, FillsTheMembersOfAFourRunnerRaceWithATie) {
         a->fill("XX");
     RecordingHost host;
     int hookCalls = 0;
-    const RaceLoopReport report = RunRaceLoop(s, host, [&](RunState& st) {
+    const RaceLoopReport report = RunRaceLoop(s, host, [&](RunState& st, const RaceInHand& race) {
         ++hookCalls;
         EXPECT_EQ(st.race.CurrentRaceRow, 1);
-        EXPECT_EQ(RaceRunnerRecordLayout().Get(st.buffers.RunnerBuffer, "HorseName"), "ZERO" + std::string(32, ' '));
+        // The race in hand: its four runners in file order, its id from them, its header row.
+        ASSERT_EQ(race.Runners.size(), 4u);
+        EXPECT_EQ(RaceRunnerRecordLayout().Get(race.Runners.back(), "HorseName"), "ZERO" + std::string(32, ' '));
+        EXPECT_EQ(race.Key().str(), test::kRaceKey);
+        EXPECT_EQ(&race.HeaderRow(), &st.CurrentHeaderRow());
     });
     EXPECT_EQ(hookCalls, 1);
     EXPECT_EQ(report.races, 1u);
@@ -120,7 +124,7 @@ TEST(RaceLoop, RaceSizesGiveTheirTicketCountsFilesAndLines) {
         RunState s = test::StateFor(dir, {test::kRaceKey});
         RecordingHost host;
         int hookCalls = 0;
-        RunRaceLoop(s, host, [&](RunState&) { ++hookCalls; });
+        RunRaceLoop(s, host, [&](RunState&, const RaceInHand&) { ++hookCalls; });
 
         const auto kaime = [&](const char* suffix) {
             const auto path = dir / ("KAIME/" + test::kRaceKey + suffix + ".dat");
@@ -219,8 +223,8 @@ TEST(RaceLoop, ResetsTheDayAtRaceOneAndWhereTheMeetingDayChanges) {
     std::vector<long long> seen;
     std::vector<std::string> payoutRaces;
     RecordingHost host;
-    const RaceLoopReport report = RunRaceLoop(s, host, [&](RunState& st) {
-        payoutRaces.emplace_back(PayoutRecordLayout().Get(st.buffers.PayoutBuffer, "RaceNumber"));
+    const RaceLoopReport report = RunRaceLoop(s, host, [&](RunState& st, const RaceInHand& race) {
+        payoutRaces.emplace_back(PayoutRecordLayout().Get(race.Payout, "RaceNumber"));
         seen.push_back(++st.day.DayCounters.Quinella.HitCount[0]);
         if (st.race.CurrentRaceRow == 2) throw std::runtime_error("writer failed");
     });

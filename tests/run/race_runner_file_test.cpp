@@ -285,7 +285,6 @@ TEST(RaceRunnerBuild, InMemoryGivesWhatTheTwoPassesWriteRecordByRecord) {
         EXPECT_EQ(one.runsCopied, two.runsCopied);
         EXPECT_EQ(one.runnersFilled, two.runnersFilled);
         EXPECT_EQ(one.problems.count, two.problems.count) << two.problems.First();
-        EXPECT_TRUE(passes.state.buffers.RunnerBuffer == build.state.buffers.RunnerBuffer);
         EXPECT_EQ(passes.state.race.RunnerCount, build.state.race.RunnerCount);
         for (std::size_t row = 1; row <= 3; ++row)
             EXPECT_EQ(passes.state.race.RaceHeaderTable[row][HeaderWeatherGoing],

@@ -1,4 +1,6 @@
 #include "run/RunState.h"
+#include "support/HeldRace.h"
+#include "RaceLoopFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -93,10 +95,12 @@ TEST(RunState, NewDayResetsCountersAndTotalsOnly) {
 TEST(RunState, WritersRunInTheirOrderAndAFailureAbandonsOnlyThatWriter) {
     RunState s(AppFolder("/tmp/x"));
     std::vector<std::string> calls;
-    auto writer = [&](const char* name) { return [&calls, name](RunState&) { calls.push_back(name); }; };
+    auto writer = [&](const char* name) {
+        return [&calls, name](RunState&, const RaceInHand&) { calls.push_back(name); };
+    };
     RaceWriterSet w;
     w.WriteRaceCardFile = writer("card");
-    w.WriteLineupFile = [&](RunState&) {
+    w.WriteLineupFile = [&](RunState&, const RaceInHand&) {
         calls.push_back("lineup");
         throw std::runtime_error("disk full");
     };
@@ -110,7 +114,8 @@ TEST(RunState, WritersRunInTheirOrderAndAFailureAbandonsOnlyThatWriter) {
     w.AppendPrintableRacePage = writer("printable");
     w.AppendDailySpeedCsv = writer("speed");
 
-    const auto failures = CallRaceWriters(s, w);
+    const test::HeldRace race = test::HoldRace(s, test::RunnerRecord({{{"RaceId", "2024060105030811"}}}));
+    const auto failures = CallRaceWriters(s, race, w);
     EXPECT_EQ(calls, (std::vector<std::string>{"card", "lineup", "lineupPc", "wp1", "wp2", "winBet", "block", "page",
                                                "printable", "speed"}));
     ASSERT_EQ(failures.size(), 1u);

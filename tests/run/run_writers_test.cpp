@@ -3,6 +3,7 @@
 #include "common/ItemText.h"
 #include "run/RaceLoop.h"
 #include "run/RunState.h"
+#include "support/HeldRace.h"
 #include "support/TempDir.h"
 
 #include "RaceLoopFixture.h"
@@ -37,7 +38,7 @@ RaceWriterSet Recording(std::vector<std::string>& log,
                            &w.AppendPrintableRacePage, &w.AppendDailySpeedCsv};
     for (std::size_t i = 0; i < std::size(slots); ++i) {
         const std::string name = kWriterNames[i];
-        *slots[i] = [&log, act, name](RunState& s) {
+        *slots[i] = [&log, act, name](RunState& s, const RaceInHand&) {
             log.push_back(name);
             if (act) act(name, s);
         };
@@ -45,13 +46,17 @@ RaceWriterSet Recording(std::vector<std::string>& log,
     return w;
 }
 
-// A state whose RunnerBuffer holds a runner of race `raceId` (16 digits, or anything to test).
-RunState RaceState(const test::TempDir& dir, const std::string& raceId, int16_t resultsFinal) {
-    RunState s = test::StateFor(dir, {raceId.substr(0, 8) + raceId.substr(8, 2) + raceId.substr(14, 2)});
-    s.race.ResultsFinal = resultsFinal;
-    s.race.CurrentRaceRow = 1;
-    s.buffers.RunnerBuffer = test::RunnerRecord({{{"RaceId", raceId}, {"HorseNumber", "05"}}});
-    return s;
+// A state listing race `raceId` (16 digits) in row 1, and the race in hand with a runner of it.
+struct RaceAndState {
+    RunState s;
+    test::HeldRace held;
+};
+RaceAndState RaceState(const test::TempDir& dir, const std::string& raceId, int16_t resultsFinal) {
+    RaceAndState r{test::StateFor(dir, {raceId.substr(0, 8) + raceId.substr(8, 2) + raceId.substr(14, 2)}), {}};
+    r.s.race.ResultsFinal = resultsFinal;
+    r.s.race.CurrentRaceRow = 1;
+    r.held = test::HoldRace(r.s, test::RunnerRecord({{{"RaceId", raceId}, {"HorseNumber", "05"}}}));
+    return r;
 }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -62,13 +67,13 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 TEST(RunWriters, CallsTheElevenWritersInOrderAndAThrowingOneAbandonsOnlyItself) {
     test::TempDir dir;
-    RunState s = RaceState(dir, "2024060105030812", 0);
+    auto [s, held] = RaceState(dir, "2024060105030812", 0);
     std::vector<std::string> log;
     const RaceWriterSet writers = Recording(log, [](const std::string& name, RunState&) {
         if (name == "WriteLineupPcFile") throw std::runtime_error("disk full");
     });
     RaceWritersReport report;
-    FinishRace(s, writers, report);
+    FinishRace(s, held, writers, report);
 
     EXPECT_EQ(log, std::vector<std::string>(std::begin(kWriterNames), std::end(kWriterNames)));
     EXPECT_EQ(report.races, 1u);
@@ -103,14 +108,14 @@ void FillDay(RunState& s) {
 
 TEST(RunWriters, ResultsModeWritesBothRateTablesOfTheDay) {
     test::TempDir dir;
-    RunState s = RaceState(dir, "2024060105030812", 1);
+    auto [s, held] = RaceState(dir, "2024060105030812", 1);
     std::vector<std::string> log;
     // The day's counters come from the hit check of the line-up writer, before the rates.
     const RaceWriterSet writers = Recording(log, [](const std::string& name, RunState& st) {
         if (name == "WriteLineupFile") FillDay(st);
     });
     RaceWritersReport report;
-    FinishRace(s, writers, report);
+    FinishRace(s, held, writers, report);
     EXPECT_EQ(report.problems.First(), "");
     EXPECT_EQ(s.day.DayCounters.Races(), 12);
     EXPECT_EQ(s.day.DayCounters.Quinella.ResultCount, 12);
@@ -141,32 +146,44 @@ TEST(RunWriters, ResultsModeWritesBothRateTablesOfTheDay) {
               }));
 }
 
-TEST(RunWriters, RaceNumberOrVenueThatDoesNotReadGivesZeroRatesAndAnEmptyVenueItem) {
+TEST(RunWriters, RaceNumberZeroGivesZeroRatesAndAMissingVenueAnEmptyItem) {
     test::TempDir dir;
-    // Venue 01 has no row in the code table; race number "0A" is no number, so Races is 0.
-    RunState s = RaceState(dir, "202406010103080A", 1);
+    // Venue 01 has no row in the code table; race number "00" makes Races 0.
+    auto [s, held] = RaceState(dir, "2024060101030800", 1);
     FillDay(s);
-    ComputeDayRates(s);
+    ComputeDayRates(s, held);
     EXPECT_EQ(s.day.DayCounters.Races(), 0);
     EXPECT_EQ(s.day.DayRates[0][0].Hit, 0.0);
     EXPECT_EQ(s.day.Pc(PcColumn::Win1).ReturnRate, 0.0);
     // Trio and trifecta divide by their own result counts, not by Races.
     EXPECT_EQ(s.day.DayRates[static_cast<std::size_t>(BetGroup::Trifecta)][0].Return, 59.5);
-    WriteRateTables(s);
+    WriteRateTables(s, held.Race().Meeting());
     const std::string table = Slurp(dir / "TEKICHU/20240601010308kaiteki.txt");
     EXPECT_EQ(table.substr(0, table.find("\r\n")), Sj("\"2024年\",\"06月\",\"01日\",\"3回\",,\"8日目\""));
 }
 
-TEST(RunWriters, ARunnerRecordWithoutAMeetingIdWritesNoTable) {
+// A race whose runner records carry no race id (never written: zero bytes) is ranked but not
+// handed to the writers: no writer runs, no table is written, and the loop names the race.
+TEST(RunWriters, ARunnerRecordWithoutARaceIdReachesNoWriterAndNoTable) {
     test::TempDir dir;
-    RunState s = RaceState(dir, "2024060105030812", 1);
-    s.buffers.RunnerBuffer = test::RunnerRecord({});  // slot 0 never written: zero bytes
+    const std::string none(16, '\0');
+    test::WriteRace(dir, "202406010512",
+                    {{{{"RaceId", none}, {"HorseNumber", "01"}}, 60.0f},
+                     {{{"RaceId", none}, {"HorseNumber", "02"}}, 61.0f}});
+    RunState s = test::StateFor(dir, {"202406010512"});
+    s.race.ResultsFinal = 1;
     std::vector<std::string> log;
+    const RaceWriterSet writers = Recording(log);
     RaceWritersReport report;
-    FinishRace(s, Recording(log), report);
-    EXPECT_EQ(log.size(), 11u);
-    EXPECT_EQ(report.problems.Of(RaceWritersReport::kRateTableFailure), 1u);
-    EXPECT_NE(report.problems.First().find("rate tables: MeetingId"), std::string::npos) << report.problems.First();
+    RecordingHost host;
+    const RaceLoopReport loop =
+        RunRaceLoop(s, host, [&](RunState& st, const RaceInHand& race) { FinishRace(st, race, writers, report); });
+    EXPECT_EQ(loop.races, 1u);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(report.races, 0u);
+    EXPECT_EQ(loop.problems.Of(RaceLoopReport::kSkippedRace), 1u);
+    EXPECT_NE(loop.problems.First().find("RaceId"), std::string::npos) << loop.problems.First();
+    EXPECT_TRUE(std::filesystem::exists(dir / "KAIME/202406010512.dat"));
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU"));
 }
 
@@ -199,7 +216,7 @@ TEST(RunWriters, TheRaceLoopHandsEveryRaceOverAndEachDayCountsItsOwnRaces) {
     });
     RaceWritersReport report;
     RecordingHost host;
-    RunRaceLoop(s, host, [&](RunState& st) { FinishRace(st, writers, report); });
+    RunRaceLoop(s, host, [&](RunState& st, const RaceInHand& race) { FinishRace(st, race, writers, report); });
 
     EXPECT_EQ(report.races, 3u);
     EXPECT_EQ(log.size(), 33u);

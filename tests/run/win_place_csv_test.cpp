@@ -4,6 +4,7 @@
 #include "run/WinPlaceCsvs.h"
 #include "support/RecordBuilder.h"
 #include "support/DayFiles.h"
+#include "support/HeldRace.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -34,11 +35,11 @@ struct Runner {
     std::string trainer = "調教師";
 };
 
-// The state of one race as the run leaves it for the writers: RunnerBuffer slot 0, header row 1,
-// the per-horse members of `runners` (horse numbers 1..n).
-void SetRace(RunState& s, const std::string& raceId, const std::vector<Runner>& runners) {
-    s.buffers.RunnerBuffer = RaceRunnerRecordLayout().Blank();
-    RaceRunnerRecordLayout().Set(s.buffers.RunnerBuffer, "RaceId", raceId);
+// The state of one race as the run leaves it for the writers: header row 1, the per-horse members
+// of `runners` (horse numbers 1..n); returns the race in hand.
+test::HeldRace SetRace(RunState& s, const std::string& raceId, const std::vector<Runner>& runners) {
+    std::string runner = RaceRunnerRecordLayout().Blank();
+    RaceRunnerRecordLayout().Set(runner, "RaceId", raceId);
     s.race.CurrentRaceRow = 1;
     s.race.RaceHeaderTable.assign(2, RaceHeaderRow{});
     RaceHeaderRow& row = s.race.RaceHeaderTable[1];
@@ -66,6 +67,7 @@ void SetRace(RunState& s, const std::string& raceId, const std::vector<Runner>& 
         s.fixed.HorseFinishOrder[h] = r.finish;
         s.fixed.HorsePopularity[h] = r.popularity;
     }
+    return test::HoldRace(s, runner);
 }
 
 // A payout record of a race: win and place entries as (horse, payout).
@@ -108,20 +110,20 @@ TEST(WinPlaceCsv, ResultsModeWritesTitleColumnsAndOneRowPerRaceWithPayoutsByHors
          PayoutRecord("2024060105030110", {{"02", "000009990"}}, {{"02", "000001110"}}) +
              PayoutRecord("2024060105030111", {{"02", "000000350"}},
                           {{"02", "000000140"}, {"04", "000000480"}, {"07", "000000210"}}));
-    s.buffers.PayoutBuffer = "race record";
-
-    SetRace(s, "2024060105030111", Race11());
-    WriteWinPlaceCsvRank1(s);
+    // The payouts come from the file, not from the race's payout record.
+    auto held = SetRace(s, "2024060105030111", Race11());
+    held.payout = "race record";
+    WriteWinPlaceCsvRank1(s, held);
     test::FlushDayFiles(s);
-    WriteWinPlaceCsvRank2(s);
+    WriteWinPlaceCsvRank2(s, held);
     test::FlushDayFiles(s);
     // Race 12 of the same day: horse 1 ranked first finished 4th; nobody ranked second.
     std::vector<Runner> race12(1);
     race12[0] = {1, " 4", " 1", "ハルウララ", "武豊", "宗石大"};
-    SetRace(s, "2024060105030112", race12);
-    WriteWinPlaceCsvRank1(s);
+    held = SetRace(s, "2024060105030112", race12);
+    WriteWinPlaceCsvRank1(s, held);
     test::FlushDayFiles(s);
-    WriteWinPlaceCsvRank2(s);
+    WriteWinPlaceCsvRank2(s, held);
     test::FlushDayFiles(s);
 
     EXPECT_EQ(Slurp(dir / "TANFUKU/20240601050301tnfkRCM.csv"),
@@ -140,7 +142,6 @@ TEST(WinPlaceCsv, ResultsModeWritesTitleColumnsAndOneRowPerRaceWithPayoutsByHors
                  "\"横山典弘\",\"国枝栄 \",\"牡\",\" 3歳\",\"東京優駿\",\"サラ系３歳\",\"３歳\",\"Ｇ１\",\"芝\",\"2400ｍ\"\r\n"));
     EXPECT_EQ(s.keys.WinPlaceDayKey1, kDay1);
     EXPECT_EQ(s.keys.WinPlaceDayKey2, kDay1);
-    EXPECT_EQ(s.buffers.PayoutBuffer, "race record");
 }
 
 TEST(WinPlaceCsv, CardModeHasNoPayoutsAndCutsTheTrainerToThreeCharacters) {
@@ -149,8 +150,8 @@ TEST(WinPlaceCsv, CardModeHasNoPayoutsAndCutsTheTrainerToThreeCharacters) {
     s.race.CodeTable = TokyoTable();
     // A payout record of the race is present but cards never look it up.
     Spit(dir / "HRTHISWEEKN.dat", PayoutRecord("2024060105030111", {{"02", "000000350"}}, {{"02", "000000140"}}));
-    SetRace(s, "2024060105030111", Race11());
-    WriteWinPlaceCsvRank1(s);
+    auto held = SetRace(s, "2024060105030111", Race11());
+    WriteWinPlaceCsvRank1(s, held);
     test::FlushDayFiles(s);
 
     EXPECT_EQ(Slurp(dir / "TANFUKU/20240601050301tnfk.csv"),
@@ -202,8 +203,8 @@ TEST(WinPlaceCsv, DayFilesStartOncePerRunAndKeepRowsOfADayMetAgain) {
 
     // Day 1, day 2, day 1 again (cards of two days interleaved).
     for (const char* id : {"2024060105030101", "2024060205030201", "2024060105030102"}) {
-        SetRace(s, id, Race11());
-        WriteWinPlaceCsvRank1(s);
+        auto held = SetRace(s, id, Race11());
+        WriteWinPlaceCsvRank1(s, held);
         test::FlushDayFiles(s);
     }
     const std::string day1 = Slurp(file1);
@@ -218,8 +219,8 @@ TEST(WinPlaceCsv, DayFilesStartOncePerRunAndKeepRowsOfADayMetAgain) {
     // A new run starts every day file again.
     RunState next{AppFolder(dir.folder())};
     next.race.CodeTable = TokyoTable();
-    SetRace(next, "2024060105030101", Race11());
-    WriteWinPlaceCsvRank1(next);
+    auto held = SetRace(next, "2024060105030101", Race11());
+    WriteWinPlaceCsvRank1(next, held);
     test::FlushDayFiles(next);
     const std::string again = Slurp(file1);
     EXPECT_EQ(std::count(again.begin(), again.end(), '\n'), 3);
@@ -231,8 +232,8 @@ TEST(WinPlaceCsv, NoRunnerOfTheRankStillStartsTheDayFileWithItsHeader) {
     s.race.ResultsFinal = 1;  // no code table, no payout file
     std::vector<Runner> runners(2);
     runners[0].rank = 1;
-    SetRace(s, "2024060105030111", runners);
-    WriteWinPlaceCsvRank2(s);
+    auto held = SetRace(s, "2024060105030111", runners);
+    WriteWinPlaceCsvRank2(s, held);
     test::FlushDayFiles(s);
     EXPECT_EQ(Slurp(dir / "TANFUKU2/20240601050301tnfkRCM2.csv"),
               Sj("\"単勝・複勝 数量化2位 2024年06月01日 第3回  第1日\"\r\n"
@@ -256,11 +257,11 @@ TEST(WinPlaceCsv, AnAbandonedWriterWritesNothing) {
         RunState s{AppFolder(dir.folder())};
         std::vector<Runner> runners(static_cast<std::size_t>(c.runners));
         runners[0].rank = 1;
-        SetRace(s, c.raceId, runners);
+        auto held = SetRace(s, c.raceId, runners);
         s.fixed.PredictedRank[2] = c.rank2;
-        EXPECT_ANY_THROW(WriteWinPlaceCsvRank1(s)) << c.what;
+        EXPECT_ANY_THROW(WriteWinPlaceCsvRank1(s, held)) << c.what;
         test::FlushDayFiles(s);
-        EXPECT_ANY_THROW(WriteWinBetCsv(s)) << c.what;
+        EXPECT_ANY_THROW(WriteWinBetCsv(s, held)) << c.what;
         EXPECT_EQ(s.keys.WinPlaceDayKey1, "") << c.what;
         EXPECT_EQ(s.keys.WinBetRaceKey, "") << c.what;
     }
@@ -278,8 +279,8 @@ TEST(WinBetCsv, WritesTheRankOneThenTheRankTwoLineOncePerRace) {
     std::vector<Runner> runners(12);
     runners[10].rank = 1;
     runners[2].rank = 2;
-    SetRace(s, "2024060105030111", runners);
-    WriteWinBetCsv(s);
+    auto held = SetRace(s, "2024060105030111", runners);
+    WriteWinBetCsv(s, held);
 
     const auto file = dir / "TANSHO" / "240601東京11R.csv";
     EXPECT_EQ(Slurp(file), "20240601,05,11,01,11,100\r\n20240601,05,11,01,03,100\r\n");
@@ -288,7 +289,7 @@ TEST(WinBetCsv, WritesTheRankOneThenTheRankTwoLineOncePerRace) {
     // The same race again writes nothing, whatever the members say now.
     s.fixed.PredictedRank[5] = " 1";
     s.fixed.PredictedRank[11] = " 4";
-    WriteWinBetCsv(s);
+    WriteWinBetCsv(s, held);
     EXPECT_EQ(Slurp(file), "20240601,05,11,01,11,100\r\n20240601,05,11,01,03,100\r\n");
 }
 
@@ -309,8 +310,8 @@ TEST(WinBetCsv, AVenueNameThatIsMissingOrUnsafeIsLeftOutOfTheFileName) {
         std::vector<Runner> runners(2);
         runners[0].rank = 1;
         runners[1].rank = 2;
-        SetRace(s, "2024060105030111", runners);
-        WriteWinBetCsv(s);
+        auto held = SetRace(s, "2024060105030111", runners);
+        WriteWinBetCsv(s, held);
         EXPECT_EQ(Slurp(dir / "TANSHO" / c.name), "20240601,05,11,01,01,100\r\n20240601,05,11,01,02,100\r\n")
             << c.table;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "TANSHO"),

@@ -36,7 +36,7 @@ void LoadTestCodeTable(RunState& state) {
                                         "\"2001\",\"06\",\"中\",\"NAKAYAMA\",\"中山\",\"\",\"\",\"\"\r\n"));
 }
 
-void FillRace(RunState& s, const RaceSpec& spec) {
+HeldRace FillRace(RunState& s, const RaceSpec& spec) {
     const int n = static_cast<int>(spec.runners.size());
     const RecordLayout& layout = RaceRunnerRecordLayout();
     std::string runner(RaceRunnerRecordLength, '\0');
@@ -45,8 +45,6 @@ void FillRace(RunState& s, const RaceSpec& spec) {
     layout.Set(runner, "RegisteredCount", spec.registeredCount.empty() ? Two(n) : spec.registeredCount);
     layout.Set(runner, "HorseNumber", Two(n));
     layout.Set(runner, "LineEnd", "\r\n");
-    s.buffers.RunnerBuffer = runner;
-    s.buffers.PayoutBuffer = spec.payout;
 
     RaceMembers& race = s.race;
     race.ResultsFinal = spec.resultsFinal;
@@ -130,6 +128,7 @@ void FillRace(RunState& s, const RaceSpec& spec) {
     };
     fill(pairs, t.PairTicketList, t.PairTicketListAscending, t.PairTicketCount);
     fill(trios, t.TrioTicketList, t.TrioTicketListAscending, t.TrioTicketCount);
+    return HoldRace(s, runner, spec.payout);
 }
 
 std::string PayoutRecord(const std::string& raceId,

@@ -1,10 +1,12 @@
 #pragma once
 // One race of the prediction run built straight into a RunState, for the tests of the per-race
-// writers: slot 0 of RunnerBuffer, the header row, the per-horse members, the predicted order and
-// the pair and trio ticket lists made as the run makes them (sorted by score sum, highest first,
-// then each ticket ordered by runner score), and PayoutBuffer. Scores should be distinct and
-// their sums too (the default scores are), so no order depends on how ties are sorted.
+// writers: the header row, the per-horse members, the predicted order and the pair and trio
+// ticket lists made as the run makes them (sorted by score sum, highest first, then each ticket
+// ordered by runner score), and the race in hand the writers are handed (its last runner record
+// and its payout record). Scores should be distinct and their sums too (the default scores are),
+// so no order depends on how ties are sorted.
 #include "run/RunState.h"
+#include "support/HeldRace.h"
 
 #include <string>
 #include <vector>
@@ -37,7 +39,7 @@ struct RaceSpec {
     int row = 1;                                // CurrentRaceRow
     RaceHeaderRow header{};
     std::vector<RunnerSpec> runners;            // horse numbers 1..N in order
-    std::string payout;                         // PayoutBuffer
+    std::string payout;                         // the race's payout record
 };
 
 // n runners with scores 100 - 2^(h-1) / 64: distinct, and so are the sums of any pairs and trios;
@@ -48,8 +50,8 @@ std::vector<RunnerSpec> Runners(int n);
 void LoadTestCodeTable(RunState& state);
 
 // Fills the state for the race; entries of the fixed per-horse arrays above the runner count are
-// left as they were, as in the run.
-void FillRace(RunState& state, const RaceSpec& spec);
+// left as they were, as in the run. Returns the race in hand.
+HeldRace FillRace(RunState& state, const RaceSpec& spec);
 
 // A payout record (719 bytes) of race `raceId` (16 digits), every entry blank, with the entries
 // given as "<Block>.<Field>[i]" = value.

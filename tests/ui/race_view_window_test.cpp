@@ -89,7 +89,7 @@ TEST(RaceViewWindow, AClickInTheListShowsTheRaceAndARunnerCellItsPastRuns) {
     WriteRace(dir);
     RunState& run = w.State();
     run = test::ListedRaces(dir, {kId});
-    w.List1->addItem(QString::fromStdString(Cp932ToUtf8(run.race.List1[0])));
+    w.List1->addItem(QString::fromStdString(Cp932ToUtf8(run.race.List1[0].Text)));
     w.show();
     EXPECT_EQ(w.HAITOGrid1->rowCount(), 10);
     EXPECT_EQ(w.SANTANGrid4->rowCount(), 817);

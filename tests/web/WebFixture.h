@@ -1,10 +1,11 @@
 #pragma once
-// A race as the prediction run leaves it for the web writers: slot 0 of RunnerBuffer, the race's
-// header row, the horse members, the pair tickets and the trio slots the race card filled.
+// A race as the prediction run leaves it for the web writers: the race's header row, the horse
+// members, the pair tickets, the trio slots the race card filled, and the race in hand.
 #include "common/Cp932.h"
 #include "common/Settings.h"
 #include "run/RaceRunnerFile.h"
 #include "run/RunState.h"
+#include "support/HeldRace.h"
 #include "support/TempDir.h"
 
 #include <array>
@@ -61,10 +62,11 @@ inline std::vector<Horse> Field(int n) {
     return horses;
 }
 
-// Puts the race in the state as race row `row` (the header table grows to hold it).
-inline void SetRace(RunState& s, const RaceSpec& r, int row = 1) {
-    s.buffers.RunnerBuffer = RaceRunnerRecordLayout().Blank();
-    RaceRunnerRecordLayout().Set(s.buffers.RunnerBuffer, "RaceId", r.raceId);
+// Puts the race in the state as race row `row` (the header table grows to hold it); returns the
+// race in hand.
+inline HeldRace SetRace(RunState& s, const RaceSpec& r, int row = 1) {
+    std::string runner = RaceRunnerRecordLayout().Blank();
+    RaceRunnerRecordLayout().Set(runner, "RaceId", r.raceId);
     if (s.race.CodeTable.Rows().empty()) s.race.CodeTable.LoadContent(Sj(kWebCodeTable));
     if (s.race.RaceHeaderTable.size() <= static_cast<std::size_t>(row)) {
         s.race.RaceHeaderTable.resize(static_cast<std::size_t>(row) + 1);
@@ -100,6 +102,7 @@ inline void SetRace(RunState& s, const RaceSpec& r, int row = 1) {
     for (std::size_t k = 0; k < r.pairs.size() && k + 1 < s.tickets.PairTicketList.size(); ++k)
         s.tickets.PairTicketList[k + 1] = r.pairs[k];
     s.tickets.TrioLineSlots = r.trios;
+    return HoldRace(s, runner);
 }
 
 // The site settings with a marker in every one.

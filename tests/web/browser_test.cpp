@@ -41,7 +41,7 @@ protected:
 
     // A race at venue 98, whose name in the code table is "<i>中&山'</i>", with names that
     // hold markup, and settings texts that do too.
-    void HostileRace(RunState& s, const std::string& raceId) {
+    test::HeldRace HostileRace(RunState& s, const std::string& raceId) {
         test::RaceSpec r;
         r.raceId = raceId;
         r.horses = test::Field(4);
@@ -51,7 +51,7 @@ protected:
         r.horses[3].trainer = "<u>";
         r.pairs = {"0102", "0103"};
         r.trios = {"", "010203"};
-        test::SetRace(s, r, std::stoi(raceId.substr(14, 2)));
+        return test::SetRace(s, r, std::stoi(raceId.substr(14, 2)));
     }
 
     WebSiteSettings Site() {
@@ -99,8 +99,8 @@ protected:
 TEST_F(Browser, ThePredictionPageShowsItsRunnersAndNothingInjected) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
-    HostileRace(s, "2024060198030405");
-    WriteRacePredictionPage(s, Site());
+    const test::HeldRace held = HostileRace(s, "2024060198030405");
+    WriteRacePredictionPage(s, held, Site());
     std::string dom;
     Dom(dir / "hoshi_garnet_yosou/20240601_bad-98_x_r5.txt", dir, dom);
     if (dom.empty()) return;
@@ -115,8 +115,8 @@ TEST_F(Browser, ThePrintablePageShowsEveryRaceOfTheDay) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
     for (const char* id : {"2024060198030411", "2024060198030412"}) {
-        HostileRace(s, id);
-        AppendPrintableRacePage(s, Site());
+        const test::HeldRace held = HostileRace(s, id);
+        AppendPrintableRacePage(s, held, Site());
         test::FlushDayFiles(s);
     }
     std::string dom;

@@ -49,8 +49,8 @@ TEST(BlockMarkup, ATwoRaceDayComparedAsText) {
     first.horses = {{"1", "アイウエオカキクケコサシ", "牡", "03", "55.0", "ルメール", "国枝栄", " 2"},
                     {"2", "ニシノ", "牝", "10", "54.0", "武豊", "矢作芳人", " 1"}};
     first.pairs = {"0201"};
-    SetRace(s, first, 1);
-    AppendRaceBlockMarkup(s);
+    auto held = SetRace(s, first, 1);
+    AppendRaceBlockMarkup(s, held);
     test::FlushDayFiles(s);
 
     RaceSpec second = first;
@@ -62,8 +62,8 @@ TEST(BlockMarkup, ATwoRaceDayComparedAsText) {
     second.horses[1].rank = " 2";
     second.pairs = {"0102"};
     second.trios = {"", "", "", "", "", "", "", "010203"};
-    SetRace(s, second, 2);
-    AppendRaceBlockMarkup(s);
+    held = SetRace(s, second, 2);
+    AppendRaceBlockMarkup(s, held);
     test::FlushDayFiles(s);
 
     auto block = [](const std::string& heading, const std::string& pairs, const std::string& trios,
@@ -124,8 +124,8 @@ TEST(BlockMarkup, FinishFollowsRaceTwelveOnlyWhenAppended) {
         RunState s{AppFolder(dir.folder())};
         int row = 1;
         for (const auto& [id, runners] : c.races) {
-            SetRace(s, Race(id, runners), row++);
-            AppendRaceBlockMarkup(s);
+            auto held = SetRace(s, Race(id, runners), row++);
+            AppendRaceBlockMarkup(s, held);
             test::FlushDayFiles(s);
         }
         const fs::path file = dir / "hoshi_garnet_wp/20240601-nakayama.txt";
@@ -142,14 +142,14 @@ TEST(BlockMarkup, FinishFollowsRaceTwelveOnlyWhenAppended) {
 TEST(BlockMarkup, ADayMetAgainLaterKeepsItsEarlierRaces) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
-    SetRace(s, Race("2024060106030401"), 1);
-    AppendRaceBlockMarkup(s);
+    auto held = SetRace(s, Race("2024060106030401"), 1);
+    AppendRaceBlockMarkup(s, held);
     test::FlushDayFiles(s);
-    SetRace(s, Race("2024060109030401"), 2);
-    AppendRaceBlockMarkup(s);
+    held = SetRace(s, Race("2024060109030401"), 2);
+    AppendRaceBlockMarkup(s, held);
     test::FlushDayFiles(s);
-    SetRace(s, Race("2024060106030402"), 3);
-    AppendRaceBlockMarkup(s);
+    held = SetRace(s, Race("2024060106030402"), 3);
+    AppendRaceBlockMarkup(s, held);
     test::FlushDayFiles(s);
     const std::string nakayama = Slurp(dir / "hoshi_garnet_wp/20240601-nakayama.txt");
     EXPECT_EQ(Count(nakayama, "<!-- wp:heading -->"), 2u);
@@ -159,8 +159,8 @@ TEST(BlockMarkup, ADayMetAgainLaterKeepsItsEarlierRaces) {
 
     // The next run starts the day's file again.
     RunState next{AppFolder(dir.folder())};
-    SetRace(next, Race("2024060106030403"), 1);
-    AppendRaceBlockMarkup(next);
+    held = SetRace(next, Race("2024060106030403"), 1);
+    AppendRaceBlockMarkup(next, held);
     test::FlushDayFiles(next);
     EXPECT_EQ(Count(Slurp(dir / "hoshi_garnet_wp/20240601-nakayama.txt"), "<!-- wp:heading -->"), 1u);
 }
@@ -174,11 +174,11 @@ TEST(BlockMarkup, BlockCommentsStayBalancedWhateverTheNames) {
     r.horses[2].jockey = "-->";
     r.horses[3].trainer = "<!--";
     r.track = ">";
-    SetRace(s, r, 1);
-    AppendRaceBlockMarkup(s);
+    auto held = SetRace(s, r, 1);
+    AppendRaceBlockMarkup(s, held);
     test::FlushDayFiles(s);
-    SetRace(s, Race("2024060106030402", 18), 2);
-    AppendRaceBlockMarkup(s);
+    held = SetRace(s, Race("2024060106030402", 18), 2);
+    AppendRaceBlockMarkup(s, held);
     test::FlushDayFiles(s);
     const std::string text = Slurp(dir / "hoshi_garnet_wp/20240601-nakayama.txt");
 
@@ -223,14 +223,15 @@ TEST(PrintablePage, ItIsMadeOfThePredictionPagesLines) {
     const int n = 3;
     std::string expected;
     for (int race = 3; race <= 12; ++race) {
-        SetRace(s, Race("20240601060304" + std::string(race < 10 ? "0" : "") + std::to_string(race), n), race);
-        AppendPrintableRacePage(s, site);
+        const std::string id = "20240601060304" + std::string(race < 10 ? "0" : "") + std::to_string(race);
+        auto held = SetRace(s, Race(id, n), race);
+        AppendPrintableRacePage(s, held, site);
         test::FlushDayFiles(s);
         // The prediction page of the same race, by its lines with the empty lines counted: the
         // head is page lines 1-5, 9 and 11-55; a section 56 to 106 + 10n (its runner table's
         // end); the foot "<!--// maincol-->" and its empty line, the 12 lines from
         // "</div><!--// container-->", then "</body>" and "</html>".
-        const auto page = PageLines(PredictionPageContent(s, site));
+        const auto page = PageLines(PredictionPageContent(s, held, site));
         if (race == 3) {
             std::vector<std::string> head = Slice(page, 1, 5);
             head.push_back(page[8]);
@@ -281,8 +282,9 @@ TEST(PrintablePage, HeadSectionsAndFoot) {
         test::TempDir dir;
         RunState s{AppFolder(dir.folder())};
         for (const auto& [race, runners] : c.races) {
-            SetRace(s, Race("20240601060304" + std::string(race < 10 ? "0" : "") + std::to_string(race), runners), race);
-            AppendPrintableRacePage(s, {});
+            const std::string id = "20240601060304" + std::string(race < 10 ? "0" : "") + std::to_string(race);
+            auto held = SetRace(s, Race(id, runners), race);
+            AppendPrintableRacePage(s, held, {});
             test::FlushDayFiles(s);
         }
         const std::string text = Slurp(PrintablePage(dir));
@@ -298,14 +300,14 @@ TEST(PrintablePage, HeadSectionsAndFoot) {
 TEST(PrintablePage, EighteenRunnersGive180RowLinesAndADayMetAgainKeepsItsRaces) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
-    SetRace(s, Race("2024060106030401", 18), 1);
-    AppendPrintableRacePage(s, {});
+    auto held = SetRace(s, Race("2024060106030401", 18), 1);
+    AppendPrintableRacePage(s, held, {});
     test::FlushDayFiles(s);
-    SetRace(s, Race("2024060109030401", 2), 2);
-    AppendPrintableRacePage(s, {});
+    held = SetRace(s, Race("2024060109030401", 2), 2);
+    AppendPrintableRacePage(s, held, {});
     test::FlushDayFiles(s);
-    SetRace(s, Race("2024060106030402", 18), 3);
-    AppendPrintableRacePage(s, {});
+    held = SetRace(s, Race("2024060106030402", 18), 3);
+    AppendPrintableRacePage(s, held, {});
     test::FlushDayFiles(s);
     const std::string text = Slurp(PrintablePage(dir));
     EXPECT_EQ(PageLines(text).size(), 51u + 2u * (51u + 180u) + 16u);  // head, two sections, foot

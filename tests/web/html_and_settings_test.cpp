@@ -88,16 +88,16 @@ TEST(SiteSettings, ValuesThatCannotBeMadeSafeAreRefusedByName) {
 }
 
 // The three-runner race's prediction page as the writers AddWebWriters fills with `site` write
-// it; the race stays in `s`.
-std::string PageWrittenWith(const test::TempDir& dir, RunState& s, const WebSiteSettings& site) {
+// it; the race stays in `s` and `held`.
+std::string PageWrittenWith(const test::TempDir& dir, RunState& s, test::HeldRace& held, const WebSiteSettings& site) {
     test::RaceSpec r;
     r.horses = test::ThreeHorses();
-    test::SetRace(s, r);
+    held = test::SetRace(s, r);
     RaceWriterSet writers;
     AddWebWriters(writers, site);
     EXPECT_TRUE(writers.WriteRacePredictionPage && writers.AppendRaceBlockMarkup && writers.AppendPrintableRacePage);
     EXPECT_FALSE(writers.WriteRaceCardFile);
-    writers.WriteRacePredictionPage(s);
+    writers.WriteRacePredictionPage(s, held);
     return test::Slurp(dir / "hoshi_garnet_yosou/20240601_nakayama_r5.txt");
 }
 
@@ -122,9 +122,10 @@ TEST(SiteSettings, ASiteAddressEndingInSlashGivesLinksWithOneSlash) {
     RunState s{AppFolder(dir.folder())};
     WebSiteSettings site = test::MarkerSite();
     site.SiteAddress = "https://site.example/";
-    const std::string page = PageWrittenWith(dir, s, site);
+    test::HeldRace held;
+    const std::string page = PageWrittenWith(dir, s, held, site);
     EXPECT_EQ(page.find("site.example//"), std::string::npos);
-    EXPECT_EQ(page, PredictionPageContent(s, test::MarkerSite()));
+    EXPECT_EQ(page, PredictionPageContent(s, held, test::MarkerSite()));
 }
 
 TEST(SiteSettings, TheWritersLeaveARefusedSettingOut) {
@@ -133,7 +134,8 @@ TEST(SiteSettings, TheWritersLeaveARefusedSettingOut) {
     WebSiteSettings site = test::MarkerSite();
     site.AdClientId = "x\";alert(1);//";
     site.SiteAddress = "javascript:alert(1)";
-    const std::string page = PageWrittenWith(dir, s, site);
+    test::HeldRace held;
+    const std::string page = PageWrittenWith(dir, s, held, site);
     EXPECT_NE(page.find("\r\n    google_ad_client = \"\";\r\n"), std::string::npos);
     EXPECT_NE(page.find("\r\n    google_ad_slot = \"1111\";\r\n"), std::string::npos);
     EXPECT_EQ(page.find("alert"), std::string::npos);

@@ -33,8 +33,8 @@ RaceSpec ThreeRunnerRace() {
 TEST(PredictionPage, OneRaceComparedAsText) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
-    SetRace(s, ThreeRunnerRace());
-    WriteRacePredictionPage(s, test::MarkerSite());
+    auto held = SetRace(s, ThreeRunnerRace());
+    WriteRacePredictionPage(s, held, test::MarkerSite());
     const fs::path page = dir / "hoshi_garnet_yosou/20240601_nakayama_r5.txt";
     ASSERT_TRUE(fs::exists(page));
     EXPECT_EQ(Slurp(page), Slurp(Golden("prediction_page_r5.txt")));
@@ -47,8 +47,8 @@ TEST(PredictionPage, LinesAre188AndTenPerRunner) {
         RunState s{AppFolder(dir.folder())};
         RaceSpec r;
         r.horses = test::Field(n);
-        SetRace(s, r);
-        const std::string page = PredictionPageContent(s, test::MarkerSite());
+        auto held = SetRace(s, r);
+        const std::string page = PredictionPageContent(s, held, test::MarkerSite());
         EXPECT_EQ(PageLines(page).size(), 188u + 10u * static_cast<unsigned>(n)) << n << " runners";
         EXPECT_EQ(Count(page, "<tr>\r\n   <td class=\"bg"), static_cast<std::size_t>(n)) << n << " runners";
         EXPECT_EQ(page.substr(page.size() - 9), "</html>\r\n");
@@ -79,8 +79,8 @@ TEST(PredictionPage, DisplayValues) {
         RunState s{AppFolder(dir.folder())};
         RaceSpec r = ThreeRunnerRace();
         r.raceId = c.raceId;
-        SetRace(s, r);
-        const PageDisplayValues v = FormPageDisplayValues(s);
+        auto held = SetRace(s, r);
+        const PageDisplayValues v = FormPageDisplayValues(s, held);
         EXPECT_EQ(v.PageWeekdayText, c.weekday) << c.what;
         EXPECT_EQ(v.PageMonthText, c.month) << c.what;
         EXPECT_EQ(v.PageDayText, c.day) << c.what;
@@ -100,13 +100,13 @@ TEST(PredictionPage, BetsMissingTicketsAndEmptySlotsKeepTheirSeparators) {
     r.horses = test::Field(12);
     r.pairs = {"0703", "1210", "0112", "0102", "0304", "1105"};
     r.trios = {"", "070312", "101112", "", "      ", "0102ab", "010203", ""};
-    SetRace(s, r);
-    const PageDisplayValues v = FormPageDisplayValues(s);
+    auto held = SetRace(s, r);
+    const PageDisplayValues v = FormPageDisplayValues(s, held);
     EXPECT_EQ(v.PairTicketHorseText[1][1], "7");
     EXPECT_EQ(v.PairTicketHorseText[1][2], "3");
     EXPECT_EQ(v.PairTicketHorseText[2][1], "12");
     EXPECT_EQ(v.TrioTicketHorseText[1][3], "12");
-    const std::string page = PredictionPageContent(s, {});
+    const std::string page = PredictionPageContent(s, held, {});
     EXPECT_NE(page.find("        <td>7-3&nbsp;・&nbsp;12-10&nbsp;・&nbsp;1-12&nbsp;・&nbsp;1-2&nbsp;・&nbsp;3-4&nbsp;・&nbsp;"
                         "11-5</td>\r\n"),
               std::string::npos);
@@ -117,8 +117,8 @@ TEST(PredictionPage, BetsMissingTicketsAndEmptySlotsKeepTheirSeparators) {
               std::string::npos);
 
     // A field of three has three pair tickets: the other three print as "-".
-    SetRace(s, ThreeRunnerRace());
-    EXPECT_NE(PredictionPageContent(s, {}).find("<td>2-1&nbsp;・&nbsp;2-5&nbsp;・&nbsp;1-5&nbsp;・&nbsp;-&nbsp;・&nbsp;-"
+    held = SetRace(s, ThreeRunnerRace());
+    EXPECT_NE(PredictionPageContent(s, held, {}).find("<td>2-1&nbsp;・&nbsp;2-5&nbsp;・&nbsp;1-5&nbsp;・&nbsp;-&nbsp;・&nbsp;-"
                                                 "&nbsp;・&nbsp;-</td>"),
               std::string::npos);
 }
@@ -131,8 +131,8 @@ TEST(PredictionPage, PostLineFileNameAndRaceTen) {
     r.post = "0950";
     r.track = "ダ";
     r.distance = "1200";
-    SetRace(s, r);
-    WriteRacePredictionPage(s, {});
+    auto held = SetRace(s, r);
+    WriteRacePredictionPage(s, held, {});
     const std::string page = Slurp(dir / "hoshi_garnet_yosou/20240601_hanshin_r10.txt");
     ASSERT_FALSE(page.empty());
     EXPECT_NE(page.find("<title>無料競馬予想｜阪神｜5回阪神10日｜10R</title>"), std::string::npos);
@@ -153,8 +153,8 @@ TEST(PredictionPage, RunnerRows) {
     r.horses[0].jockey = "ルメールＣ";
     r.horses[0].age = "03";
     r.horses[1].age = "10";
-    SetRace(s, r);
-    const std::string page = PredictionPageContent(s, {});
+    auto held = SetRace(s, r);
+    const std::string page = PredictionPageContent(s, held, {});
     const char* classes[] = {"bgwhite", "bgblack2", "bgred", "bgblue", "bgyellow", "bggreen", "bgorange", "bgpink"};
     for (int b = 1; b <= 8; ++b) {
         const bool white = b == 2 || b == 3 || b == 4 || b == 6;
@@ -174,20 +174,20 @@ TEST(PredictionPage, RunnerRows) {
 TEST(PredictionPage, ASecondCallForTheSameRaceWritesNothing) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
-    SetRace(s, ThreeRunnerRace());
-    WriteRacePredictionPage(s, {});
+    auto held = SetRace(s, ThreeRunnerRace());
+    WriteRacePredictionPage(s, held, {});
     const fs::path page = dir / "hoshi_garnet_yosou/20240601_nakayama_r5.txt";
     test::Spit(page, "kept");
-    WriteRacePredictionPage(s, {});
+    WriteRacePredictionPage(s, held, {});
     EXPECT_EQ(Slurp(page), "kept");
 
     // Another race, then the first again: written again.
     RaceSpec other = ThreeRunnerRace();
     other.raceId = "2024060106030406";
-    SetRace(s, other);
-    WriteRacePredictionPage(s, {});
-    SetRace(s, ThreeRunnerRace());
-    WriteRacePredictionPage(s, {});
+    held = SetRace(s, other);
+    WriteRacePredictionPage(s, held, {});
+    held = SetRace(s, ThreeRunnerRace());
+    WriteRacePredictionPage(s, held, {});
     EXPECT_NE(Slurp(page), "kept");
 }
 
@@ -206,11 +206,11 @@ TEST(PredictionPage, EveryRecordCodeTableAndSettingTextIsEscaped) {
     r.track = "<";
     r.distance = "1&00";
     r.post = "<>'\"";
-    SetRace(s, r);
+    auto held = SetRace(s, r);
     WebSiteSettings site = test::MarkerSite();
     site.SiteNameJapanese = "<img src=x onerror=alert(1)>";
     site.FooterNoticeLine = "(C) <a href=\"javascript:alert(1)\">x</a>";
-    WriteRacePredictionPage(s, site);
+    WriteRacePredictionPage(s, held, site);
     const std::string page = Slurp(dir / "hoshi_garnet_yosou/20240601_bad-98_x_r5.txt");
     ASSERT_FALSE(page.empty());
 
@@ -232,16 +232,16 @@ TEST(PredictionPage, AVenueNameThatCannotGoIntoAFileNameWritesNoPage) {
     RunState s{AppFolder(dir.folder())};
     RaceSpec r = ThreeRunnerRace();
     r.raceId = "2024060197030405";  // romanised name "../x"
-    SetRace(s, r);
-    EXPECT_THROW(WriteRacePredictionPage(s, {}), std::invalid_argument);
+    auto held = SetRace(s, r);
+    EXPECT_THROW(WriteRacePredictionPage(s, held, {}), std::invalid_argument);
     EXPECT_FALSE(fs::exists(dir / "x"));
     EXPECT_TRUE(!fs::exists(dir / "hoshi_garnet_yosou") || fs::is_empty(dir / "hoshi_garnet_yosou"));
     EXPECT_EQ(s.keys.PredictionPageKey, "");
 
     // A venue missing from the code table: empty name parts, as the file name shows.
     r.raceId = "2024060101030405";
-    SetRace(s, r);
-    WriteRacePredictionPage(s, {});
+    held = SetRace(s, r);
+    WriteRacePredictionPage(s, held, {});
     const std::string page = Slurp(dir / "hoshi_garnet_yosou/20240601__r5.txt");
     EXPECT_NE(page.find("<title>無料競馬予想｜｜3回4日｜5R</title>"), std::string::npos);
     EXPECT_NE(page.find("href=\"/expectation/20240601__r1.html\""), std::string::npos);
@@ -253,8 +253,8 @@ TEST(PredictionPage, ARaceKeyOrDateThatIsNoKeyWritesNothing) {
         RunState s{AppFolder(dir.folder())};
         RaceSpec r = ThreeRunnerRace();
         r.raceId = id;
-        SetRace(s, r);
-        EXPECT_THROW(WriteRacePredictionPage(s, {}), std::invalid_argument) << id;
+        auto held = SetRace(s, r);
+        EXPECT_THROW(WriteRacePredictionPage(s, held, {}), std::invalid_argument) << id;
         EXPECT_FALSE(fs::exists(dir / "hoshi_garnet_yosou")) << id;
     }
 }
@@ -262,8 +262,8 @@ TEST(PredictionPage, ARaceKeyOrDateThatIsNoKeyWritesNothing) {
 TEST(PredictionPage, EmptySiteSettingsGiveAWholePage) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
-    SetRace(s, ThreeRunnerRace());
-    const std::string page = PredictionPageContent(s, {});
+    auto held = SetRace(s, ThreeRunnerRace());
+    const std::string page = PredictionPageContent(s, held, {});
     EXPECT_EQ(PageLines(page).size(), 188u + 30u);
     for (const char* line : {"    google_ad_client = \"\";", "    src=\"\">", "         <li><a href=\"\" class=\"fS11\" title=\"\"></a></li>",
                              "            <br /></p>", "var pageTracker = _gat._getTracker(\"\");"})

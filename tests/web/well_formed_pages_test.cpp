@@ -90,10 +90,10 @@ TEST(WellFormedPages, EveryPageOfTheDemoWeekReadsStrictly) {
             AddWebWriters(writers, withSite ? test::MarkerSite() : WebSiteSettings{});
             int row = 0;
             for (const synth::Race& race : week.races) {
-                SetRace(s, SpecOf(week, race), ++row);
-                writers.AppendRaceBlockMarkup(s);
-                writers.WriteRacePredictionPage(s);
-                writers.AppendPrintableRacePage(s);
+                auto held = SetRace(s, SpecOf(week, race), ++row);
+                writers.AppendRaceBlockMarkup(s, held);
+                writers.WriteRacePredictionPage(s, held);
+                writers.AppendPrintableRacePage(s, held);
                 if (row % 7 == 0) {
                     EXPECT_TRUE(s.DayFiles.Flush().empty());
                 }
@@ -138,8 +138,8 @@ TEST(WellFormedPages, ADayPageIsWholeWhateverItsNumberOfRaces) {
                 test::RaceSpec r;
                 r.raceId = "20240601060304" + test::TwoDigits(race);
                 r.horses = test::Field(4);
-                SetRace(s, r, race);
-                AppendPrintableRacePage(s, site);
+                auto held = SetRace(s, r, race);
+                AppendPrintableRacePage(s, held, site);
                 if (race % flushEvery == 0) {
                     EXPECT_TRUE(s.DayFiles.Flush().empty());
                 }

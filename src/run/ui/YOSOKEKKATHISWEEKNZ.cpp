@@ -207,7 +207,8 @@ void YOSOKEKKATHISWEEKNZ::RunnerGridClick(GridTable* grid, int row, int column) 
 
 void YOSOKEKKATHISWEEKNZ::Form_Load(Host& host, const RaceWriterSet& writers) {
     report_ = RunPrediction(*state_, host, writers);
-    for (const std::string& item : state_->race.List1) List1->addItem(QString::fromStdString(Cp932ToUtf8Lossy(item)));
+    for (const RaceListItem& item : state_->race.List1)
+        List1->addItem(QString::fromStdString(Cp932ToUtf8Lossy(item.Text)));
     // Until a race is chosen, the header box tells what the run could not do.
     const std::string problems = report_.ProblemText();
     if (!problems.empty()) {
