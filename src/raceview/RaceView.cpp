@@ -14,7 +14,6 @@
 #include "run/RankingHelpers.h"
 #include "run/RunFiles.h"
 
-#include <exception>
 #include <string>
 
 namespace gf {
@@ -80,20 +79,9 @@ RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
     PayoutGridHeadings(view.HAITOGrid1);
 
     // The race key list, and whether some race of the week is still at the card stage.
-    RecordFile races(folder / kRaceDetails.name, kRaceDetails.recordLength);
-    std::string keyList;
-    const std::size_t raceCount = races.Count();
-    for (std::size_t n = 1; n <= raceCount; ++n) {
-        run.buffers.RaceDetailBuffer = races.Read(n);
-        if (RaceDetailRecordLayout().Get(run.buffers.RaceDetailBuffer, "DataCategory") != "2") continue;
-        ++view.CardStageRaceCount;
-        keyList += ItemLine().Text(RaceKeyText(run.buffers.RaceDetailBuffer)).Line();
-    }
-    try {
-        WriteFileBytes(folder / kRaceKeyList.name, keyList);
-    } catch (const std::exception& e) {
-        report.problems.Add(e.what());
-    }
+    view.weekRaces.Refresh(folder, report.problems);
+    view.CardStageRaceCount = view.weekRaces.CardStageCount();
+    const RecordFileImage& races = view.weekRaces.Records();
 
     // Payout grid and bet grids, once per matching record; the last one stands.
     auto betGrids = [&](std::string_view payout) {
@@ -109,10 +97,10 @@ RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
         betGrids(payout);
     };
     if (view.CardStageRaceCount != 0) {
-        for (std::size_t n = 1; n <= raceCount; ++n) {
-            run.buffers.RaceDetailBuffer = races.Read(n);
-            if (RaceKeyText(run.buffers.RaceDetailBuffer) != keyText) continue;
-            view.BetGridRunnerCount = RegisteredCount(RaceDetailRecordLayout(), run.buffers.RaceDetailBuffer);
+        for (std::size_t n = 1; n <= races.Count(); ++n) {
+            const std::string_view record = races.View(n);
+            if (RaceKeyText(record) != keyText) continue;
+            view.BetGridRunnerCount = RegisteredCount(RaceDetailRecordLayout(), record);
             // No payout record is in hand for this call: the tickets are shown unmarked.
             betGrids(std::string_view());
         }

@@ -1,0 +1,42 @@
+#pragma once
+// The week's race-detail records as the race view holds them between clicks, and the race key
+// list it writes from them.
+#include "common/AppFolder.h"
+#include "common/FileStamp.h"
+#include "common/JvRecords.h"
+#include "common/Problems.h"
+#include "common/RecordFile.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace gf {
+
+// RATHISWEEKNNEW.dat as last read, read again only when the file has changed since (a later ①
+// or ② rewrote it), and RACETHISWEEKN.dat written only when its bytes are not the list of the
+// records' card-stage races (so also when it is missing or another job wrote it).
+class WeekRaces {
+public:
+    // Brings the records and the key list up to date with the files in `folder`; a key list that
+    // cannot be written is added to `problems` (and written again at the next call).
+    void Refresh(const AppFolder& folder, ProblemReport& problems);
+
+    // The race-detail records (a missing file has none).
+    const RecordFileImage& Records() const { return records_; }
+    // Records of data category "2": races still at the card stage.
+    std::int32_t CardStageCount() const { return cardStageCount_; }
+    // Whether the last Refresh read the race-detail file (for tests).
+    bool ReadLastTime() const { return readLastTime_; }
+
+private:
+    void Read(const AppFolder& folder);
+
+    std::optional<FileStamp> stamp_;  // of the records held; none when they are to be read again
+    RecordFileImage records_{RaceDetailRecordLength};
+    std::int32_t cardStageCount_ = 0;
+    std::string keyList_;
+    bool readLastTime_ = false;
+};
+
+}  // namespace gf
