@@ -27,11 +27,10 @@ std::optional<FileStamp> SettledFileStamp(const std::filesystem::path& path) {
         return std::nullopt;
     }
     const FileStamp stamp = StampOf(st);
-    // File times come from the coarse clock: a time not before its present reading may be
-    // given again to the next write.
+    // File times come from the coarse clock: a modification time not before its present
+    // reading may be given again to the next write.
     timespec now;
-    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return std::nullopt;
-    if (stamp.modified >= Nanoseconds(now) || stamp.changed >= Nanoseconds(now)) return std::nullopt;
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0 || stamp.modified >= Nanoseconds(now)) return std::nullopt;
     return stamp;
 }
 
