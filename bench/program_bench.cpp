@@ -251,6 +251,16 @@ void CloseAllBut(QWidget& keep) {
     DeleteClosed();
 }
 
+// The two history windows opened, every other window closed first, beside their library work.
+void HistoryPass(gf::VKQF1THISWEEKNZ& main, LibrarySide& library, Times& past, Times& big) {
+    CloseAllBut(main);
+    past.Add(WithPaint([&] { Click(main.Command11); }));
+    big.Add(WithPaint([&] { Click(main.Command15); }));
+    const std::vector<double> lib = library.Ask("h");
+    past.library.push_back(lib.at(0));
+    big.library.push_back(lib.at(1));
+}
+
 int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& dayCounts) {
     char pattern[] = "/tmp/gf-program-bench-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -295,7 +305,7 @@ int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& 
     std::array<Times, 6> road;
     std::array<Times, 3> viewers;
     std::vector<double> views, libraryViews;
-    double everyWindowPeak = 0;
+    double viewsPeak = 0, everyWindowPeak = 0;
     // The walk kRepeats times, each from a new start-up, so that each step meets the state it
     // meets in use; the first pass is the walk a user makes, for the memory figures.
     for (int pass = 0; pass < kRepeats; ++pass) {
@@ -344,6 +354,7 @@ int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& 
             }
             libraryViews = library.Ask("v");
             if (!libraryViews.empty()) libraryViews.pop_back();  // the peak
+            viewsPeak = PeakMb();
         }
 
         int viewer = 0;
@@ -351,12 +362,7 @@ int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& 
             viewers[viewer++].Add(WithPaint([&] { Click(button); }));
         if (pass == 0) everyWindowPeak = PeakMb();
 
-        CloseAllBut(main);
-        past.Add(WithPaint([&] { Click(main.Command11); }));
-        big.Add(WithPaint([&] { Click(main.Command15); }));
-        const std::vector<double> lib = library.Ask("h");
-        past.library.push_back(lib.at(0));
-        big.library.push_back(lib.at(1));
+        HistoryPass(main, library, past, big);
     }
 
     startUp.Print("start-up");
@@ -364,10 +370,9 @@ int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& 
                                           "④ day-before fix", "⑤ build and calculation", "⑥ prediction and results"};
     for (int stage = 0; stage < 6; ++stage) road[stage].Print(kRoadSteps[stage], true);
     const std::string clicks = std::to_string(views.size());
-    Line("race view, median of " + clicks, Median(views), Median(libraryViews));
-    Line("race view, 90th percentile", Percentile(views, 0.9), Percentile(libraryViews, 0.9));
-    Line("race view, slowest", views.empty() ? 0 : *std::max_element(views.begin(), views.end()),
-         libraryViews.empty() ? 0 : *std::max_element(libraryViews.begin(), libraryViews.end()));
+    Line("race view, median of " + clicks, Median(views), Median(libraryViews), false, viewsPeak);
+    Line("race view, 90th percentile", Percentile(views, 0.9), Percentile(libraryViews, 0.9), false, viewsPeak);
+    Line("race view, slowest", Percentile(views, 1.0), Percentile(libraryViews, 1.0), false, viewsPeak);
     viewers[0].Print("factor viewer, turf");
     viewers[1].Print("factor viewer, dirt");
     viewers[2].Print("factor viewer, jumps");
@@ -379,14 +384,7 @@ int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& 
     gf::VKQF1THISWEEKNZ& main = program->MainWindow();
     auto history = [&](const std::string& days) {
         Times pastDays, bigDays;
-        for (int pass = 0; pass < kRepeats; ++pass) {
-            CloseAllBut(main);
-            pastDays.Add(WithPaint([&] { Click(main.Command11); }));
-            bigDays.Add(WithPaint([&] { Click(main.Command15); }));
-            const std::vector<double> lib = library.Ask("h");
-            pastDays.library.push_back(lib.at(0));
-            bigDays.library.push_back(lib.at(1));
-        }
+        for (int pass = 0; pass < kRepeats; ++pass) HistoryPass(main, library, pastDays, bigDays);
         pastDays.Print("past performance, " + days);
         bigDays.Print("big payouts, " + days);
     };
