@@ -81,7 +81,6 @@ RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
     // The race key list, and whether some race of the week is still at the card stage.
     view.weekRaces.Refresh(folder, report.problems);
     view.CardStageRaceCount = view.weekRaces.CardStageCount();
-    const RecordFileImage& races = view.weekRaces.Records();
 
     // Payout grid and bet grids, once per matching record; the last one stands.
     auto betGrids = [&](std::string_view payout) {
@@ -97,10 +96,8 @@ RaceViewReport List1_Click(RunState& run, RaceViewState& view, int listIndex) {
         betGrids(payout);
     };
     if (view.CardStageRaceCount != 0) {
-        for (std::size_t n = 1; n <= races.Count(); ++n) {
-            const std::string_view record = races.View(n);
-            if (RaceKeyText(record) != keyText) continue;
-            view.BetGridRunnerCount = RegisteredCount(RaceDetailRecordLayout(), record);
+        for (const std::int32_t registered : view.weekRaces.RegisteredCounts(keyText)) {
+            view.BetGridRunnerCount = registered;
             // No payout record is in hand for this call: the tickets are shown unmarked.
             betGrids(std::string_view());
         }

@@ -3,13 +3,13 @@
 // list it writes from them.
 #include "common/AppFolder.h"
 #include "common/FileStamp.h"
-#include "common/JvRecords.h"
 #include "common/Problems.h"
-#include "common/RecordFile.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace gf {
 
@@ -22,8 +22,9 @@ public:
     // cannot be written is added to `problems` (and written again at the next call).
     void Refresh(const AppFolder& folder, ProblemReport& problems);
 
-    // The race-detail records (a missing file has none).
-    const RecordFileImage& Records() const { return records_; }
+    // The registered runner count of each race-detail record of race `key`, in file order (a
+    // missing file has no records).
+    std::vector<std::int32_t> RegisteredCounts(std::string_view key) const;
     // Records of data category "2": races still at the card stage.
     std::int32_t CardStageCount() const { return cardStageCount_; }
     // Whether the last Refresh read the race-detail file (for tests).
@@ -32,8 +33,13 @@ public:
 private:
     void Read(const AppFolder& folder);
 
+    // Of each record only what a click uses: its race key and registered runner count.
+    struct RaceEntry {
+        std::string key;
+        std::int32_t registered;
+    };
     std::optional<FileStamp> stamp_;  // of the records held; none when they are to be read again
-    RecordFileImage records_{RaceDetailRecordLength};
+    std::vector<RaceEntry> races_;
     std::int32_t cardStageCount_ = 0;
     std::string keyList_;
     bool readLastTime_ = false;
