@@ -42,10 +42,10 @@ std::vector<OpenedFile> StopFileTrace() {
     return std::move(Trace());
 }
 
-void Note(const char* path, bool read, bool write, bool truncate) {
+void Note(const char* path, bool read, bool write, bool truncate, bool flush = false) {
     if (!tracing || !path) return;
     std::lock_guard lock(traceMutex);
-    if (tracing) Trace().push_back({path, read, write, truncate});
+    if (tracing) Trace().push_back({path, read, write, truncate, flush});
 }
 
 }  // namespace gfbench
@@ -56,6 +56,7 @@ void Note(const char* path, bool read, bool write, bool truncate) {
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +72,16 @@ void NoteMode(const char* path, const char* mode) {
     const bool read = mode[0] == 'r' || plus;
     const bool write = mode[0] != 'r' || plus;
     gfbench::Note(path, read, write, mode[0] == 'w');
+}
+
+void NoteFlush(int fd) {
+    if (!gfbench::tracing) return;
+    char link[64], path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, path, sizeof path - 1);
+    if (n <= 0) return;
+    path[n] = '\0';
+    gfbench::Note(path, false, false, false, true);
 }
 
 template <class F>
@@ -136,6 +147,18 @@ FILE* fopen64(const char* path, const char* mode) {
     static auto real = Next<FILE* (*)(const char*, const char*)>("fopen64");
     NoteMode(path, mode);
     return real(path, mode);
+}
+
+int fsync(int fd) {
+    static auto real = Next<int (*)(int)>("fsync");
+    NoteFlush(fd);
+    return real(fd);
+}
+
+int fdatasync(int fd) {
+    static auto real = Next<int (*)(int)>("fdatasync");
+    NoteFlush(fd);
+    return real(fd);
 }
 
 }  // extern "C"

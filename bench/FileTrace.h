@@ -1,7 +1,8 @@
 #pragma once
-// Which files a stage of the road opens: the benchmark's own open, openat and fopen stand in
-// front of the C library's while a trace is on and note each path with its access. Used to
-// find the files a stage reads, for its floor; off, they cost one flag test per open.
+// Which files a stage of the road opens and flushes to disk: the benchmark's own open, openat,
+// fopen, fsync and fdatasync stand in front of the C library's while a trace is on and note each
+// path with its access. Used to find the files a stage reads and flushes, for its floor; off,
+// they cost one flag test per call.
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct OpenedFile {
     bool read = false;   // opened with read access
     bool write = false;  // opened with write access, for appending or truncating
     bool truncate = false;
+    bool flush = false;  // not an open: the file or folder was flushed to disk (path as the system names it)
 };
 
 // False in sanitizer builds, where the sanitizer runtime owns these functions.

@@ -7,10 +7,16 @@
 //
 //   gf_program_bench [tiny|week|big|season ...] [--days 120,1000,3000]
 //
-// Each step prints the window's seconds, the library's seconds, their ratio and the window
-// process's peak resident memory so far. The history windows are timed on the days ⑥ stored and
-// then with stored meeting days added up to each --days count. Both sides read the feed as
-// local files (no background copy), so ① compares the same work.
+// A window step is timed as a user meets it: from the click to the end of the first paint after
+// the step's work. The walk runs three times, each from a new start-up, so that every step meets
+// the state it meets in use; each step prints the median of the window's seconds, of the
+// library's seconds, their ratio, the window process's peak resident memory after the step's
+// first pass (the walk a user makes once) and the machine's load (the one-minute average: other
+// work on the machine slows both sides). The race view is a click on every listed race in the
+// first pass, with its median, 90th percentile and slowest. The history windows are timed on the
+// days ⑥ stored and then, three times each, with stored meeting days added up to each --days
+// count. Both sides read the feed as local files (no background copy), so ① compares the same
+// work.
 #include "BenchRoad.h"
 #include "HistoryDays.h"
 
@@ -32,15 +38,19 @@
 #include "common/ui/ShowWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -60,6 +70,16 @@ double StatusMb(const char* key) {
     return 0;
 }
 double PeakMb() { return StatusMb("VmHWM:"); }
+
+// The machine's load: the one-minute average of runnable processes.
+double Load() {
+    std::ifstream in("/proc/loadavg");
+    double load = 0;
+    in >> load;
+    return load;
+}
+
+constexpr int kRepeats = 3;
 
 // ---- The library side: a helper process that runs a step when asked ------------------------
 
@@ -152,18 +172,78 @@ void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
 void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-// One line of the table: the window's seconds beside the library's. A step of the road is
-// marked against its bound, 1.2 times the library's time and 20 ms.
-void Line(const std::string& step, double window, double library, bool roadStep = false) {
-    const char* mark = !roadStep ? "      " : window <= library * 1.2 + 0.020 ? "within" : "OVER  ";
-    std::printf("%-28s window %8.3f s  library %8.3f s  ratio %5.2f  %s  peak %6.1f MB\n", step.c_str(), window,
-                library, library > 0 ? window / library : 0.0, mark, PeakMb());
+// Notes that some widget was painted.
+class PaintSeen : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+// Seconds of a step with its paint: the events already waiting are handled first; then the
+// step, then the events until a widget has been painted (at most a second), then the events
+// that paint brought (the rest of the window's update).
+double WithPaint(const std::function<void()>& step) {
+    QCoreApplication::processEvents();
+    PaintSeen seen;
+    qApp->installEventFilter(&seen);
+    QElapsedTimer waited;
+    const double seconds = Seconds([&] {
+        step();
+        waited.start();
+        while (!seen.painted && waited.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents();
+    });
+    qApp->removeEventFilter(&seen);
+    return seconds;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The value below which `share` of the values lie.
+double Percentile(std::vector<double> v, double share) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(share * static_cast<double>(v.size())))];
+}
+
+// One line of the table: the window's seconds beside the library's (none: the window's alone).
+// A step of the road is marked against its bound, 1.2 times the library's time and 20 ms.
+void Line(const std::string& step, double window, std::optional<double> library, bool roadStep = false,
+          double peak = PeakMb()) {
+    const char* mark = !roadStep || !library ? "      " : window <= *library * 1.2 + 0.020 ? "within" : "OVER  ";
+    char side[64] = "";
+    if (library)
+        std::snprintf(side, sizeof side, "library %8.3f s  ratio %5.2f", *library, *library > 0 ? window / *library : 0.0);
+    std::printf("%-30s window %8.3f s  %-33s %s  peak %6.1f MB  load %4.1f\n", step.c_str(), window, side, mark, peak,
+                Load());
     std::fflush(stdout);
 }
-void WindowOnly(const std::string& step, double window) {
-    std::printf("%-28s window %8.3f s  %50s peak %6.1f MB\n", step.c_str(), window, "", PeakMb());
-    std::fflush(stdout);
-}
+
+// A step's seconds over its passes, window and library side, and the peak memory after its first.
+struct Times {
+    std::vector<double> window, library;
+    double firstPeak = 0;
+    void Add(double windowSeconds, std::optional<double> librarySeconds = std::nullopt) {
+        if (window.empty()) firstPeak = PeakMb();
+        window.push_back(windowSeconds);
+        if (librarySeconds) library.push_back(*librarySeconds);
+    }
+    // The medians, with the peak memory of the first pass.
+    void Print(const std::string& step, bool roadStep = false) const {
+        Line(step, Median(window), library.empty() ? std::nullopt : std::optional(Median(library)), roadStep,
+             firstPeak);
+    }
+};
 
 void CloseAllBut(QWidget& keep) {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -171,10 +251,14 @@ void CloseAllBut(QWidget& keep) {
     DeleteClosed();
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+// The two history windows opened, every other window closed first, beside their library work.
+void HistoryPass(gf::VKQF1THISWEEKNZ& main, LibrarySide& library, Times& past, Times& big) {
+    CloseAllBut(main);
+    past.Add(WithPaint([&] { Click(main.Command11); }));
+    big.Add(WithPaint([&] { Click(main.Command15); }));
+    const std::vector<double> lib = library.Ask("h");
+    past.library.push_back(lib.at(0));
+    big.library.push_back(lib.at(1));
 }
 
 int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& dayCounts) {
@@ -217,68 +301,93 @@ int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& 
                 name.c_str());
 
     std::optional<gf::Program> program;
-    double startUp = Seconds([&] {
-        program.emplace(host, settings, [&] {
-            return std::make_unique<gf::FileJvLink>(gf::FileJvLinkConfig{windowDir / "JVFEED", {}, true});
+    Times startUp, past, big;
+    std::array<Times, 6> road;
+    std::array<Times, 3> viewers;
+    std::vector<double> views, libraryViews;
+    double viewsPeak = 0, everyWindowPeak = 0;
+    // The walk kRepeats times, each from a new start-up, so that each step meets the state it
+    // meets in use; the first pass is the walk a user makes, for the memory figures.
+    for (int pass = 0; pass < kRepeats; ++pass) {
+        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+        DeleteClosed();
+        program.reset();
+        const double window = WithPaint([&] {
+            program.emplace(host, settings, [&] {
+                return std::make_unique<gf::FileJvLink>(gf::FileJvLinkConfig{windowDir / "JVFEED", {}, true});
+            });
+            program->MainWindow().show();
         });
-        program->MainWindow().show();
-        QCoreApplication::processEvents();
-    });
-    Line("start-up", startUp, library.Ask("s").at(0));
+        startUp.Add(window, library.Ask("s").at(0));
+        gf::VKQF1THISWEEKNZ& main = program->MainWindow();
+
+        auto step = [&](int stage, QPushButton* button) {
+            const double seconds = WithPaint([&] { Click(button); });
+            road[stage].Add(seconds, library.Ask(std::string(1, static_cast<char>('1' + stage))).at(0));
+        };
+        step(0, main.Command2);
+        step(1, main.Command4);
+        step(2, main.Command6);
+        const auto expanded = gf::OpenWindows<gf::VKQNW8DEXPDTHISWEEKNZ>();
+        if (expanded.size() != 1) {
+            std::printf("the expanded-structure window did not open\n");
+            return 1;
+        }
+        step(3, expanded.front()->Command3);
+        step(4, expanded.front()->Command1);
+        Click(expanded.front()->Command2);
+        DeleteClosed();
+        step(5, main.Command8);
+
+        // The race view: a click on every listed race, in the first pass.
+        const auto results = gf::OpenWindows<gf::YOSOKEKKATHISWEEKNZ>();
+        if (results.empty()) {
+            std::printf("the results window did not open\n");
+            return 1;
+        }
+        if (pass == 0) {
+            QListWidget* races = results.back()->List1;
+            for (int i = 0; i < races->count(); ++i) {
+                races->scrollToItem(races->item(i));
+                const QPoint at = races->visualItemRect(races->item(i)).center();
+                views.push_back(WithPaint([&] { QTest::mouseClick(races->viewport(), Qt::LeftButton, {}, at); }));
+            }
+            libraryViews = library.Ask("v");
+            if (!libraryViews.empty()) libraryViews.pop_back();  // the peak
+            viewsPeak = PeakMb();
+        }
+
+        int viewer = 0;
+        for (QPushButton* button : {main.Command5, main.Command9, main.Command10})
+            viewers[viewer++].Add(WithPaint([&] { Click(button); }));
+        if (pass == 0) everyWindowPeak = PeakMb();
+
+        HistoryPass(main, library, past, big);
+    }
+
+    startUp.Print("start-up");
+    constexpr const char* kRoadSteps[] = {"① download", "② structure processing", "③ expanded window load",
+                                          "④ day-before fix", "⑤ build and calculation", "⑥ prediction and results"};
+    for (int stage = 0; stage < 6; ++stage) road[stage].Print(kRoadSteps[stage], true);
+    const std::string clicks = std::to_string(views.size());
+    Line("race view, median of " + clicks, Median(views), Median(libraryViews), false, viewsPeak);
+    Line("race view, 90th percentile", Percentile(views, 0.9), Percentile(libraryViews, 0.9), false, viewsPeak);
+    Line("race view, slowest", Percentile(views, 1.0), Percentile(libraryViews, 1.0), false, viewsPeak);
+    viewers[0].Print("factor viewer, turf");
+    viewers[1].Print("factor viewer, dirt");
+    viewers[2].Print("factor viewer, jumps");
+    std::printf("every window opened (first pass): peak %.1f MB\n", everyWindowPeak);
+    past.Print("past performance, this week");
+    big.Print("big payouts, this week");
+
+    // The history windows with more stored days.
     gf::VKQF1THISWEEKNZ& main = program->MainWindow();
-
-    auto step = [&](const char* label, char stage, QPushButton* button) {
-        const double window = Seconds([&] { Click(button); });
-        Line(label, window, library.Ask(std::string(1, stage)).at(0), true);
-    };
-    step("① download", '1', main.Command2);
-    step("② structure processing", '2', main.Command4);
-    step("③ expanded window load", '3', main.Command6);
-    const auto expanded = gf::OpenWindows<gf::VKQNW8DEXPDTHISWEEKNZ>();
-    if (expanded.size() != 1) {
-        std::printf("the expanded-structure window did not open\n");
-        return 1;
-    }
-    step("④ day-before fix", '4', expanded.front()->Command3);
-    step("⑤ build and calculation", '5', expanded.front()->Command1);
-    Click(expanded.front()->Command2);
-    DeleteClosed();
-    step("⑥ prediction and results", '6', main.Command8);
-
-    const auto results = gf::OpenWindows<gf::YOSOKEKKATHISWEEKNZ>();
-    if (results.empty()) {
-        std::printf("the results window did not open\n");
-        return 1;
-    }
-    QListWidget* races = results.back()->List1;
-    std::vector<double> views;
-    for (int i = 0; i < races->count(); ++i) {
-        races->scrollToItem(races->item(i));
-        const QPoint at = races->visualItemRect(races->item(i)).center();
-        views.push_back(Seconds([&] { QTest::mouseClick(races->viewport(), Qt::LeftButton, {}, at); }));
-    }
-    std::vector<double> libraryViews = library.Ask("v");
-    if (!libraryViews.empty()) libraryViews.pop_back();  // the peak
-    Line("race view, median of " + std::to_string(views.size()), Median(views), Median(libraryViews));
-    Line("race view, slowest", views.empty() ? 0 : *std::max_element(views.begin(), views.end()),
-         libraryViews.empty() ? 0 : *std::max_element(libraryViews.begin(), libraryViews.end()));
-
-    for (auto [label, button] : {std::pair{"factor viewer, turf", main.Command5},
-                                 std::pair{"factor viewer, dirt", main.Command9},
-                                 std::pair{"factor viewer, jumps", main.Command10}})
-        WindowOnly(label, Seconds([&] { Click(button); }));
-    std::printf("every window opened: peak %.1f MB\n", PeakMb());
-
-    // The history windows: on the days ⑥ stored, then with more stored days.
     auto history = [&](const std::string& days) {
-        CloseAllBut(main);
-        const double past = Seconds([&] { Click(main.Command11); });
-        const double big = Seconds([&] { Click(main.Command15); });
-        const std::vector<double> lib = library.Ask("h");
-        Line("past performance, " + days, past, lib.at(0));
-        Line("big payouts, " + days, big, lib.at(1));
+        Times pastDays, bigDays;
+        for (int pass = 0; pass < kRepeats; ++pass) HistoryPass(main, library, pastDays, bigDays);
+        pastDays.Print("past performance, " + days);
+        bigDays.Print("big payouts, " + days);
     };
-    history("this week");
     int stored = 0;
     for (int days : dayCounts) {
         for (const fs::path& dir : {windowDir, libraryDir}) WriteStoredDays(dir, days, stored);

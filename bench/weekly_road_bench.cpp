@@ -1,8 +1,9 @@
 // gf_bench: the weekly road on generated installations (as gf-synthweek makes them: feed, odds
 // and real-time feeds, factor-weight set, code table), each stage timed on one thread and set
 // against its floor: reading once every file the stage read and writing once, in place, every
-// file it wrote, measured in the same run. ④ changes records inside files it mostly leaves alone:
-// its floor writes the pages it changed.
+// file it wrote, flushing to disk the files and folders it flushed (① and ② flush theirs),
+// measured in the same run. ④ changes records inside files it mostly leaves alone: its floor
+// writes the pages it changed.
 //
 //   gf_bench [tiny|week|big|season ...] [--phase card|results|both] [--repeat N] [--keep DIR]
 //   gf_bench --road DIR [--stages 123456]
@@ -99,6 +100,9 @@ struct StageFiles {
     std::vector<std::string> read;     // inputs: there before the stage, opened for reading
     std::vector<std::string> written;  // outputs: made or changed by the stage, there after it
     std::uintmax_t readBytes = 0, writtenBytes = 0;
+    // What the stage flushed to disk: written files (a temporary put in place under its target's
+    // name is its target) and folders. The floor flushes them too.
+    std::set<std::string> flushed, flushedFolders;
     // For a stage that changes records inside large files (④): the pages it changed in each
     // written file; the floor writes those, not the whole file.
     std::map<std::string, std::vector<ByteRun>> changedPages;
@@ -139,10 +143,24 @@ StageFiles FilesOf(const Snapshot& before, const Snapshot& after, const std::vec
         files.written.push_back(path);
         files.writtenBytes += state.size;
     }
+    for (const auto& o : opens) {
+        if (!o.flush) continue;
+        std::error_code ec;
+        if (fs::is_directory(o.path, ec)) {
+            files.flushedFolders.insert(o.path);
+            continue;
+        }
+        std::string target = fs::path(o.path).lexically_normal().string();
+        for (std::string_view suffix : {".new", ".part"})
+            if (target.ends_with(suffix) && !after.contains(target)) target.resize(target.size() - suffix.size());
+        if (std::find(files.written.begin(), files.written.end(), target) != files.written.end())
+            files.flushed.insert(target);
+    }
     return files;
 }
 
-// Reading each input once and writing each output once, in place, with its present bytes.
+// Reading each input once and writing each output once, in place, with its present bytes,
+// flushing to disk what the stage flushed.
 double FloorSeconds(const StageFiles& files) {
     std::string buffer;
     double seconds = 0;
@@ -182,6 +200,15 @@ double FloorSeconds(const StageFiles& files) {
                 put += static_cast<std::size_t>(n);
             }
         }
+        if (files.flushed.contains(path)) ::fsync(fd);
+        ::close(fd);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    for (const std::string& folder : files.flushedFolders) {
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) continue;
+        ::fsync(fd);
         ::close(fd);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
@@ -273,6 +300,9 @@ int Bench(const std::string& name, gf::synth::Size size, gf::synth::Phase phase,
                     floor > 0 ? t / floor : 0.0);
         std::printf("    distinct: read %.1f MB in %zu files, written %.1f MB; first pass %.3f s\n",
                     Mb(files[s].readBytes), files[s].read.size(), Mb(files[s].writtenBytes), firstPass[s]);
+        if (!files[s].flushed.empty() || !files[s].flushedFolders.empty())
+            std::printf("    flushed to disk, in the floor too: %zu files, %zu folders\n", files[s].flushed.size(),
+                        files[s].flushedFolders.size());
     }
     std::printf("    ④'s floor writes the %.2f MB of pages it changed in its %zu files\n", Mb(dayBeforePages),
                 files[DayBefore].written.size());

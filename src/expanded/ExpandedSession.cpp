@@ -88,21 +88,16 @@ std::string FactorFileFailureMessage(const FactorFileError& error) {
            "）。⑤の計算はできません。";
 }
 
-std::vector<ExpandedSession::FileStamp> ExpandedSession::FactorFileStamps() const {
-    std::vector<FileStamp> stamps;
+std::vector<ExpandedSession::FactorFileStamp> ExpandedSession::FactorFileStamps() const {
+    std::vector<FactorFileStamp> stamps;
     stamps.reserve(18);
     for (Surface surface : {Surface::Turf, Surface::Dirt, Surface::Jumps}) {
         FactorFileNames n = FactorFilesOf(surface);
         for (std::string* name : {&n.Count, &n.Category, &n.ClosingWeight, &n.PaceWeight, &n.OverallWeight,
                                   &n.SampleCount}) {
-            FileStamp stamp;
+            FactorFileStamp stamp;
             struct stat st;
-            if (::stat((folder_ / *name).c_str(), &st) == 0) {
-                stamp.size = static_cast<long long>(st.st_size);
-                stamp.modified = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
-                stamp.changed = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
-                stamp.inode = static_cast<unsigned long long>(st.st_ino);
-            }
+            if (::stat((folder_ / *name).c_str(), &st) == 0) stamp.stamp = StampOf(st);
             stamp.name = std::move(*name);
             stamps.push_back(std::move(stamp));
         }
@@ -114,7 +109,7 @@ bool ExpandedSession::Load(Host& host) {
     SurfaceFactorTables.reset();
     loadedStamps_.clear();
     try {
-        std::vector<FileStamp> stamps = FactorFileStamps();
+        std::vector<FactorFileStamp> stamps = FactorFileStamps();
         SurfaceFactorTables = LoadSurfaceFactorTables(folder_);
         // Kept only when no file changed during the load.
         if (stamps == FactorFileStamps()) loadedStamps_ = std::move(stamps);

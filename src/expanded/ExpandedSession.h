@@ -3,6 +3,7 @@
 // week's horse list, ④ (the fix to the day before) and ⑤ (the statistics copies, the expanded
 // files made anew, the build and the calculation). The window only forwards its clicks here.
 #include "common/AppFolder.h"
+#include "common/FileStamp.h"
 #include "common/Host.h"
 #include "common/Keys.h"
 #include "common/Problems.h"
@@ -73,16 +74,15 @@ public:
 private:
     // What the factor files were when the tables were loaded: ⑤ loads them again only when
     // one of them has changed since (the tables would come out the same).
-    struct FileStamp {
+    struct FactorFileStamp {
         std::string name;  // relative to the installation folder
-        long long size = -1, modified = 0, changed = 0;
-        unsigned long long inode = 0;
-        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+        FileStamp stamp;
+        friend bool operator==(const FactorFileStamp&, const FactorFileStamp&) = default;
     };
-    std::vector<FileStamp> FactorFileStamps() const;
+    std::vector<FactorFileStamp> FactorFileStamps() const;
 
     AppFolder folder_;
-    std::vector<FileStamp> loadedStamps_;
+    std::vector<FactorFileStamp> loadedStamps_;
 };
 
 }  // namespace gf

@@ -15,7 +15,6 @@
 #include "run/RankingHelpers.h"
 #include "run/RunFiles.h"
 
-#include <exception>
 #include <string>
 
 namespace gf {
@@ -83,20 +82,8 @@ RaceViewReport List1_Click(const RunState& run, RaceViewState& view, int listInd
     PayoutGridHeadings(view.HAITOGrid1);
 
     // The race key list, and whether some race of the week is still at the card stage.
-    RecordFile races(folder / kRaceDetails.name, kRaceDetails.recordLength);
-    std::string keyList;
-    const std::size_t raceCount = races.Count();
-    for (std::size_t n = 1; n <= raceCount; ++n) {
-        const std::string record = races.Read(n);
-        if (RaceDetailRecordLayout().Get(record, "DataCategory") != "2") continue;
-        ++view.CardStageRaceCount;
-        keyList += ItemLine().Text(RaceKeyText(record)).Line();
-    }
-    try {
-        WriteFileBytes(folder / kRaceKeyList.name, keyList);
-    } catch (const std::exception& e) {
-        report.problems.Add(e.what());
-    }
+    view.weekRaces.Refresh(folder, report.problems);
+    view.CardStageRaceCount = view.weekRaces.CardStageCount();
 
     // Payout grid and bet grids, once per matching record; the last one stands.
     auto betGrids = [&](std::string_view payout) {
@@ -112,10 +99,8 @@ RaceViewReport List1_Click(const RunState& run, RaceViewState& view, int listInd
         betGrids(payout);
     };
     if (view.CardStageRaceCount != 0) {
-        for (std::size_t n = 1; n <= raceCount; ++n) {
-            const std::string record = races.Read(n);
-            if (RaceKeyText(record) != keyText) continue;
-            view.BetGridRunnerCount = RegisteredCount(RaceDetailRecordLayout(), record);
+        for (const std::int32_t registered : view.weekRaces.RegisteredCounts(keyText)) {
+            view.BetGridRunnerCount = registered;
             // No payout record is in hand for this call: the tickets are shown unmarked.
             betGrids(std::string_view());
         }

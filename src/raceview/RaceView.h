@@ -5,12 +5,13 @@
 //
 // The view reads the run's files and the weekly store read-only and creates none of them
 // (a missing file reads as empty); the one file it writes is the race key list
-// RACETHISWEEKN.dat, rebuilt on every click.
+// RACETHISWEEKN.dat, when it is not the list the click finds.
 #include "common/AppFolder.h"
 #include "common/Grid.h"
 #include "common/Keys.h"
 #include "common/Problems.h"
 #include "run/RankingHelpers.h"
+#include "raceview/WeekRaces.h"
 #include "run/RunState.h"
 
 #include <array>
@@ -54,8 +55,10 @@ struct RaceViewState {
     std::string Text2;
     std::optional<std::uint32_t> Text2Back;
 
-    // Race-detail records of the week still at the card stage (data category "2"); counted
-    // anew at every click.
+    // The week's race-detail records, read again when their file changes.
+    WeekRaces weekRaces;
+    // Race-detail records of the week still at the card stage (data category "2"), as the
+    // last click found them.
     std::int32_t CardStageRaceCount = 0;
     // The registered runner count of the record the bet grids were last called for.
     std::int32_t BetGridRunnerCount = 0;
@@ -77,7 +80,7 @@ struct RaceViewReport {
 
 // YOSOKEKKATHISWEEKNZ.List1_Click for list item `listIndex` (from 0): the header in Text1
 // (green; yellow once a real-time payout record of the race is met), the payout grid's
-// headings, RACETHISWEEKN.dat rebuilt from the race-detail records of category "2", then
+// headings, RACETHISWEEKN.dat the keys of the race-detail records of category "2", then
 // - some race at the card stage: the bet grids once per race-detail record of the race
 //   (unmarked), then payout grid and bet grids once per record of the race in HRRIALTIME.dat;
 // - otherwise payout grid and bet grids once per record of the race in HRTHISWEEKN.dat;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -145,6 +146,60 @@ TEST(RaceView, CardStageWeekShowsTheRaceRecordsThenEveryRealtimePayoutRecord) {
     EXPECT_EQ(w.view.CardStageRaceCount, 0);
     EXPECT_EQ(r.payoutGridCalls, 1);
     EXPECT_EQ(w.view.HAITOGrid1.Text(1, 1), "03");
+}
+
+// Puts the file's modification time a minute back: a rewrite after it is told apart by its time.
+void Age(const fs::path& path) { fs::last_write_time(path, fs::last_write_time(path) - std::chrono::minutes(1)); }
+
+TEST(RaceView, TheWeeksRaceRecordsAreReadAgainOnlyWhenTheirFileChangesAndTheKeyListFollowsThem) {
+    Week w(RaRecord(kId11, "7") + RaRecord(kId12, "7"));
+    const fs::path races = w.dir / "RATHISWEEKNNEW.dat", keyList = w.dir / "RACETHISWEEKN.dat";
+    Spit(keyList, "\"202406010599\"\r\n");  // left by another job: the first click writes it
+    Age(races);
+    w.Click(0);
+    EXPECT_TRUE(w.view.weekRaces.ReadLastTime());
+    EXPECT_EQ(w.view.CardStageRaceCount, 0);
+    EXPECT_EQ(Slurp(keyList), "");
+
+    // Unchanged: neither file is touched.
+    Age(keyList);
+    const auto keyListTime = fs::last_write_time(keyList);
+    w.Click(1);
+    EXPECT_FALSE(w.view.weekRaces.ReadLastTime());
+    EXPECT_EQ(fs::last_write_time(keyList), keyListTime);
+
+    // Rewritten in place at the same size (a later ② with race 11 back at the card stage): the
+    // click shows the new record and the key list names the race.
+    Spit(races, RaRecord(kId11, "2", "03") + RaRecord(kId12, "7"));
+    RaceViewReport r = w.Click(0);
+    EXPECT_TRUE(w.view.weekRaces.ReadLastTime());
+    EXPECT_EQ(w.view.CardStageRaceCount, 1);
+    EXPECT_EQ(r.betGridCalls, 1);
+    EXPECT_EQ(w.view.BetGridRunnerCount, 3);
+    EXPECT_EQ(Slurp(keyList), "\"202406010511\"\r\n");
+
+    // Replaced by another file with the same bytes and time; then the key list changed by another
+    // job while the race file stays: it is written back.
+    Age(races);
+    w.Click(0);
+    w.Click(0);
+    ASSERT_FALSE(w.view.weekRaces.ReadLastTime());
+    const fs::path replacement = w.dir / "replacement";
+    Spit(replacement, Slurp(races));
+    fs::last_write_time(replacement, fs::last_write_time(races));
+    fs::rename(replacement, races);
+    Spit(keyList, "");
+    w.Click(0);
+    EXPECT_TRUE(w.view.weekRaces.ReadLastTime());
+    EXPECT_EQ(Slurp(keyList), "\"202406010511\"\r\n");
+
+    // Removed: no race records, an empty key list.
+    fs::remove(races);
+    r = w.Click(0);
+    EXPECT_TRUE(w.view.weekRaces.ReadLastTime());
+    EXPECT_EQ(w.view.CardStageRaceCount, 0);
+    EXPECT_EQ(r.payoutGridCalls, 0);
+    EXPECT_EQ(Slurp(keyList), "");
 }
 
 TEST(RaceView, ARaceWithoutRecordsOrFilesShowsNoTicketsOfTheRaceBefore) {

@@ -169,8 +169,9 @@ void GridTable::updateGeometries() {
     const QHeaderView* cols = horizontalHeader();
     const bool both = !rows->isHidden() && !cols->isHidden();
     corner_->setVisible(both);
-    if (both) {
-        corner_->setGeometry(rows->x(), cols->y(), rows->width(), cols->height());
+    const QRect over(rows->x(), cols->y(), rows->width(), cols->height());
+    if (both && corner_->geometry() != over) {
+        corner_->setGeometry(over);
         corner_->raise();
     }
 }
@@ -214,7 +215,8 @@ GridTable* MakeGridWidget(QWidget* parent, const char* name) {
 }
 
 void ShowGrid(GridTable& table, const GridData& grid) {
-    table.setUpdatesEnabled(false);
+    // What changes below is painted together at the window's next paint (turning the table's
+    // updates off and on would repaint all of it and the window behind).
     table.model_->Reset(grid);
 
     // The first fixed row and column move into the headers; their cells stay, hidden.
@@ -279,7 +281,6 @@ void ShowGrid(GridTable& table, const GridData& grid) {
                both && grid.Fore(0, 0) ? Rgb(*grid.Fore(0, 0)) : table.palette().color(QPalette::WindowText));
     corner->setPalette(p);
     table.updateGeometries();
-    table.setUpdatesEnabled(true);
 }
 
 }  // namespace gf
