@@ -6,7 +6,6 @@
 
 #include "common/Cp932.h"
 #include "common/FileIo.h"
-#include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
 #include "common/RecordFile.h"

@@ -1,5 +1,6 @@
 #include "raceview/WeekRaces.h"
 
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
