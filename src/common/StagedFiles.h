@@ -44,8 +44,16 @@ public:
     // Puts every temporary in its target's place: flushes the temporaries, writes the commit
     // record, sets the old files aside, puts the new ones in place, flushes the folder, removes
     // the old files and then the record. Each temporary must exist. Throws std::runtime_error
-    // naming the file when a step fails; the old files are then back.
+    // naming the file when a step fails; the old files are then back, unless NewSetInPlace or
+    // SwitchLeft says otherwise.
     void Commit();
+    // After a Commit that threw: every new file is in its target's place and only the last step
+    // (the folder flushed, the old files or the record removed) failed; the record stays and the
+    // next look at the folder finishes the switch.
+    bool NewSetInPlace() const { return committed_; }
+    // After a Commit that threw: the record stays with the set neither all old nor all new (the
+    // undo failed too); the next look at the folder finishes or undoes the switch.
+    bool SwitchLeft() const { return switchLeft_ && !committed_; }
 
 private:
     std::vector<std::filesystem::path> targets_;

@@ -86,16 +86,24 @@ OddsDownloadResult OddsDownload(OddsDownloadKind kind, JvLink& jvLink, Host& hos
         noteFailure(e.what());
     }
 
+    std::string note = keptNote;
     if (result.end == StoredDownloadEnd::Completed && result.writeFailures == 0 && delivered > 0) {
         try {
             staged.Commit();
             result.replaced = true;
         } catch (const std::exception& e) {
-            noteFailure(e.what());
+            // The new odds may be in place already, or neither set whole until the next start.
+            result.replaced = staged.NewSetInPlace();
+            if (result.replaced) {
+                host.Message(SwitchNotFinishedMessage("オッズデータ", e.what()));
+            } else {
+                if (staged.SwitchLeft()) note = kSwitchLeftNote;
+                noteFailure(e.what());
+            }
         }
     }
     if (!result.replaced) {
-        auto withNote = [&](std::string message) { return keptNote.empty() ? message : message + "\n" + keptNote; };
+        auto withNote = [&](std::string message) { return note.empty() ? message : message + "\n" + note; };
         if (result.writeFailures > 0)
             host.Message(withNote("オッズ取得で保存できなかったレコードがあります。件数=" +
                                   std::to_string(result.writeFailures) + " 最初: " + result.firstWriteFailure));

@@ -58,7 +58,9 @@ struct OddsDownloadResult {
     // Files that could not be emptied and records that could not be written; the first case.
     std::int32_t writeFailures = 0;
     std::string firstWriteFailure;
-    // The button's files were replaced; when false the earlier files are unchanged.
+    // The button's files were replaced (a message says when the last step of the switch is left
+    // for the next start); when false the earlier files are unchanged, unless the message says
+    // the switch itself is left for the next start.
     bool replaced = false;
 };
 

@@ -72,4 +72,9 @@ StoredDownloadEnd RunStoredDownload(JvLink& jvLink, Host& host, const StoredDown
     }
 }
 
+std::string SwitchNotFinishedMessage(std::string_view data, std::string_view failure) {
+    return "新しく取得した" + std::string(data) + "に切り替えましたが、切り替えの最後の手順に失敗しました。（" +
+           std::string(failure) + "）残りの手順は次回の起動時に済ませます。";
+}
+
 }  // namespace gf

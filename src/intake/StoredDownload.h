@@ -49,4 +49,11 @@ inline constexpr int kStoredOption = 2;
 
 StoredDownloadEnd RunStoredDownload(JvLink& jvLink, Host& host, const StoredDownload& download);
 
+// Said in place of the kept note when a download's new files could neither be put in place nor
+// put back: the switch is left for the next start.
+inline constexpr std::string_view kSwitchLeftNote = "ファイルの切り替えは次回の起動時に済ませるか元に戻します。";
+// The message of a download whose new files (`data`, e.g. "今週開催データ") are in place though the
+// last step of the switch failed with `failure`; the next start finishes it.
+std::string SwitchNotFinishedMessage(std::string_view data, std::string_view failure);
+
 }  // namespace gf

@@ -190,16 +190,24 @@ WeeklyDownloadResult WeeklyDownload(JvLink& jvLink, Host& host, const AppFolder&
     }
     if (store) store->Close();
 
+    std::string note = keptNote;
     if (result.end == StoredDownloadEnd::Completed && result.writeFailures == 0 && delivered > 0) {
         try {
             staged.Commit();
             result.replaced = true;
         } catch (const std::exception& e) {
-            if (result.writeFailures++ == 0) result.firstWriteFailure = e.what();
+            // The new week may be in place already, or neither week whole until the next start.
+            result.replaced = staged.NewSetInPlace();
+            if (result.replaced) {
+                host.Message(SwitchNotFinishedMessage("今週開催データ", e.what()));
+            } else {
+                if (staged.SwitchLeft()) note = kSwitchLeftNote;
+                if (result.writeFailures++ == 0) result.firstWriteFailure = e.what();
+            }
         }
     }
     if (!result.replaced) {
-        auto withNote = [&](std::string message) { return keptNote.empty() ? message : message + "\n" + keptNote; };
+        auto withNote = [&](std::string message) { return note.empty() ? message : message + "\n" + note; };
         if (result.writeFailures > 0)
             host.Message(withNote("今週開催取得で保存できなかったレコードがあります。件数=" +
                                   std::to_string(result.writeFailures) + " 最初: " + result.firstWriteFailure));

@@ -42,8 +42,9 @@ struct WeeklyDownloadResult {
     // Records that could not be written, and the first failure.
     std::int32_t writeFailures = 0;
     std::string firstWriteFailure;
-    // The five files were replaced by this download. When false the earlier files are
-    // unchanged and the counters are theirs.
+    // The five files were replaced by this download (a message says when the last step of the
+    // switch is left for the next start). When false the earlier files are unchanged and the
+    // counters are theirs, unless the message says the switch itself is left for the next start.
     bool replaced = false;
 };
 

@@ -9,6 +9,8 @@
 #include "common/Numbers.h"
 #include "intake/FileJvLink.h"
 #include "intake/OddsSource.h"
+#include "intake/StartUp.h"
+#include "support/CommitFault.h"
 #include "support/RecordBuilder.h"
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -178,6 +182,53 @@ TEST(OddsDownload, AFileThatCannotBeWrittenKeepsTheOldOddsAndIsNamed) {
     const std::string message = r.host.Messages()[0];
     EXPECT_NE(message.find("cannot open " + (r.dir / "O6THISWEEKN.dat.new").string()), std::string::npos) << message;
     EXPECT_TRUE(message.ends_with(kKeptOddsNote)) << message;
+}
+
+// A commit that fails (EIO) before the switch, after the new odds are in place, or in its undo:
+// the message says which odds the files hold, and the next start finishes what is left.
+TEST(OddsDownload, AFailedCommitSaysWhichOddsAreThere) {
+    const std::string switched = "新しく取得したオッズデータへの切り替えを済ませました。";
+    struct Case {
+        const char* what;
+        int failRenamesFrom, failRenamesTo;  // the renames that fail, counted from 1
+        int failFlushAfterRenames;           // the flush that fails after so many renames, or -1
+        bool replaced;
+        std::string messageStart;
+        std::string_view note;  // the message's end
+        std::string startUp;    // what the next start says after its first sentence, "" for nothing
+    };
+    const Case cases[] = {
+        {"setting the first file aside", 1, 1, -1, false, "オッズ取得で保存できなかったレコードがあります。件数=1 最初: cannot replace",
+         kKeptOddsNote, ""},
+        {"the folder flush after the renames", 0, 0, 6, true,
+         "新しく取得したオッズデータに切り替えましたが、切り替えの最後の手順に失敗しました。（cannot flush",
+         "残りの手順は次回の起動時に済ませます。", switched},
+        {"the second file put in place, and every undo", 5, 99, -1, false,
+         "オッズ取得で保存できなかったレコードがあります。件数=1 最初: cannot put", kSwitchLeftNote, switched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OddsRun r;
+        for (const char* f : {"O2THISWEEKN.dat", "O4THISWEEKN.dat", "O5THISWEEKN.dat"}) Spit(r.dir / f, "old\r\n");
+        test::FailCommitSteps(c.failRenamesFrom, c.failRenamesTo, c.failFlushAfterRenames);
+        const OddsDownloadResult res = r.Go(OddsDownloadKind::Odds);
+        SetFileFaultHook({});
+        EXPECT_EQ(res.replaced, c.replaced);
+        ASSERT_EQ(r.host.Messages().size(), 1u);
+        const std::string message = r.host.Messages()[0];
+        EXPECT_TRUE(message.starts_with(c.messageStart)) << message;
+        EXPECT_NE(message.find(std::strerror(EIO)), std::string::npos) << message;
+        EXPECT_TRUE(message.ends_with(c.note)) << message;
+        EXPECT_EQ(message.find(kKeptOddsNote) != std::string::npos, c.note == kKeptOddsNote) << message;
+
+        RecordingHost start;
+        RecoverStoreSwitch(AppFolder(r.dir.folder()), start);
+        EXPECT_EQ(start.Messages(), c.startUp.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{"前回のオッズ取得はファイルの切り替えの途中で終了していました。" + c.startUp});
+        EXPECT_EQ(r.File("O5THISWEEKN.dat"), c.startUp.empty() ? "old\r\n" : r.o5);
+        for (const auto& e : fs::directory_iterator(r.dir.path()))
+            EXPECT_EQ(e.path().extension(), ".dat") << "left behind: " << e.path();
+    }
 }
 
 // --- The odds set -------------------------------------------------------------------------------

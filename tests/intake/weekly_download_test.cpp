@@ -6,6 +6,7 @@
 #include "intake/FileJvLink.h"
 #include "common/StagedFiles.h"
 #include "intake/StartUp.h"
+#include "support/CommitFault.h"
 #include "support/RecordBuilder.h"
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"
@@ -453,6 +454,61 @@ TEST(WeeklyDownload, AnUnfinishedSwitchThatCannotBeCarriedOutIsNotTouched) {
     EXPECT_EQ(r.File("RATHISWEEKN.dat.old"), "last week");
     EXPECT_EQ(r.File("SETHISWEEKN.dat.new"), "this week");
     EXPECT_EQ(r.host.Texts(kText1).back(), kEndText);
+}
+
+// A commit that fails (EIO) before the switch, after the new week is in place, or in its undo:
+// the message says which week the files hold, and the next start finishes what is left.
+TEST(WeeklyDownload, AFailedCommitSaysWhichWeekIsThere) {
+    Week w;
+    const std::string eio = std::strerror(EIO), switched = "新しく取得した今週開催データへの切り替えを済ませました。";
+    struct Case {
+        const char* what;
+        int failRenamesFrom, failRenamesTo;  // the renames that fail, counted from 1
+        int failFlushAfterRenames;           // the flush that fails after so many renames, or -1
+        bool replaced;
+        std::vector<std::string> inMessage;
+        std::string_view note;  // the message's end
+        std::string startUp;    // what the next start says after its first sentence, "" for nothing
+    };
+    const Case cases[] = {
+        {"setting the first file aside", 1, 1, -1, false,
+         {"今週開催取得で保存できなかったレコードがあります。件数=1 最初: cannot replace"}, kKeptWeekNote, ""},
+        {"the folder flush after the renames", 0, 0, 10, true,
+         {"新しく取得した今週開催データに切り替えましたが、切り替えの最後の手順に失敗しました。（cannot flush",
+          "to disk: " + eio + "）"},
+         "残りの手順は次回の起動時に済ませます。", switched},
+        {"the second file put in place, and every undo", 7, 99, -1, false,
+         {"今週開催取得で保存できなかったレコードがあります。件数=1 最初: cannot put",
+          "(the switch is finished or undone at the next start)"},
+         kSwitchLeftNote, switched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DownloadRun r;
+        for (const auto& f : kWeeklyFiles) test::Spit(r.dir / f.name, "last week");
+        r.jv.files = w.Files();
+        test::FailCommitSteps(c.failRenamesFrom, c.failRenamesTo, c.failFlushAfterRenames);
+        const WeeklyDownloadResult res = r.Go();
+        SetFileFaultHook({});
+        EXPECT_EQ(res.replaced, c.replaced);
+        if (c.replaced) {
+            EXPECT_EQ(res.RaRecordCount, 3);  // the new week's
+        }
+        ASSERT_EQ(r.host.Messages().size(), 1u);
+        const std::string message = r.host.Messages()[0];
+        for (const auto& piece : c.inMessage) EXPECT_NE(message.find(piece), std::string::npos) << message;
+        EXPECT_TRUE(message.ends_with(c.note)) << message;
+        EXPECT_EQ(message.find(kKeptWeekNote) != std::string::npos, c.note == kKeptWeekNote) << message;
+        EXPECT_EQ(r.File("RATHISWEEKN.dat"), c.note == kKeptWeekNote ? "last week" : w.ra2 + w.ra7 + w.ra9);
+
+        RecordingHost start;
+        RecoverStoreSwitch(AppFolder(r.dir.folder()), start);
+        EXPECT_EQ(start.Messages(), c.startUp.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{"前回の今週開催取得はファイルの切り替えの途中で終了していました。" + c.startUp});
+        EXPECT_EQ(r.File("SETHISWEEKN.dat"), c.startUp.empty() ? "last week" : w.se1 + w.se2);
+        for (const auto& e : std::filesystem::directory_iterator(r.dir.path()))
+            EXPECT_TRUE(e.is_directory() || e.path().extension() == ".dat") << "left behind: " << e.path();
+    }
 }
 
 // A kill at any step of the commit (each rename, flush and removal, and the writing of the
