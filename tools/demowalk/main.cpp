@@ -486,7 +486,8 @@ int main(int argc, char* argv[]) {
         });
         std::cout << "Walking the weekly road in " << folder << "\n" << std::flush;
         ok = gf::WalkTheRoad(walk, program.MainWindow(), *steps);
-        if (steps->Has(6)) {
+        // The windows that come after ⑥, once the road has come that far.
+        if (ok && steps->Has(6)) {
             ok = gf::WalkTheFactorViewers(walk, program.MainWindow()) && ok;
             ok = gf::WalkTheHistoryWindows(walk, program.MainWindow()) && ok;
         }
