@@ -9,7 +9,7 @@ namespace {
 
 // Caption, grid, box, text. Some captions carry an ideographic space after the tab number or
 // full-width brackets and per-cent signs: they stand exactly as the windows show them.
-const std::array<FactorTab, 30> kTurfTabs = {{
+const std::array<FactorTab, FactorItemCount> kTurfTabs = {{
     {"F1 開催年", "YearTurfFG", "Text11", 1},
     {"F2 場所TC距離仮柵回次", "KijunSpeedFG", "Text5", 2},
     {"F3 前走距離長短・格", "ZensoKyoriCornerTurfFG", "Text28", 3},
@@ -42,7 +42,7 @@ const std::array<FactorTab, 30> kTurfTabs = {{
     {"F30 馬主アーニング", "BanusiArningTurfFG", "Text27", 19},
 }};
 
-const std::array<FactorTab, 30> kDirtTabs = {{
+const std::array<FactorTab, FactorItemCount> kDirtTabs = {{
     {"F1 開催年", "YearDirtFG", "Text11", 1},
     {"F2 場所TC距離回次", "KijunSpeedDFG", "Text5", 20},
     {"F3 前走距離長短・格", "ZensoKyoriCornerDirtFG", "Text28", 3},
@@ -76,7 +76,7 @@ const std::array<FactorTab, 30> kDirtTabs = {{
 }};
 
 // Jumps: tabs F12 (outer), F15, F21 and F27 have no box.
-const std::array<FactorTab, 30> kJumpsTabs = {{
+const std::array<FactorTab, FactorItemCount> kJumpsTabs = {{
     {"F1 開催年度", "YearHurdFG", "Text1", 6},
     {"F2 場所距離TC", "KijunSpeedHFG", "Text6", 12},
     {"F3 前走距離乖離・格", "ZensoKyoriCornerHurdFG", "Text7", 6},
@@ -137,7 +137,7 @@ const AgeSubTabs kJumpsSubTabs{"SSTab5", {"牡馬", "牝馬", "F12　馬齢（�
 
 }  // namespace
 
-const std::array<FactorTab, 30>& FactorTabList(Surface surface) {
+const std::array<FactorTab, FactorItemCount>& FactorTabList(Surface surface) {
     switch (surface) {
         case Surface::Turf: return kTurfTabs;
         case Surface::Dirt: return kDirtTabs;

@@ -1,6 +1,7 @@
 #pragma once
-// The 30 factor tabs of a factor-weight viewer, per surface: caption, factor grid, explanation
-// box and the text that box shows; the twenty explanation texts; the sub-tabs of tab F12.
+// The factor tabs of a factor-weight viewer, one per factor item, per surface: caption, factor
+// grid, explanation box and the text that box shows; the twenty explanation texts; the sub-tabs
+// of tab F12.
 // Constant data: the windows build their tabs from it.
 #include "expanded/FactorTable.h"
 
@@ -21,7 +22,7 @@ struct FactorTab {
 inline constexpr int kExplanationTextCount = 20;
 
 // Tabs F1..F30 in tab order ([k - 1] is tab Fk).
-const std::array<FactorTab, 30>& FactorTabList(Surface surface);
+const std::array<FactorTab, FactorItemCount>& FactorTabList(Surface surface);
 // Explanation text n (1..20).
 std::string_view ExplanationText(int n);
 
