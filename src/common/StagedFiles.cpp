@@ -276,7 +276,8 @@ StagedFiles::StagedFiles(std::vector<fs::path> targets) : targets_(std::move(tar
         fs::remove(Temporary(i), ec);
         // No commit record: an old file still aside is from a commit of an earlier version,
         // cut off before its new set was whole. The old set comes back.
-        if (Exists(OldOf(targets_[i]))) fs::rename(OldOf(targets_[i]), targets_[i], ec);
+        if (Exists(OldOf(targets_[i])) && !Rename(OldOf(targets_[i]), targets_[i], ec))
+            throw std::runtime_error("cannot put " + OldOf(targets_[i]).string() + " back in place: " + ec.message());
     }
 }
 

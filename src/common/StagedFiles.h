@@ -27,7 +27,8 @@ public:
     // switch of this set, the switch is first finished or undone (RecoverSwitch); a record of
     // another set, or one that cannot be carried out, throws std::runtime_error naming it, and
     // nothing is touched. Then temporaries left by an earlier job that did not commit are
-    // removed, and old files that a commit of an earlier version set aside are put back.
+    // removed, and old files that a commit of an earlier version set aside are put back (one that
+    // cannot be throws std::runtime_error naming it and why).
     explicit StagedFiles(std::vector<std::filesystem::path> targets);
     // Removes the temporaries unless committed (or a switch is left for RecoverSwitch).
     ~StagedFiles();

@@ -38,6 +38,7 @@ int HorsePercent(std::size_t part, std::size_t whole) {
 std::string_view ReasonText(FactorLoadFailure reason) {
     switch (reason) {
         case FactorLoadFailure::Missing: return "ファイルがありません";
+        case FactorLoadFailure::Unreadable: return "ファイルを読めません";
         case FactorLoadFailure::CountOutOfRange: return "項目数が0から6000の範囲にありません";
         case FactorLoadFailure::TooFewValues: return "値が足りません";
         case FactorLoadFailure::NotANumber: return "数値でない値があります";
@@ -85,6 +86,7 @@ std::size_t CopyStatistics(const AppFolder& folder, StatisticsFile from, Statist
 
 std::string FactorFileFailureMessage(const FactorFileError& error) {
     return "予想因子ファイル " + error.File().string() + " を読み込めません（" + std::string(ReasonText(error.Reason())) +
+           (error.Reason() == FactorLoadFailure::Unreadable ? ": " + error.Detail() : std::string()) +
            "）。⑤の計算はできません。";
 }
 

@@ -8,7 +8,9 @@
 #include "expanded/ExpandedRunRecord.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace gf {
@@ -84,6 +86,7 @@ namespace {
 const char* ReasonText(FactorLoadFailure reason) {
     switch (reason) {
         case FactorLoadFailure::Missing: return "missing";
+        case FactorLoadFailure::Unreadable: return "cannot be read";
         case FactorLoadFailure::CountOutOfRange: return "count outside 0..6000";
         case FactorLoadFailure::TooFewValues: return "too few values";
         case FactorLoadFailure::NotANumber: return "not a number";
@@ -97,7 +100,8 @@ FactorFileError::FactorFileError(std::filesystem::path file, FactorLoadFailure r
     : std::runtime_error("factor file " + file.string() + ": " + ReasonText(reason) +
                          (detail.empty() ? "" : " (" + detail + ")")),
       file_(std::move(file)),
-      reason_(reason) {}
+      reason_(reason),
+      detail_(detail) {}
 
 namespace {
 
@@ -149,8 +153,10 @@ private:
     }
 
     static std::string_view ReadWhole(const std::filesystem::path& path, std::string& buffer) {
-        const auto bytes = ReadFileInto(path, buffer);
-        if (!bytes) throw FactorFileError(path, FactorLoadFailure::Missing, "");
+        int error = 0;
+        const auto bytes = ReadFileInto(path, buffer, &error);
+        if (!bytes && error == ENOENT) throw FactorFileError(path, FactorLoadFailure::Missing, "");
+        if (!bytes) throw FactorFileError(path, FactorLoadFailure::Unreadable, std::strerror(error));
         return *bytes;
     }
 

@@ -81,7 +81,7 @@ private:
     TextMap<int16_t> itemTwoHeads_;
 };
 
-enum class FactorLoadFailure { Missing, CountOutOfRange, TooFewValues, NotANumber };
+enum class FactorLoadFailure { Missing, Unreadable, CountOutOfRange, TooFewValues, NotANumber };
 
 // A factor file that cannot be used: which file and why. The table being loaded is dropped.
 class FactorFileError : public std::runtime_error {
@@ -89,14 +89,17 @@ public:
     FactorFileError(std::filesystem::path file, FactorLoadFailure reason, const std::string& detail);
     const std::filesystem::path& File() const { return file_; }
     FactorLoadFailure Reason() const { return reason_; }
+    // What more is known: the system's reason for an unreadable file, the value at fault.
+    const std::string& Detail() const { return detail_; }
 
 private:
     std::filesystem::path file_;
     FactorLoadFailure reason_;
+    std::string detail_;
 };
 
 // Reads the surface's factor files (for jumps the whole-race file serves all three weights).
-// Throws FactorFileError on a missing file, a count outside 0..6000, too few values or a value
+// Throws FactorFileError on a missing or unreadable file, a count outside 0..6000, too few values or a value
 // that is not a number; nothing half-loaded is ever returned.
 FactorTable LoadFactorTable(const AppFolder& folder, Surface surface);
 // Counts and category codes only (what the index pass needs); weights and sample counts 0.

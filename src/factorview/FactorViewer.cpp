@@ -41,6 +41,7 @@ void CheckCounts(const AppFolder& folder, Surface surface) {
 std::string_view ReasonText(FactorLoadFailure reason) {
     switch (reason) {
         case FactorLoadFailure::Missing: return "ファイルがありません";
+        case FactorLoadFailure::Unreadable: return "ファイルを読めません";
         case FactorLoadFailure::CountOutOfRange: return "項目数が0から6000の整数ではありません";
         case FactorLoadFailure::TooFewValues: return "ファイルの終わりより先の値を読もうとしました";
         case FactorLoadFailure::NotANumber: return "数値でない値があります";
@@ -66,6 +67,7 @@ FactorTable LoadViewerTable(const AppFolder& folder, Surface surface) {
 
 std::string FactorViewerLoadMessage(const FactorFileError& error) {
     return "予想因子ファイル " + error.File().string() + " を読み込めません（" + std::string(ReasonText(error.Reason())) +
+           (error.Reason() == FactorLoadFailure::Unreadable ? ": " + error.Detail() : std::string()) +
            "）。";
 }
 

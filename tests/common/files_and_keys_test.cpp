@@ -63,6 +63,18 @@ TEST(StagedFiles, ReplaceTheSetTogetherOrLeaveTheOldFiles) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "a.dat.new"));
     EXPECT_FALSE(std::filesystem::exists(dir / "a.dat.old"));
+
+    // One that cannot be put back (a folder holds its place) is named with the reason, and stays.
+    Spit(dir / "a.dat.old", "older a");
+    std::filesystem::remove(dir / "a.dat");
+    Spit(dir / "a.dat" / "x", "");
+    try {
+        StagedFiles staged({dir / "a.dat"});
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("a.dat.old back in place: "), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Slurp(dir / "a.dat.old"), "older a");
 }
 
 // The files a cut-off switch of the set {a.dat, b.dat} (both with an old file) left: the

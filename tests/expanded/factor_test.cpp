@@ -154,12 +154,15 @@ TEST(FactorTable, MalformedFilesFailNamingFileAndReason) {
     struct Case {
         const char* name;
         std::string file;
-        std::function<std::string(const std::string&)> damage;  // new content from the old; "\x01" removes it
+        // New content from the old; "\x01" removes the file, "\x02" puts a folder in its place.
+        std::function<std::string(const std::string&)> damage;
         FactorLoadFailure reason;
     };
     const std::vector<Case> cases = {
         {"missing weight file", n.PaceWeight, [](const std::string&) { return std::string("\x01"); },
          FactorLoadFailure::Missing},
+        {"a folder for a weight file", n.PaceWeight, [](const std::string&) { return std::string("\x02"); },
+         FactorLoadFailure::Unreadable},
         {"count 6001", n.Count, [](const std::string& s) { return "6001" + s.substr(1); },
          FactorLoadFailure::CountOutOfRange},
         {"negative count", n.Count, [](const std::string& s) { return "-1" + s.substr(1); },
@@ -182,9 +185,11 @@ TEST(FactorTable, MalformedFilesFailNamingFileAndReason) {
         TempDir dir;
         WriteSet(dir.path(), Surface::Turf, SmallSet(), true);
         std::string damaged = c.damage(test::Slurp(dir / c.file));
-        if (damaged == "\x01")
+        if (damaged == "\x01" || damaged == "\x02")
             std::filesystem::remove(dir / c.file);
-        else
+        if (damaged == "\x02")
+            std::filesystem::create_directory(dir / c.file);
+        else if (damaged != "\x01")
             Spit(dir / c.file, damaged);
         try {
             LoadFactorTable(AppFolder(dir.folder()), Surface::Turf);

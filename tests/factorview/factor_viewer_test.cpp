@@ -247,7 +247,7 @@ TEST(FactorViewer, FailedLoadNamesTheFileAndLeavesNothingLoaded) {
     }
 }
 
-TEST(FactorViewer, EveryMissingFileFailsNamingIt) {
+TEST(FactorViewer, EveryMissingOrUnreadableFileFailsNamingIt) {
     for (Surface s : kSurfaces) {
         const FactorFileNames n = FactorFilesOf(s);
         std::set<std::string> files = {n.Count, n.Category, n.ClosingWeight, n.PaceWeight, n.OverallWeight,
@@ -264,6 +264,12 @@ TEST(FactorViewer, EveryMissingFileFailsNamingIt) {
             ASSERT_EQ(host.Messages().size(), 1u);
             EXPECT_EQ(host.Messages()[0],
                       "予想因子ファイル " + (dir / missing).string() + " を読み込めません（ファイルがありません）。");
+            // A folder in its place is there but cannot be read: the message gives the system's reason.
+            std::filesystem::create_directory(dir / missing);
+            EXPECT_FALSE(viewer.Load(AppFolder(dir.folder()), host));
+            ASSERT_EQ(host.Messages().size(), 2u);
+            EXPECT_EQ(host.Messages()[1], "予想因子ファイル " + (dir / missing).string() +
+                                              " を読み込めません（ファイルを読めません: Is a directory）。");
         }
     }
 }
