@@ -9,12 +9,12 @@ namespace gf {
 namespace {
 
 // Record kind, data category and creation date: bytes 0-10 of every kind.
-std::vector<FieldSpec> CommonHeader() {
+std::vector<FieldDef> CommonHeader() {
     return {{"RecordSpec", 0, 2}, {"DataCategory", 2, 1}, {"CreationDate", 3, 8, 1, 0, 3}};
 }
 
 // The common header and the race identification (bytes 11-26) of the race-level kinds.
-std::vector<FieldSpec> RaceHeader() {
+std::vector<FieldDef> RaceHeader() {
     auto f = CommonHeader();
     f.insert(f.end(), {{"RaceYear", 11, 4},
                        {"RaceMonthDay", 15, 4},
@@ -26,13 +26,13 @@ std::vector<FieldSpec> RaceHeader() {
 }
 
 // The first 39 bytes shared by the odds kinds.
-std::vector<FieldSpec> OddsHeader() {
+std::vector<FieldDef> OddsHeader() {
     auto f = RaceHeader();
     f.insert(f.end(), {{"AnnouncementTime", 27, 8, 1, 0, 4}, {"RegisteredCount", 35, 2}, {"StarterCount", 37, 2}});
     return f;
 }
 
-std::vector<FieldSpec> With(std::vector<FieldSpec> head, std::initializer_list<FieldSpec> rest) {
+std::vector<FieldDef> With(std::vector<FieldDef> head, std::initializer_list<FieldDef> rest) {
     head.insert(head.end(), rest);
     return head;
 }
@@ -265,7 +265,7 @@ const RecordLayout& HorseMasterRecordLayout() {
 namespace {
 
 // Bytes 0-1014 of a jockey master record, the same delivered and stored.
-std::vector<FieldSpec> JockeyMasterHead() {
+std::vector<FieldDef> JockeyMasterHead() {
     return With(CommonHeader(), {{"JockeyCode", 11, 5},
                                  {"JockeyDeletionCategory", 16, 1},
                                  {"LicenceIssueDate", 17, 8, 1, 0, 3},
@@ -470,8 +470,8 @@ void ParseTrifectaOdds(std::string_view record, ParsedRecord& parsed) { parsed.P
 
 void StoreFields(const RecordLayout& from, std::string_view record, const RecordLayout& to, std::string& stored) {
     stored.assign(to.Length(), ' ');
-    for (const FieldSpec& t : to.Fields()) {
-        const FieldSpec& f = from.Find(t.name);
+    for (const FieldDef& t : to.Fields()) {
+        const FieldDef& f = from.Find(t.name);
         for (std::size_t i = 0; i < t.repeat && i < f.repeat; ++i) {
             const std::string_view v = Slice(record, f.OffsetOf(i), f.width).substr(0, t.width);
             stored.replace(t.OffsetOf(i), v.size(), v);
@@ -487,8 +487,8 @@ namespace {
 class StorePlan {
 public:
     StorePlan(const RecordLayout& from, const RecordLayout& to) : from_(from), to_(to) {
-        for (const FieldSpec& t : to.Fields()) {
-            const FieldSpec& f = from.Find(t.name);
+        for (const FieldDef& t : to.Fields()) {
+            const FieldDef& f = from.Find(t.name);
             for (std::size_t i = 0; i < t.repeat && i < f.repeat; ++i) {
                 const Step step{f.OffsetOf(i), t.OffsetOf(i), std::min(f.width, t.width)};
                 if (!steps_.empty() && steps_.back().from + steps_.back().width == step.from &&
@@ -546,7 +546,7 @@ void StoreJockeyMaster(const ParsedRecord& parsed, std::string& stored) {
 
 EntryRange<OddsEntry> OddsEntriesOf(const RecordLayout& layout, std::string_view record, std::string_view block) {
     const std::string prefix = std::string(block) + ".";
-    const FieldSpec* combination = layout.TryFind(prefix + "Combination");
+    const FieldDef* combination = layout.TryFind(prefix + "Combination");
     if (!combination) combination = &layout.Find(prefix + "HorseNumber");
     return EntryRange<OddsEntry>(record, *combination, layout.Find(prefix + "Odds"),
                                  layout.Find(prefix + "Popularity"));

@@ -12,7 +12,7 @@
 // "OddsEntries.Odds", "YearResults.FlatMainPrizeTotal"), one occurrence per entry. Entries
 // count from 0 in every accessor (entry 1 of a block is index 0). A block of placing counts
 // (six counts, first to fifth and the rest) inside an entry is one field holding the six.
-// Dates stay one 8-byte field ("CreationDate"); FieldSpec::parts says how many parts a
+// Dates stay one 8-byte field ("CreationDate"); FieldDef::parts says how many parts a
 // field is made of.
 #include "common/Keys.h"
 #include "common/Layout.h"
@@ -165,7 +165,7 @@ struct PayoutEntry {
 template <class Entry>
 class EntryRange {
 public:
-    EntryRange(std::string_view record, const FieldSpec& first, const FieldSpec& second, const FieldSpec& third)
+    EntryRange(std::string_view record, const FieldDef& first, const FieldDef& second, const FieldDef& third)
         : record_(record), first_(&first), second_(&second), third_(&third) {}
 
     std::size_t size() const { return first_->repeat; }
@@ -198,9 +198,9 @@ public:
 
 private:
     std::string_view record_;
-    const FieldSpec* first_;
-    const FieldSpec* second_;
-    const FieldSpec* third_;
+    const FieldDef* first_;
+    const FieldDef* second_;
+    const FieldDef* third_;
 };
 
 // The odds entries of a block: "<block>.Combination" (or "<block>.HorseNumber" in the win

@@ -10,7 +10,7 @@
 
 namespace gf {
 
-struct FieldSpec {
+struct FieldDef {
     std::string_view name;
     std::size_t offset;
     std::size_t width;
@@ -23,16 +23,16 @@ struct FieldSpec {
 
 class RecordLayout {
 public:
-    RecordLayout(std::string_view name, std::size_t length, std::initializer_list<FieldSpec> fields);
-    RecordLayout(std::string_view name, std::size_t length, std::vector<FieldSpec> fields);
+    RecordLayout(std::string_view name, std::size_t length, std::initializer_list<FieldDef> fields);
+    RecordLayout(std::string_view name, std::size_t length, std::vector<FieldDef> fields);
 
     std::string_view Name() const { return name_; }
     std::size_t Length() const { return length_; }
-    const std::vector<FieldSpec>& Fields() const { return fields_; }
+    const std::vector<FieldDef>& Fields() const { return fields_; }
     // The field of that name; throws std::out_of_range naming the layout and field.
-    const FieldSpec& Find(std::string_view field) const;
+    const FieldDef& Find(std::string_view field) const;
     // The field of that name, or nullptr.
-    const FieldSpec* TryFind(std::string_view field) const;
+    const FieldDef* TryFind(std::string_view field) const;
 
     // The bytes of a field (occurrence index from 0) as a view into the record; a record too
     // short for the field gives what there is, or an empty view.
@@ -47,7 +47,7 @@ public:
 private:
     std::string_view name_;
     std::size_t length_;
-    std::vector<FieldSpec> fields_;
+    std::vector<FieldDef> fields_;
     // Field position by name (the first of a name), for the lookups by name on hot paths.
     std::unordered_map<std::string_view, std::size_t> byName_;
 };

@@ -130,7 +130,7 @@ public:
             const HorseMasterRow* master = nullptr;
             if (auto it = masterIndex_.find(horse.str()); it != masterIndex_.end()) master = &masters_[it->second];
 
-            static const FieldSpec& jockeyCode = HorseRunRecordLayout().Find("JockeyCode");
+            static const FieldDef& jockeyCode = HorseRunRecordLayout().Find("JockeyCode");
             std::vector<std::string> records;
             records.reserve(n);
             for (std::size_t r = 1; r <= n; ++r) {
@@ -166,7 +166,7 @@ private:
     void RemoveLateLastRecord(const PedigreeNumber& horse, std::vector<std::string>& records) {
         const std::size_t m = records.size();
         if (m < 2) return;
-        static const FieldSpec& creationDate = ExpandedRunRecordLayout().Find("CreationDate");
+        static const FieldDef& creationDate = ExpandedRunRecordLayout().Find("CreationDate");
         const auto created = [](std::string_view record) {
             return DateKey::From(Slice(record, creationDate.offset, creationDate.width));
         };

@@ -377,17 +377,17 @@ const RecordLayout* SourceLayout(S source) {
     }
 }
 
-std::size_t Span(const FieldSpec& f) { return f.OffsetOf(f.repeat - 1) + f.width - f.offset; }
+std::size_t Span(const FieldDef& f) { return f.OffsetOf(f.repeat - 1) + f.width - f.offset; }
 
 std::vector<ExpandedFieldSource> MakeSources() {
     const RecordLayout& layout = Layout();
     std::vector<ExpandedFieldSource> out;
     out.reserve(std::size(kSources));
     for (const auto& s : kSources) {
-        const FieldSpec& f = layout.Find(s.field);
+        const FieldDef& f = layout.Find(s.field);
         const std::size_t width = Span(f);
         if (const RecordLayout* from = SourceLayout(s.source)) {
-            const FieldSpec& g = from->Find(s.sourceField);
+            const FieldDef& g = from->Find(s.sourceField);
             // A block copied whole starts with its first part; other fields match in width.
             bool widthOk = g.stride > g.width || Span(g) == width;
             if (g.OffsetOf(s.sourceIndex) != s.sourceOffset || !widthOk ||
@@ -503,10 +503,10 @@ void SetSpeedText(std::string& record, std::size_t i, std::string_view text) {
     PutShort(record, kSpeedTextsOffset + kSpeedTextWidth * i, kSpeedTextWidth, text);
 }
 
-const FieldSpec& ItemCodeField(std::size_t k) {
+const FieldDef& ItemCodeField(std::size_t k) {
     if (k < 1 || k > FactorItemCount) OutOfRange("ItemCodes", k);
-    static const std::array<const FieldSpec*, FactorItemCount> fields = [] {
-        std::array<const FieldSpec*, FactorItemCount> a{};
+    static const std::array<const FieldDef*, FactorItemCount> fields = [] {
+        std::array<const FieldDef*, FactorItemCount> a{};
         for (std::size_t i = 0; i < FactorItemCount; ++i) a[i] = &Layout().Find(kItemFieldNames[i]);
         return a;
     }();
@@ -514,12 +514,12 @@ const FieldSpec& ItemCodeField(std::size_t k) {
 }
 
 std::string_view GetItemCode(std::string_view record, std::size_t k) {
-    const FieldSpec& f = ItemCodeField(k);
+    const FieldDef& f = ItemCodeField(k);
     return Slice(record, f.offset, f.width);
 }
 
 void SetItemCode(std::string& record, std::size_t k, std::string_view code) {
-    const FieldSpec& f = ItemCodeField(k);
+    const FieldDef& f = ItemCodeField(k);
     PutShort(record, f.offset, f.width, code);
 }
 

@@ -124,7 +124,7 @@ std::string_view ExpandedField(std::string_view record, std::string_view field, 
 std::string_view GetSpeedText(std::string_view record, std::size_t i);             // i = 0..19
 void SetSpeedText(std::string& record, std::size_t i, std::string_view text);      // left-aligned, blank-padded
 
-const FieldSpec& ItemCodeField(std::size_t k);                                      // k = 1..30
+const FieldDef& ItemCodeField(std::size_t k);                                      // k = 1..30
 std::string_view GetItemCode(std::string_view record, std::size_t k);
 void SetItemCode(std::string& record, std::size_t k, std::string_view code);       // left-aligned, blank-padded, cut
 

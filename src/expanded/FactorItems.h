@@ -53,7 +53,7 @@ public:
     }
 
 private:
-    const FieldSpec* field_;
+    const FieldDef* field_;
 };
 
 // A statistics lookup: the file and the field of the record in hand that holds its key.

@@ -346,9 +346,9 @@ std::array<float, 3> SumPaceWeightsInMemory(const std::array<FactorTable, 3>& ta
 
 ItemCodeArray InMemoryItemCodesOf(std::string_view record) {
     // The fields are found once: the calculation asks for every run of every horse.
-    static const FieldSpec& sire = ExpandedRunRecordLayout().Find("Sire.BreedingNumber");
-    static const FieldSpec& damSire = ExpandedRunRecordLayout().Find("DamSire.BreedingNumber");
-    static const FieldSpec& blinker = ExpandedRunRecordLayout().Find("BlinkerCategory");
+    static const FieldDef& sire = ExpandedRunRecordLayout().Find("Sire.BreedingNumber");
+    static const FieldDef& damSire = ExpandedRunRecordLayout().Find("DamSire.BreedingNumber");
+    static const FieldDef& blinker = ExpandedRunRecordLayout().Find("BlinkerCategory");
     ItemCodeArray codes = ItemCodesOf(record);
     codes[20] = Slice(record, sire.offset, sire.width);
     codes[21] = Slice(record, damSire.offset, damSire.width);
@@ -357,7 +357,7 @@ ItemCodeArray InMemoryItemCodesOf(std::string_view record) {
 }
 
 CategoryIndexArray LookUpItemCategoriesInMemory(const std::array<FactorTable, 3>& tables, std::string_view record) {
-    static const FieldSpec& track = ExpandedRunRecordLayout().Find("TrackCode");
+    static const FieldDef& track = ExpandedRunRecordLayout().Find("TrackCode");
     return LookUpItemCategoriesInMemory(tables, Slice(record, track.offset, track.width), InMemoryItemCodesOf(record));
 }
 

@@ -172,11 +172,11 @@ PredictionResult PredictAt(FactorTable& work, const std::array<int, FactorItemCo
 }  // namespace
 
 RunTimes RunTimesOf(std::string_view record) {
-    static const FieldSpec& last3F = ExpandedRunRecordLayout().Find("Last3FTime");
-    static const FieldSpec& runTime = ExpandedRunRecordLayout().Find("RunTime");
-    static const FieldSpec& distance = ExpandedRunRecordLayout().Find("Distance");
-    static const FieldSpec& track = ExpandedRunRecordLayout().Find("TrackCode");
-    auto field = [record](const FieldSpec& f) { return Slice(record, f.offset, f.width); };
+    static const FieldDef& last3F = ExpandedRunRecordLayout().Find("Last3FTime");
+    static const FieldDef& runTime = ExpandedRunRecordLayout().Find("RunTime");
+    static const FieldDef& distance = ExpandedRunRecordLayout().Find("Distance");
+    static const FieldDef& track = ExpandedRunRecordLayout().Find("TrackCode");
+    auto field = [record](const FieldDef& f) { return Slice(record, f.offset, f.width); };
     return {field(last3F), field(runTime), field(distance), field(track)};
 }
 

@@ -87,7 +87,7 @@ public:
              std::initializer_list<std::size_t> indexes = {}) {
         auto idx = indexes.begin();
         for (std::string_view name : fields) {
-            const FieldSpec& field = layout.Find(name);
+            const FieldDef& field = layout.Find(name);
             std::size_t i = idx != indexes.end() ? *idx++ : 0;
             parts_.emplace_back(field.OffsetOf(i), field.width);
         }
@@ -412,7 +412,7 @@ private:
         RecordFileImage file(kHorseRuns.recordLength);
         const std::vector<std::string_view> runs =
             sortedRuns_.empty() ? ReadRecords(file, At(kHorseRuns.name)) : std::move(sortedRuns_);
-        const FieldSpec& pedigree = HorseRunRecordLayout().Find("PedigreeNumber");
+        const FieldDef& pedigree = HorseRunRecordLayout().Find("PedigreeNumber");
         for (std::size_t r = 1; r < runs.size(); ++r) {
             host_.PumpEvents();
             auto found = byNumber.find(Slice(runs[r], pedigree.OffsetOf(0), pedigree.width));

@@ -160,7 +160,7 @@ std::optional<std::string> AgeText(std::string_view expanded) {
     return digits.size() <= 2 ? digits : digits.substr(digits.size() - 2);
 }
 
-void CopySingles(char* runner, const FieldSpec& f, std::size_t perSlot, std::size_t slot, std::string_view expanded,
+void CopySingles(char* runner, const FieldDef& f, std::size_t perSlot, std::size_t slot, std::string_view expanded,
                  std::size_t firstModelValue) {
     // The four-byte values as stored, side by side in both records: a value is never converted
     // on the way; bytes the expanded record lacks are zero bytes.
@@ -182,8 +182,8 @@ std::string HorseRunFileProblem(std::size_t record, std::string_view what) {
 
 // A field of the expanded record and where its bytes go in the runner record.
 struct FieldCopy {
-    const FieldSpec* from;
-    const FieldSpec* to;
+    const FieldDef* from;
+    const FieldDef* to;
 };
 
 std::vector<FieldCopy> Copies(std::initializer_list<std::pair<std::string_view, std::string_view>> names) {
@@ -221,7 +221,7 @@ const std::vector<FieldCopy>& HorseCopies() {
 }
 
 // Bytes of one occurrence, cut or padded with blanks to the target width.
-void Put(char* record, const FieldSpec& to, std::size_t index, std::string_view value) {
+void Put(char* record, const FieldDef& to, std::size_t index, std::string_view value) {
     const std::size_t n = std::min(value.size(), to.width);
     char* at = record + to.OffsetOf(index);
     std::memcpy(at, value.data(), n);
@@ -230,12 +230,12 @@ void Put(char* record, const FieldSpec& to, std::size_t index, std::string_view 
 
 // The runner fields written by name, found once.
 struct RunnerFields {
-    const FieldSpec& breederName = RaceRunnerRecordLayout().Find("BreederName");
-    const FieldSpec& age = RaceRunnerRecordLayout().Find("Age");
-    const FieldSpec& sampleCounts = RaceRunnerRecordLayout().Find("SampleCounts");
-    const FieldSpec& closingWeights = RaceRunnerRecordLayout().Find("ClosingWeights");
-    const FieldSpec& paceWeights = RaceRunnerRecordLayout().Find("PaceWeights");
-    const FieldSpec& speeds = RaceRunnerRecordLayout().Find("Speeds");
+    const FieldDef& breederName = RaceRunnerRecordLayout().Find("BreederName");
+    const FieldDef& age = RaceRunnerRecordLayout().Find("Age");
+    const FieldDef& sampleCounts = RaceRunnerRecordLayout().Find("SampleCounts");
+    const FieldDef& closingWeights = RaceRunnerRecordLayout().Find("ClosingWeights");
+    const FieldDef& paceWeights = RaceRunnerRecordLayout().Find("PaceWeights");
+    const FieldDef& speeds = RaceRunnerRecordLayout().Find("Speeds");
 };
 const RunnerFields& Fields() {
     static const RunnerFields fields;

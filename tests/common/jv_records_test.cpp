@@ -42,7 +42,7 @@ TEST(JvLayouts, TileTheirRecordsWithThePublishedLengthsAndStringCounts) {
         std::vector<int> cover(c.layout.Length(), 0);
         std::set<std::string_view> names;
         std::size_t strings = 0;
-        for (const FieldSpec& f : c.layout.Fields()) {
+        for (const FieldDef& f : c.layout.Fields()) {
             EXPECT_TRUE(names.insert(f.name).second) << "twice: " << f.name;
             strings += f.repeat * f.parts;
             for (std::size_t i = 0; i < f.repeat; ++i)
@@ -98,7 +98,7 @@ TEST(JvLayouts, PlaceFieldsAtThePublishedOffsets) {
         {OddsO6Layout(), "OddsEntries.Popularity", 4895, 83268, 4},
     };
     for (const auto& c : cases) {
-        const FieldSpec& f = c.layout.Find(c.field);
+        const FieldDef& f = c.layout.Find(c.field);
         EXPECT_EQ(f.OffsetOf(c.index), c.offset) << c.layout.Name() << "." << c.field << "[" << c.index << "]";
         EXPECT_EQ(f.width, c.width) << c.layout.Name() << "." << c.field;
     }

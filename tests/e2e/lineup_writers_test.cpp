@@ -433,8 +433,8 @@ std::size_t OpenFileCount() {
 
 // The five-runner race of the writer tests; its payouts leave the trio plan a hit without a
 // payout, which fails the formation hit check alone.
-test::RaceSpec SeamRace(const std::string& raceId) {
-    test::RaceSpec race;
+test::RaceSetup SeamRace(const std::string& raceId) {
+    test::RaceSetup race;
     race.raceId = raceId;
     race.resultsFinal = 1;
     race.header = {raceId.substr(0, 10) + raceId.substr(14, 2), std::to_string(std::stoi(raceId.substr(14, 2))), "1540",
@@ -485,7 +485,7 @@ TEST(LineupWriters, AWriterThatFailsMidRaceIsAbandonedAloneWithItsFilesClosed) {
     EXPECT_TRUE(fs::exists(dir / "TANFUKU/20240601050308tnfkRCM.csv"));
 
     // The next race of the day appends to every file, the formation files included.
-    test::RaceSpec next = SeamRace("2024060105030802");
+    test::RaceSetup next = SeamRace("2024060105030802");
     next.payout = test::PayoutRecord("2024060105030802", {{"WinPayouts.Combination[0]", "01"},
                                                           {"WinPayouts.Payout[0]", "000000250"},
                                                           {"QuinellaPayouts.Combination[0]", "0102"},

@@ -38,7 +38,7 @@ using StatValues = std::vector<std::pair<std::size_t, std::string>>;
 inline std::string StatRecord(const RecordLayout& layout, std::string_view key, const StatValues& values) {
     std::string r = layout.Blank();
     r.replace(0, key.size(), key);
-    const FieldSpec& nine = layout.Find("Values9");
+    const FieldDef& nine = layout.Find("Values9");
     for (auto [offset, text] : values) {
         const std::size_t width = offset >= nine.offset && offset < nine.OffsetOf(nine.repeat) ? 9 : 6;
         text.resize(width, ' ');

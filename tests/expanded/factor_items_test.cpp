@@ -71,7 +71,7 @@ TEST(ModelItems, AreNumberedInOrderAndNamedAsTheirCodeFields) {
     for (std::size_t k = 1; k <= FactorItemCount; ++k) {
         const ModelItem& item = kModelItems[k - 1];
         EXPECT_EQ(item.number, static_cast<int>(k));
-        const FieldSpec* field = ExpandedRunRecordLayout().TryFind(item.name);
+        const FieldDef* field = ExpandedRunRecordLayout().TryFind(item.name);
         ASSERT_NE(field, nullptr) << item.name;
         EXPECT_EQ(field->offset, ItemCodeField(k).offset) << item.name;
     }

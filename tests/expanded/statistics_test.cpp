@@ -104,7 +104,7 @@ TEST(StatisticsRecords, LayoutsPlaceTheColumnsTheItemsRead) {
         {HorseStatRecordLayout(), "ValuesTail", 25, 220, 6}, {FoalLinkRecordLayout(), "PedigreeNumber", 0, 10, 10},
     };
     for (const auto& c : cases) {
-        const FieldSpec& f = c.layout.Find(c.field);
+        const FieldDef& f = c.layout.Find(c.field);
         EXPECT_EQ(f.OffsetOf(c.index), c.offset) << c.layout.Name() << "." << c.field;
         EXPECT_EQ(f.width, c.width) << c.layout.Name() << "." << c.field;
     }

@@ -18,7 +18,7 @@
 
 namespace gf::test {
 
-struct FormationRaceSpec {
+struct FormationRaceSetup {
     std::string raceId = "2024060105030805";  // year, month-day, venue, meeting, day, race
     std::string registered;                   // RegisteredCount; "" = the runner count in two digits
     std::string trackCode = "23";
@@ -35,34 +35,34 @@ inline std::string Two(int n) { return std::string{char('0' + n / 10 % 10), char
 
 // Puts the race into `s` as row `row` of the header table (the table grows as needed); returns
 // the race in hand.
-inline HeldRace PutRace(RunState& s, int row, const FormationRaceSpec& spec) {
-    const int n = static_cast<int>(spec.order.size());
-    const std::string registered = spec.registered.empty() ? Two(n) : spec.registered;
+inline HeldRace PutRace(RunState& s, int row, const FormationRaceSetup& setup) {
+    const int n = static_cast<int>(setup.order.size());
+    const std::string registered = setup.registered.empty() ? Two(n) : setup.registered;
 
     std::string runner(RaceRunnerRecordLength, '\0');
     const RecordLayout& layout = RaceRunnerRecordLayout();
     layout.Set(runner, "LineEnd", "\r\n");
-    layout.Set(runner, "RaceId", spec.raceId);
-    layout.Set(runner, "TrackCode", spec.trackCode);
+    layout.Set(runner, "RaceId", setup.raceId);
+    layout.Set(runner, "TrackCode", setup.trackCode);
     layout.Set(runner, "RegisteredCount", registered);
 
     s.race.CurrentRaceRow = row;
     if (s.race.RaceHeaderTable.size() <= static_cast<std::size_t>(row))
         s.race.RaceHeaderTable.resize(static_cast<std::size_t>(row) + 1);
-    const std::string number = spec.raceId.substr(14, 2);
+    const std::string number = setup.raceId.substr(14, 2);
     RaceHeaderRow& h = s.race.RaceHeaderTable[static_cast<std::size_t>(row)];
     h = {};
-    h[HeaderRaceKey] = spec.raceId.substr(0, 10) + number;
+    h[HeaderRaceKey] = setup.raceId.substr(0, 10) + number;
     h[HeaderRaceNumberValue] = std::to_string(std::stoi(number));
     h[HeaderPostTime] = "1" + Two(row) + "0";
     h[HeaderRaceNumber] = number;
-    h[HeaderRaceName] = Sj(spec.raceName);
+    h[HeaderRaceName] = Sj(setup.raceName);
     h[HeaderRaceType] = Sj("３歳");
     h[HeaderAgeCondition] = Sj("未勝利");
     h[HeaderGrade] = "";
     h[HeaderTrackLetter] = Sj("ダ");
     h[HeaderDistance] = "1600";
-    h[HeaderSpread] = spec.sd;
+    h[HeaderSpread] = setup.sd;
     h[HeaderWeatherGoing] = Sj("晴良");
 
     s.race.RunnerCount = n;
@@ -84,7 +84,7 @@ inline HeldRace PutRace(RunState& s, int row, const FormationRaceSpec& spec) {
     }
     m.PredictedOrder.assign(static_cast<std::size_t>(n) + 1, "");
     for (int k = 1; k <= n; ++k) {
-        const int h = spec.order[static_cast<std::size_t>(k - 1)];
+        const int h = setup.order[static_cast<std::size_t>(k - 1)];
         m.PredictedOrder[static_cast<std::size_t>(k)] = Two(h);
         if (h < static_cast<int>(FixedHorseCount)) {
             s.fixed.PredictedRank[static_cast<std::size_t>(h)] = k < 10 ? " " + std::to_string(k) : std::to_string(k);
@@ -93,10 +93,10 @@ inline HeldRace PutRace(RunState& s, int row, const FormationRaceSpec& spec) {
         }
     }
     for (int h = 1; h < static_cast<int>(FixedHorseCount); ++h) {
-        const auto it = spec.finish.find(h);
-        s.fixed.FinishCode[static_cast<std::size_t>(h)] = it == spec.finish.end() ? "**" : it->second;
+        const auto it = setup.finish.find(h);
+        s.fixed.FinishCode[static_cast<std::size_t>(h)] = it == setup.finish.end() ? "**" : it->second;
         s.fixed.HorseFinishOrder[static_cast<std::size_t>(h)] =
-            it == spec.finish.end() ? Two(h + 5) : " " + it->second.substr(1);
+            it == setup.finish.end() ? Two(h + 5) : " " + it->second.substr(1);
     }
 
     // Ticket lists: pairs and trios of the predicted order, best ranks first.
@@ -104,7 +104,7 @@ inline HeldRace PutRace(RunState& s, int row, const FormationRaceSpec& spec) {
     t.Reset(n);
     for (int a = 1; a <= n; ++a)
         for (int b = a + 1; b <= n; ++b) {
-            const int x = spec.order[static_cast<std::size_t>(a - 1)], y = spec.order[static_cast<std::size_t>(b - 1)];
+            const int x = setup.order[static_cast<std::size_t>(a - 1)], y = setup.order[static_cast<std::size_t>(b - 1)];
             const auto k = static_cast<std::size_t>(++t.PairTicketCount);
             t.PairTicketList[k] = Two(x) + Two(y);
             t.PairTicketListAscending[k] = Two(std::min(x, y)) + Two(std::max(x, y));
@@ -112,9 +112,9 @@ inline HeldRace PutRace(RunState& s, int row, const FormationRaceSpec& spec) {
     for (int a = 1; a <= n; ++a)
         for (int b = a + 1; b <= n; ++b)
             for (int c = b + 1; c <= n; ++c) {
-                std::vector<int> trio = {spec.order[static_cast<std::size_t>(a - 1)],
-                                         spec.order[static_cast<std::size_t>(b - 1)],
-                                         spec.order[static_cast<std::size_t>(c - 1)]};
+                std::vector<int> trio = {setup.order[static_cast<std::size_t>(a - 1)],
+                                         setup.order[static_cast<std::size_t>(b - 1)],
+                                         setup.order[static_cast<std::size_t>(c - 1)]};
                 const auto k = static_cast<std::size_t>(++t.TrioTicketCount);
                 t.TrioTicketList[k] = Two(trio[0]) + Two(trio[1]) + Two(trio[2]);
                 std::sort(trio.begin(), trio.end());
@@ -122,23 +122,23 @@ inline HeldRace PutRace(RunState& s, int row, const FormationRaceSpec& spec) {
             }
 
     RecordBuilder hr(PayoutRecordLayout());
-    std::string payoutRace = spec.raceId;
-    if (!spec.ownPayout) payoutRace.replace(14, 2, number == "12" ? "11" : "12");
+    std::string payoutRace = setup.raceId;
+    if (!setup.ownPayout) payoutRace.replace(14, 2, number == "12" ? "11" : "12");
     hr.Set("RaceId", payoutRace);
-    for (const auto& [field, value] : spec.payouts) hr.Set(field, value);
+    for (const auto& [field, value] : setup.payouts) hr.Set(field, value);
     return HoldRace(s, runner, hr.str());
 }
 
-// A state holding the one race `spec` as row 1.
+// A state holding the one race `setup` as row 1.
 struct FormationRace {
     RunState s;
     HeldRace held;
 };
-inline FormationRace FormationState(const TempDir& dir, const FormationRaceSpec& spec, int16_t resultsFinal = 1) {
+inline FormationRace FormationState(const TempDir& dir, const FormationRaceSetup& setup, int16_t resultsFinal = 1) {
     FormationRace f{RunState{AppFolder(dir.folder())}, {}};
     f.s.race.CodeTable.LoadContent(Sj("\"2001\",\"05\",\"東\",\"TOKYO\",\"東京\",\"\",\"\",\"\"\r\n"));
     f.s.race.ResultsFinal = resultsFinal;
-    f.held = PutRace(f.s, 1, spec);
+    f.held = PutRace(f.s, 1, setup);
     return f;
 }
 

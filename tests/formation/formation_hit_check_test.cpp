@@ -13,7 +13,7 @@
 namespace gf {
 namespace {
 
-using test::FormationRaceSpec;
+using test::FormationRaceSetup;
 using test::FormationState;
 using test::Two;
 
@@ -118,13 +118,13 @@ TEST(FormationHitCheck, PlansHitByTheFinishingCodesOfThePredictedHorses) {
     test::TempDir dir;
     for (const HitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        FormationRaceSpec spec;
-        spec.order = c.order;
-        spec.finish = c.finish;
-        spec.registered = c.registered;
-        spec.sd = c.sd;
-        spec.payouts = PayoutsOf(c.finish);
-        auto [s, held] = FormationState(dir, spec);
+        FormationRaceSetup setup;
+        setup.order = c.order;
+        setup.finish = c.finish;
+        setup.registered = c.registered;
+        setup.sd = c.sd;
+        setup.payouts = PayoutsOf(c.finish);
+        auto [s, held] = FormationState(dir, setup);
         CheckLineupPcHits(s, held);
         for (std::size_t i = 0; i < PcColumnCount; ++i) {
             const auto column = static_cast<C>(i);
@@ -139,12 +139,12 @@ TEST(FormationHitCheck, PlansHitByTheFinishingCodesOfThePredictedHorses) {
 
 TEST(FormationHitCheck, HitTextsPayoutsAndTheDayTotals) {
     test::TempDir dir;
-    FormationRaceSpec spec;
-    spec.order = {5, 12, 3, 1, 2, 4, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16};
-    spec.finish = {{5, "01"}, {12, "02"}, {3, "03"}};
-    spec.sd = "30";
-    spec.payouts = PayoutsOf(spec.finish);
-    auto [s, held] = FormationState(dir, spec);
+    FormationRaceSetup setup;
+    setup.order = {5, 12, 3, 1, 2, 4, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16};
+    setup.finish = {{5, "01"}, {12, "02"}, {3, "03"}};
+    setup.sd = "30";
+    setup.payouts = PayoutsOf(setup.finish);
+    auto [s, held] = FormationState(dir, setup);
     // Totals of earlier races of the day, and texts of the last checked race.
     s.day.Pc(C::Win1).HitCount = 2;
     s.day.Pc(C::Win1).PayoutTotal = 700;
@@ -183,17 +183,17 @@ TEST(FormationHitCheck, HitTextsPayoutsAndTheDayTotals) {
 
 TEST(FormationHitCheck, DeadHeatPlaysEveryEntryOfTheHorseAndTheFirstEntryOfAFormation) {
     test::TempDir dir;
-    FormationRaceSpec spec;
-    spec.order = InOrder(8);
-    spec.finish = {{1, "01"}, {2, "01"}, {3, "03"}};
+    FormationRaceSetup setup;
+    setup.order = InOrder(8);
+    setup.finish = {{1, "01"}, {2, "01"}, {3, "03"}};
     // Horses 1 and 2 share the win: two win entries, two exacta combinations.
-    spec.payouts = {{"WinPayouts.Combination[0]", "01"},        {"WinPayouts.Payout[0]", "000000180"},
+    setup.payouts = {{"WinPayouts.Combination[0]", "01"},        {"WinPayouts.Payout[0]", "000000180"},
                     {"WinPayouts.Combination[1]", "02"},        {"WinPayouts.Payout[1]", "000000240"},
                     {"QuinellaPayouts.Combination[0]", "0102"}, {"QuinellaPayouts.Payout[0]", "000000560"},
                     {"ExactaPayouts.Combination[0]", "0201"},   {"ExactaPayouts.Payout[0]", "000000610"},
                     {"ExactaPayouts.Combination[1]", "0102"},   {"ExactaPayouts.Payout[1]", "000000590"},
                     {"TrioPayouts.Combination[0]", "010203"},   {"TrioPayouts.Payout[0]", "000000900"}};
-    auto [s, held] = FormationState(dir, spec);
+    auto [s, held] = FormationState(dir, setup);
     CheckLineupPcHits(s, held);
     EXPECT_EQ(s.day.Pc(C::Win1).Payout, "180");
     EXPECT_EQ(s.day.Pc(C::Win2).Payout, "240");
@@ -209,11 +209,11 @@ TEST(FormationHitCheck, DeadHeatPlaysEveryEntryOfTheHorseAndTheFirstEntryOfAForm
 
 TEST(FormationHitCheck, AHitWithoutAPayoutFailsAndLeavesTheColumnsAsTheyWere) {
     test::TempDir dir;
-    FormationRaceSpec spec;
-    spec.order = InOrder(8);
-    spec.finish = {{1, "01"}, {2, "02"}, {3, "03"}};
-    spec.payouts = PayoutsOf(spec.finish);
-    auto [s, held] = FormationState(dir, spec);
+    FormationRaceSetup setup;
+    setup.order = InOrder(8);
+    setup.finish = {{1, "01"}, {2, "02"}, {3, "03"}};
+    setup.payouts = PayoutsOf(setup.finish);
+    auto [s, held] = FormationState(dir, setup);
     // The trio is judged a hit, but its first entry is blank.
     PayoutRecordLayout().Set(held.payout, "TrioPayouts.Combination", "      ", 0);
     PayoutRecordLayout().Set(held.payout, "TrioPayouts.Payout", "         ", 0);

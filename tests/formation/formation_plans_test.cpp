@@ -14,7 +14,7 @@
 namespace gf {
 namespace {
 
-using test::FormationRaceSpec;
+using test::FormationRaceSetup;
 using test::FormationState;
 
 // Horses 1..18 in the predicted order 18, 17, ..., 1, so rank k is horse 19 - k.
@@ -83,11 +83,11 @@ TEST(FormationLegs, ByFieldSizeAndSpreadValue) {
     test::TempDir dir;
     for (const LegsRow& r : rows) {
         SCOPED_TRACE(std::string("n \"") + r.registered + "\", SD \"" + r.sd + "\"");
-        FormationRaceSpec spec;
-        spec.order = Reversed(18);
-        spec.registered = r.registered;
-        spec.sd = r.sd;
-        const test::FormationRace race = FormationState(dir, spec);
+        FormationRaceSetup setup;
+        setup.order = Reversed(18);
+        setup.registered = r.registered;
+        setup.sd = r.sd;
+        const test::FormationRace race = FormationState(dir, setup);
         EXPECT_EQ(RaceFormationLegs(race.held), r.legs);
         auto items = FormationItems(race);
         EXPECT_EQ(Ranks(items["TF1"]), Span(1, 1));
@@ -110,11 +110,11 @@ TEST(FormationLegs, ByFieldSizeAndSpreadValue) {
 
 TEST(FormationLines, HorseNumbersRightAlignedInTwo) {
     test::TempDir dir;
-    FormationRaceSpec spec;
-    spec.order = {7, 3, 11, 1, 5, 12, 2, 9, 4, 6, 8, 10};
-    spec.sd = "25";
+    FormationRaceSetup setup;
+    setup.order = {7, 3, 11, 1, 5, 12, 2, 9, 4, 6, 8, 10};
+    setup.sd = "25";
     std::string out;
-    const test::FormationRace race = FormationState(dir, spec);
+    const test::FormationRace race = FormationState(dir, setup);
     WriteLineupPcFormations(race.s, race.held, out);
     const auto lines = SplitLines(out);
     ASSERT_EQ(lines.size(), 15u);
@@ -126,33 +126,33 @@ TEST(FormationLines, HorseNumbersRightAlignedInTwo) {
 
 TEST(FormationLines, SmallFieldsListOnlyTheRanksThatExist) {
     test::TempDir dir;
-    FormationRaceSpec spec;
-    spec.order = {2, 3, 1};  // three runners take the legs of four
-    auto items = FormationItems(FormationState(dir, spec));
+    FormationRaceSetup setup;
+    setup.order = {2, 3, 1};  // three runners take the legs of four
+    auto items = FormationItems(FormationState(dir, setup));
     EXPECT_EQ(items["UF2"], (std::vector<std::string>{" 2", " 3", " 1"}));
     EXPECT_EQ(items["S1A"], (std::vector<std::string>{" 1"}));
     EXPECT_TRUE(items["S2A"].empty());  // the tag alone
     EXPECT_TRUE(items["S3A"].empty());
 
     // A registered count above the runners (here blank, so up to rank 9) stops at the last runner.
-    spec.order = {5, 4, 3, 2, 1};
-    spec.registered = "  ";
-    items = FormationItems(FormationState(dir, spec));
+    setup.order = {5, 4, 3, 2, 1};
+    setup.registered = "  ";
+    items = FormationItems(FormationState(dir, setup));
     EXPECT_EQ(items["S1A"].size(), 3u);
     EXPECT_EQ(items["UF2"].size(), 5u);
 
     // No runner at all: fifteen tags.
-    spec.order = {};
-    spec.registered = "00";
-    items = FormationItems(FormationState(dir, spec));
+    setup.order = {};
+    setup.registered = "00";
+    items = FormationItems(FormationState(dir, setup));
     for (const auto& [tag, list] : items) EXPECT_TRUE(list.empty()) << tag;
 }
 
 TEST(FormationLines, AHorseNumberThatIsNoNumberFailsBeforeAnyLine) {
     test::TempDir dir;
-    FormationRaceSpec spec;
-    spec.order = Reversed(10);
-    auto [s, held] = FormationState(dir, spec);
+    FormationRaceSetup setup;
+    setup.order = Reversed(10);
+    auto [s, held] = FormationState(dir, setup);
     s.horses.PredictedOrder[9] = "  ";
     std::string out = "kept";
     EXPECT_THROW(WriteLineupPcFormations(s, held, out), std::invalid_argument);
@@ -182,11 +182,11 @@ TEST(FormationTicketCounts, ByFieldSizeAndSpreadValue) {
     test::TempDir dir;
     for (const CountRow& r : rows) {
         SCOPED_TRACE(std::string("n \"") + r.registered + "\", SD \"" + r.sd + "\"");
-        FormationRaceSpec spec;
-        spec.order = Reversed(18);
-        spec.registered = r.registered;
-        spec.sd = r.sd;
-        EXPECT_EQ(FormationTicketCounts(RaceFormationLegs(FormationState(dir, spec).held)), r.counts);
+        FormationRaceSetup setup;
+        setup.order = Reversed(18);
+        setup.registered = r.registered;
+        setup.sd = r.sd;
+        EXPECT_EQ(FormationTicketCounts(RaceFormationLegs(FormationState(dir, setup).held)), r.counts);
     }
 }
 

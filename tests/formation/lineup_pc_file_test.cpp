@@ -57,7 +57,7 @@ const std::vector<std::string> kFiveRunnerFormations = {
 TEST(LineupPcFile, PredictionModeGolden) {
     test::TempDir dir;
     RunState s = NewRun(dir);
-    test::RaceSpec race = test::FiveRunnerRace(0);
+    test::RaceSetup race = test::FiveRunnerRace(0);
     race.payout = test::FiveRunnerPayout();  // not used before the results
     auto held = FillRace(s, race);
     WriteLineupPcFile(s, held);
@@ -82,8 +82,8 @@ TEST(LineupPcFile, PredictionModeGolden) {
 }
 
 // Race 12 of the day: sixteen runners at SD 30, nothing placed among the predicted horses.
-test::RaceSpec SixteenRunnerRace() {
-    test::RaceSpec race = test::FiveRunnerRace(1, "2024060105030812");
+test::RaceSetup SixteenRunnerRace() {
+    test::RaceSetup race = test::FiveRunnerRace(1, "2024060105030812");
     race.runners = test::Runners(16);
     race.header[HeaderSpread] = "30";
     race.payout = test::PayoutRecord("2024060105030812", {{"WinPayouts.Combination[0]", "17"},
@@ -95,14 +95,14 @@ TEST(LineupPcFile, ResultsModeGoldenWithTheFormationHitSummary) {
     test::TempDir dir;
     RunState s = NewRun(dir);
     // Race 10 holds another race's payouts: written, not checked.
-    test::RaceSpec other = test::FiveRunnerRace(1, "2024060105030810");
+    test::RaceSetup other = test::FiveRunnerRace(1, "2024060105030810");
     other.payout = test::FiveRunnerPayout();
     auto held = FillRace(s, other);
     WriteLineupPcFile(s, held);
     test::FlushDayFiles(s);
     EXPECT_EQ(s.day.Pc(PcColumn::QuinellaF).TicketTotal, 0);
 
-    test::RaceSpec race = test::FiveRunnerRace(1);
+    test::RaceSetup race = test::FiveRunnerRace(1);
     race.header[HeaderRaceName] = "";  // written as it stands: one empty item, no join
     race.payout = test::FiveRunnerPayout();
     held = FillRace(s, race);
@@ -168,7 +168,7 @@ TEST(LineupPcFile, EveryLineKindHasItsItemCountInBothModes) {
         SCOPED_TRACE(results ? "results" : "prediction");
         test::TempDir dir;
         RunState s = NewRun(dir);
-        test::RaceSpec race = SixteenRunnerRace();
+        test::RaceSetup race = SixteenRunnerRace();
         race.resultsFinal = results;
         race.header[HeaderRaceName] = "";
         auto held = FillRace(s, race);
@@ -202,7 +202,7 @@ TEST(LineupPcFile, MeetingDaysStartTheirFilesOnceAndAppendAfterwards) {
     test::Spit(dir / "TEKICHU/20240601050308tekichuPC.txt", "old\r\n");
     RunState s = NewRun(dir);
     auto race = [&](const std::string& raceId, bool ownPayout) {
-        test::RaceSpec r = test::FiveRunnerRace(1, raceId);
+        test::RaceSetup r = test::FiveRunnerRace(1, raceId);
         r.payout = test::FiveRunnerPayout(ownPayout ? raceId : "2024060105030801");
         auto held = FillRace(s, r);
         WriteLineupPcFile(s, held);
@@ -237,7 +237,7 @@ TEST(LineupPcFile, AMeetingIdOfOtherThanFourteenDigitsNamesNoFile) {
     RunState s = NewRun(dir);
     for (const std::string& id : {std::string("2024060105/.0811"), std::string("2024060105030\0" "11", 16),
                                  std::string("202406010503  11"), std::string()}) {
-        test::RaceSpec race = test::FiveRunnerRace(1);
+        test::RaceSetup race = test::FiveRunnerRace(1);
         race.payout = test::FiveRunnerPayout();
         auto held = FillRace(s, race);
         if (id.empty())
@@ -255,7 +255,7 @@ TEST(LineupPcFile, AMeetingIdOfOtherThanFourteenDigitsNamesNoFile) {
 TEST(LineupPcFile, AFailureMidRaceKeepsTheLinesBeforeItAndTheNextRaceAppends) {
     test::TempDir dir;
     RunState s = NewRun(dir);
-    test::RaceSpec race = test::FiveRunnerRace(1);
+    test::RaceSetup race = test::FiveRunnerRace(1);
     race.payout = test::FiveRunnerPayout();
     auto held = FillRace(s, race);
     s.fixed.PredictedRank[5] = "**";  // the runner lines fail
@@ -268,7 +268,7 @@ TEST(LineupPcFile, AFailureMidRaceKeepsTheLinesBeforeItAndTheNextRaceAppends) {
     EXPECT_EQ(ItemLines(Slurp(dir / "TEKICHU/20240601050308tekichuPC.txt")).size(), 2u);  // not checked
     EXPECT_EQ(s.day.Pc(PcColumn::QuinellaF).TicketTotal, 0);
 
-    test::RaceSpec next = test::FiveRunnerRace(1, "2024060105030812");
+    test::RaceSetup next = test::FiveRunnerRace(1, "2024060105030812");
     next.payout = test::FiveRunnerPayout("2024060105030812");
     held = FillRace(s, next);
     WriteLineupPcFile(s, held);

@@ -37,7 +37,7 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 TEST(TwiFile, PredictionModeGolden) {
     test::TempDir dir;
     RunState s = NewRun(dir);
-    test::RaceSpec race = test::FiveRunnerRace(0);
+    test::RaceSetup race = test::FiveRunnerRace(0);
     race.payout = test::FiveRunnerPayout();  // not used before the results
     auto held = FillRace(s, race);
     WriteTwiFile(s, held);
@@ -66,7 +66,7 @@ TEST(TwiFile, PredictionModeGolden) {
 TEST(TwiFile, ResultsModeGoldenWithHitAndPayoutLines) {
     test::TempDir dir;
     RunState s = NewRun(dir);
-    test::RaceSpec race = test::FiveRunnerRace(1);
+    test::RaceSetup race = test::FiveRunnerRace(1);
     race.trackCode = "52";             // jumps
     race.header[HeaderRaceName] = "";  // no race name: type and condition twice
     race.payout = test::FiveRunnerPayout();
@@ -127,7 +127,7 @@ TEST(TwiFile, ResultsModeGoldenWithHitAndPayoutLines) {
 TEST(TwiFile, EveryBoughtWideHitGetsItsLineAndUnboughtHitsOnlyCount) {
     test::TempDir dir;
     RunState s = NewRun(dir);
-    test::RaceSpec race = test::FiveRunnerRace(1);
+    test::RaceSetup race = test::FiveRunnerRace(1);
     // A dead heat: four wide combinations, all on bought pair tickets; the quinella on pair
     // ticket 10, the fourth of the second line (five runners make ten pairs).
     race.payout = test::PayoutRecord("2024060105030811", {
@@ -153,7 +153,7 @@ TEST(TwiFile, EveryBoughtWideHitGetsItsLineAndUnboughtHitsOnlyCount) {
 TEST(TwiFile, APayoutRecordOfAnotherRaceGivesNoHitOrPayoutLines) {
     test::TempDir dir;
     RunState s = NewRun(dir);
-    test::RaceSpec race = test::FiveRunnerRace(1);
+    test::RaceSetup race = test::FiveRunnerRace(1);
     race.payout = test::FiveRunnerPayout("2024060105030812");
     auto held = FillRace(s, race);
     for (HitRecord& r : s.day.HitRecords) r = {"label", "combo", "100", "1 1"};

@@ -11,7 +11,7 @@ namespace {
 using namespace gf;
 
 struct Kind {
-    std::string_view spec;
+    std::string_view id;
     void (*parse)(std::string_view, ParsedRecord&);
     void (*store)(const ParsedRecord&, std::string&);  // nullptr: odds are not stored
     const RecordLayout& (*stored)();
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view record = gf::fuzz::Bytes(data, size);
     const Kind* kind = nullptr;
     for (const Kind& k : kKinds)
-        if (record.substr(0, 2) == k.spec) kind = &k;
+        if (record.substr(0, 2) == k.id) kind = &k;
     if (!kind) kind = &kKinds[size == 0 ? 0 : data[0] % std::size(kKinds)];
 
     ParsedRecord parsed;
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Every field cut walks the record front to back and consumes it exactly once.
     std::size_t cursor = 1, cut = 0;
-    for (const FieldSpec& f : layout.Fields())
+    for (const FieldDef& f : layout.Fields())
         for (std::size_t i = 0; i < f.repeat; ++i) cut += CutField(parsed.Bytes(), cursor, f.width).size();
     GF_FUZZ_CHECK(cut == parsed.Bytes().size(), "fields cover the record");
 
@@ -84,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (&kind->stored() == &layout && record.size() == layout.Length())
             GF_FUZZ_CHECK(stored == record, "a whole record is stored unchanged");
     }
-    if (kind->spec == "HR")
+    if (kind->id == "HR")
         for (std::string_view block : {"WinPayouts", "PlacePayouts", "BracketQuinellaPayouts", "QuinellaPayouts",
                                        "WidePayouts", "ExactaPayouts", "TrioPayouts", "TrifectaPayouts"})
             for (const PayoutEntry e : PayoutEntriesOf(record, block))
                 GF_FUZZ_CHECK(e.Combination.size() <= 6 && e.Payout.size() <= 9, "payout entry width");
-    if (kind->spec == "O1") {
+    if (kind->id == "O1") {
         CheckEntries(OddsEntriesOf(parsed, "WinOddsTable"), 28);
         CheckEntries(OddsEntriesOf(parsed, "BracketQuinellaOddsTable"), 36);
     }

@@ -248,9 +248,9 @@ TEST_F(FileJvLinkTest, DamagedFeedFileEndsWithDownloadFailureInsteadOfLooping) {
 // The stand-in is no stricter than the service: every kind is delivered whole, and a file is
 // damaged only for a record without its CR LF or of a published kind and another length.
 TEST_F(FileJvLinkTest, EveryKindIsDeliveredWholeAndOnlyBrokenRecordsDamageAFile) {
-    auto kind = [](const char* spec, std::size_t length) {
+    auto kind = [](const char* id, std::size_t length) {
         std::string r(length - 2, ' ');
-        r.replace(0, 2, spec);
+        r.replace(0, 2, id);
         return r + "\r\n";
     };
     const std::string o3 = kind("O3", 2654), h1 = kind("H1", 28955), h6 = kind("H6", 102890), wc = kind("WC", 105);

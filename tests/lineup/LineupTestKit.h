@@ -20,11 +20,11 @@ inline std::string Lines(const std::vector<std::string>& lines) {
 // Score of predicted rank k (from 0): sums of two and of three scores never tie.
 inline float RankScore(int k) { return 100.0f - std::ldexp(1.0f, k) / 64.0f; }
 
-inline RaceSpec FiveRunnerRace(int16_t resultsFinal, const std::string& raceId = "2024060105030811") {
-    RaceSpec spec;
-    spec.raceId = raceId;
-    spec.resultsFinal = resultsFinal;
-    spec.header = {raceId.substr(0, 10) + raceId.substr(14, 2),
+inline RaceSetup FiveRunnerRace(int16_t resultsFinal, const std::string& raceId = "2024060105030811") {
+    RaceSetup setup;
+    setup.raceId = raceId;
+    setup.resultsFinal = resultsFinal;
+    setup.header = {raceId.substr(0, 10) + raceId.substr(14, 2),
                    std::to_string(std::stoi(raceId.substr(14, 2))),
                    "1540",
                    raceId.substr(14, 2),
@@ -36,7 +36,7 @@ inline RaceSpec FiveRunnerRace(int16_t resultsFinal, const std::string& raceId =
                    "1600",
                    "23",
                    Sj("晴良")};
-    spec.runners = Runners(5);
+    setup.runners = Runners(5);
     // Predicted order 3, 1, 5, 2, 4; finished 5, 3, 1, 2, horse 4 not placed.
     const int rank[] = {1, 3, 0, 4, 2};  // horses 1..5
     const char* popularity[] = {" 2", " 4", " 1", " 5", " 3"};
@@ -44,23 +44,23 @@ inline RaceSpec FiveRunnerRace(int16_t resultsFinal, const std::string& raceId =
     const char* code[] = {"03", "04", "02", "**", "01"};
     for (int h = 1; h <= 5; ++h) {
         const auto i = static_cast<std::size_t>(h - 1);
-        RunnerSpec& r = spec.runners[i];
+        RunnerSetup& r = setup.runners[i];
         r.score = RankScore(rank[i]);
         r.popularity = popularity[i];
         r.finishOrder = finish[i];
         r.finishCode = code[i];
     }
-    spec.runners[0].name = Sj("アイウエオカキクケコサ");
-    spec.runners[0].jockey = Sj("騎手太郎次");
-    spec.runners[0].trainer = Sj("調教師五郎");
-    spec.runners[1].age = "10";
-    spec.runners[1].name = "ABCDEFGHIJKL";
-    spec.runners[2].name = Sj("サクラ　　　　　　　　　　　　　　　");
-    spec.runners[3].age = "  ";  // no expanded record
-    spec.runners[3].estimatedLast3F = "0.";
-    spec.runners[3].actualTime = "    ";
-    spec.runners[3].actualLast3F = "";
-    return spec;
+    setup.runners[0].name = Sj("アイウエオカキクケコサ");
+    setup.runners[0].jockey = Sj("騎手太郎次");
+    setup.runners[0].trainer = Sj("調教師五郎");
+    setup.runners[1].age = "10";
+    setup.runners[1].name = "ABCDEFGHIJKL";
+    setup.runners[2].name = Sj("サクラ　　　　　　　　　　　　　　　");
+    setup.runners[3].age = "  ";  // no expanded record
+    setup.runners[3].estimatedLast3F = "0.";
+    setup.runners[3].actualTime = "    ";
+    setup.runners[3].actualLast3F = "";
+    return setup;
 }
 
 // The payouts of the five-runner race: 5, 3, 1 finished first to third.

@@ -19,7 +19,7 @@ TEST(HistoryContract, ThePastMeetingDayReadsTheWrittenDay) {
     RunState s{AppFolder(dir.folder())};
     test::LoadTestCodeTable(s);
     // Race 11 with its own payouts, then race 12 whose payout record is another race's.
-    test::RaceSpec race = test::FiveRunnerRace(1, "2024060105030811");
+    test::RaceSetup race = test::FiveRunnerRace(1, "2024060105030811");
     race.payout = test::FiveRunnerPayout("2024060105030811");
     auto held = test::FillRace(s, race);
     WriteLineupFile(s, held);

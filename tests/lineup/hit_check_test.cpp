@@ -23,10 +23,10 @@ using test::Sj;
 // ascending order and ticket k of each list is known from the scores alone.
 RunState RaceWith(const test::TempDir& dir, int runners) {
     RunState s{AppFolder(dir.folder())};
-    test::RaceSpec spec;
-    spec.resultsFinal = 1;
-    spec.runners = test::Runners(runners);
-    test::FillRace(s, spec);
+    test::RaceSetup setup;
+    setup.resultsFinal = 1;
+    setup.runners = test::Runners(runners);
+    test::FillRace(s, setup);
     return s;
 }
 

@@ -21,13 +21,13 @@ namespace {
 using test::Slurp;
 
 // An 18-runner race with a payout on every table, hits included.
-test::RaceSpec BigRace(const std::string& raceId, int16_t resultsFinal) {
-    test::RaceSpec spec;
-    spec.raceId = raceId;
-    spec.resultsFinal = resultsFinal;
-    spec.runners = test::Runners(18);
-    spec.header[HeaderRaceNumber] = raceId.substr(14, 2);
-    spec.payout = test::PayoutRecord(
+test::RaceSetup BigRace(const std::string& raceId, int16_t resultsFinal) {
+    test::RaceSetup setup;
+    setup.raceId = raceId;
+    setup.resultsFinal = resultsFinal;
+    setup.runners = test::Runners(18);
+    setup.header[HeaderRaceNumber] = raceId.substr(14, 2);
+    setup.payout = test::PayoutRecord(
         raceId, {{"WinPayouts.Combination[0]", "01"}, {"WinPayouts.Payout[0]", "000000300"},
                  {"PlacePayouts.Combination[0]", "01"}, {"PlacePayouts.Payout[0]", "000000130"},
                  {"BracketQuinellaPayouts.Combination[0]", "11"}, {"BracketQuinellaPayouts.Payout[0]", "000000600"},
@@ -41,7 +41,7 @@ test::RaceSpec BigRace(const std::string& raceId, int16_t resultsFinal) {
                  {"TrioPayouts.Popularity[0]", "001"},
                  {"TrifectaPayouts.Combination[0]", "010302"}, {"TrifectaPayouts.Payout[0]", "000003000"},
                  {"TrifectaPayouts.Popularity[0]", "0002"}});
-    return spec;
+    return setup;
 }
 
 // Checks every line of a line-up file; returns the kinds seen ("KK3", "PSH", "Q2", ...).
@@ -79,7 +79,7 @@ TEST(ItemCounts, EveryLineKindOfTheLineupFilesAndTheHitSummary) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
     test::LoadTestCodeTable(s);
-    test::RaceSpec race = BigRace("2024060101030811", 1);  // venue without a name: an empty item
+    test::RaceSetup race = BigRace("2024060101030811", 1);  // venue without a name: an empty item
     auto held = test::FillRace(s, race);
     WriteLineupFile(s, held);
     test::FlushDayFiles(s);

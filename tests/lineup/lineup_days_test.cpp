@@ -47,7 +47,7 @@ TEST(LineupDays, TwoMeetingDaysAreCreatedThenAppendedAndADayMetAgainKeepsItsRace
     const std::string dayA = "20240601050308", dayB = "20240601060201";
     const std::vector<std::string> races = {dayA + "01", dayA + "02", dayB + "01", dayB + "02", dayA + "03"};
     for (std::size_t i = 0; i < races.size(); ++i) {
-        test::RaceSpec race = test::FiveRunnerRace(1, races[i]);
+        test::RaceSetup race = test::FiveRunnerRace(1, races[i]);
         race.row = static_cast<int>(i + 1);
         race.payout = test::FiveRunnerPayout(races[i]);
         auto held = test::FillRace(s, race);
@@ -80,7 +80,7 @@ TEST(LineupDays, TwoMeetingDaysAreCreatedThenAppendedAndADayMetAgainKeepsItsRace
 TEST(LineupDays, AVenueTheCodeTableLacksIsAnEmptyItem) {
     test::TempDir dir;
     RunState s = NewRun(dir);
-    test::RaceSpec race = test::FiveRunnerRace(1, "2024060101030801");
+    test::RaceSetup race = test::FiveRunnerRace(1, "2024060101030801");
     race.payout = test::FiveRunnerPayout("2024060101030801");
     auto held = test::FillRace(s, race);
     WriteLineupFile(s, held);
@@ -97,7 +97,7 @@ TEST(LineupDays, ARaceWithAnotherRacesPayoutsWritesNoHitsButItsHitRows) {
     RunState s = NewRun(dir);
     // The first race of the run holds race 12's payouts: no check has run, so the popularity of
     // every record has no value.
-    test::RaceSpec race = test::FiveRunnerRace(1, "2024060105030811");
+    test::RaceSetup race = test::FiveRunnerRace(1, "2024060105030811");
     race.payout = test::FiveRunnerPayout("2024060105040812");  // another meeting number, another race
     auto held = test::FillRace(s, race);
     WriteLineupFile(s, held);
@@ -117,7 +117,7 @@ TEST(LineupDays, ARaceWithAnotherRacesPayoutsWritesNoHitsButItsHitRows) {
 
     // Race 12 with its own payouts, where the first trifecta entry is zeros: no KS "3". The meeting
     // and day numbers of the payout record are not compared.
-    test::RaceSpec own = test::FiveRunnerRace(1, "2024060105030812");
+    test::RaceSetup own = test::FiveRunnerRace(1, "2024060105030812");
     own.row = 2;
     own.payout = test::FiveRunnerPayout("2024060105990912");
     own.payout.replace(603, 6, "000000");
@@ -144,7 +144,7 @@ TEST(LineupDays, ARaceWithAnotherRacesPayoutsWritesNoHitsButItsHitRows) {
 TEST(LineupDays, AFailingRaceKeepsItsLinesAndTheNextRaceIsWritten) {
     test::TempDir dir;
     RunState s = NewRun(dir);
-    test::RaceSpec race = test::FiveRunnerRace(1, "2024060105030801");
+    test::RaceSetup race = test::FiveRunnerRace(1, "2024060105030801");
     race.payout = test::FiveRunnerPayout("2024060105030801");
     auto held = test::FillRace(s, race);
     s.horses.PredictedOrder[3] = "XX";
@@ -171,7 +171,7 @@ TEST(LineupDays, AFailingRaceKeepsItsLinesAndTheNextRaceIsWritten) {
 TEST(LineupDays, AMeetingIdThatIsNotDigitsWritesNothing) {
     test::TempDir dir;
     RunState s = NewRun(dir);
-    test::RaceSpec race = test::FiveRunnerRace(0, "2024060105../01");
+    test::RaceSetup race = test::FiveRunnerRace(0, "2024060105../01");
     auto held = test::FillRace(s, race);
     EXPECT_THROW(WriteLineupFile(s, held), std::invalid_argument);
     test::FlushDayFiles(s);
@@ -189,13 +189,13 @@ TEST(LineupDays, DayCountersAfterThreeRacesMatchAHandCount) {
     const std::string day = "20240601050308";
     using Fields = std::initializer_list<std::pair<std::string_view, std::string_view>>;
     auto race = [&](const std::string& number, Fields payouts) {
-        test::RaceSpec spec;
-        spec.raceId = day + number;
-        spec.resultsFinal = 1;
-        spec.row = std::stoi(number);
-        spec.runners = test::Runners(8);
-        spec.payout = test::PayoutRecord(spec.raceId, payouts);
-        auto held = test::FillRace(s, spec);
+        test::RaceSetup setup;
+        setup.raceId = day + number;
+        setup.resultsFinal = 1;
+        setup.row = std::stoi(number);
+        setup.runners = test::Runners(8);
+        setup.payout = test::PayoutRecord(setup.raceId, payouts);
+        auto held = test::FillRace(s, setup);
         WriteLineupFile(s, held);
         test::FlushDayFiles(s);
     };

@@ -66,7 +66,7 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 TEST(LineupFile, PredictionModeGolden) {
     test::TempDir dir;
     RunState s = NewRun(dir);
-    test::RaceSpec race = test::FiveRunnerRace(0);
+    test::RaceSetup race = test::FiveRunnerRace(0);
     // Prediction mode: the payout record in hand may be any race's; it is not used.
     race.payout = test::FiveRunnerPayout();
     auto held = FillRace(s, race);
@@ -103,7 +103,7 @@ const std::vector<std::string> kFiveRunnerHitRows = {
 TEST(LineupFile, ResultsModeGoldenWithHitSummary) {
     test::TempDir dir;
     RunState s = NewRun(dir);
-    test::RaceSpec race = test::FiveRunnerRace(1);
+    test::RaceSetup race = test::FiveRunnerRace(1);
     race.trackCode = "51";                    // jumps
     race.header[HeaderRaceName] = "";         // no race name: type and condition twice
     race.payout = test::FiveRunnerPayout();   // the race's own

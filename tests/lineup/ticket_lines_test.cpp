@@ -25,12 +25,12 @@ struct FilledRace {
 FilledRace Race(const test::TempDir& dir, int runners, const std::string& registered, int16_t resultsFinal = 0,
                 const std::string& raceNumber = "11") {
     FilledRace f{RunState{AppFolder(dir.folder())}, {}};
-    test::RaceSpec spec;
-    spec.raceId = "20240601050308" + raceNumber;
-    spec.registeredCount = registered;
-    spec.resultsFinal = resultsFinal;
-    spec.runners = test::Runners(runners);
-    f.held = test::FillRace(f.s, spec);
+    test::RaceSetup setup;
+    setup.raceId = "20240601050308" + raceNumber;
+    setup.registeredCount = registered;
+    setup.resultsFinal = resultsFinal;
+    setup.runners = test::Runners(runners);
+    f.held = test::FillRace(f.s, setup);
     return f;
 }
 
@@ -139,11 +139,11 @@ TEST(TicketLines, TicketTextsByLineAndRaceNumber) {
     // Horse 18 scores highest: every ticket in score order runs from the higher number down.
     auto race = [&](const std::string& raceNumber) {
         FilledRace f{RunState{AppFolder(dir.folder())}, {}};
-        test::RaceSpec spec;
-        spec.raceId = "20240601050308" + raceNumber;
-        spec.runners = test::Runners(18);
-        for (int h = 1; h <= 18; ++h) spec.runners[static_cast<std::size_t>(h - 1)].score = test::RankScore(18 - h);
-        f.held = test::FillRace(f.s, spec);
+        test::RaceSetup setup;
+        setup.raceId = "20240601050308" + raceNumber;
+        setup.runners = test::Runners(18);
+        for (int h = 1; h <= 18; ++h) setup.runners[static_cast<std::size_t>(h - 1)].score = test::RankScore(18 - h);
+        f.held = test::FillRace(f.s, setup);
         return f;
     };
     // Trio ticket 15 (MSF1) is horses 17, 15, 13.

@@ -30,7 +30,7 @@ inline std::string RunnerRecord(const RunnerFields& runner) {
     std::string r(RaceRunnerRecordLength, '\0');
     layout.Set(r, "LineEnd", "\r\n");
     for (const auto& [field, value] : runner.text) layout.Set(r, field, value);
-    const FieldSpec& speeds = layout.Find("Speeds");
+    const FieldDef& speeds = layout.Find("Speeds");
     SetSingle(r, speeds.OffsetOf(RankingSpeedPosition), runner.score);
     SetSingle(r, speeds.OffsetOf(PredictedClosingSpeedPosition), runner.closing);
     SetSingle(r, speeds.OffsetOf(ActualOverallSpeedPosition), runner.actual);

@@ -26,10 +26,10 @@ TEST(RaceRunnerRecord, FieldsTileTheRecordAndSlotsLieWhereReadersExpectThem) {
     // byte 0 to its end without a gap or an overlap.
     const std::vector<std::string_view> parts{"RaceYear", "RaceMonthDay", "VenueCode", "MeetingNumber", "DayNumber",
                                               "RaceNumber", "WeatherCode", "TurfGoingCode", "DirtGoingCode"};
-    std::vector<FieldSpec> whole;
+    std::vector<FieldDef> whole;
     for (const auto& f : layout.Fields())
         if (std::find(parts.begin(), parts.end(), f.name) == parts.end()) whole.push_back(f);
-    std::sort(whole.begin(), whole.end(), [](const FieldSpec& a, const FieldSpec& b) { return a.offset < b.offset; });
+    std::sort(whole.begin(), whole.end(), [](const FieldDef& a, const FieldDef& b) { return a.offset < b.offset; });
     std::size_t end = 0;
     for (const auto& f : whole) {
         EXPECT_EQ(f.offset, end) << f.name;

@@ -17,10 +17,10 @@ std::string Two(int n) { return std::to_string(100 + n).substr(1); }
 
 }  // namespace
 
-std::vector<RunnerSpec> Runners(int n) {
-    std::vector<RunnerSpec> runners(static_cast<std::size_t>(n));
+std::vector<RunnerSetup> Runners(int n) {
+    std::vector<RunnerSetup> runners(static_cast<std::size_t>(n));
     for (int h = 1; h <= n; ++h) {
-        RunnerSpec& r = runners[static_cast<std::size_t>(h - 1)];
+        RunnerSetup& r = runners[static_cast<std::size_t>(h - 1)];
         r.score = 100.0f - std::ldexp(1.0f, h - 1) / 64.0f;
         r.bracket = std::to_string((h + 1) / 2);
         r.name = "HORSE" + Two(h);
@@ -36,32 +36,32 @@ void LoadTestCodeTable(RunState& state) {
                                         "\"2001\",\"06\",\"中\",\"NAKAYAMA\",\"中山\",\"\",\"\",\"\"\r\n"));
 }
 
-HeldRace FillRace(RunState& s, const RaceSpec& spec) {
-    const int n = static_cast<int>(spec.runners.size());
+HeldRace FillRace(RunState& s, const RaceSetup& setup) {
+    const int n = static_cast<int>(setup.runners.size());
     const RecordLayout& layout = RaceRunnerRecordLayout();
     std::string runner(RaceRunnerRecordLength, '\0');
-    layout.Set(runner, "RaceId", spec.raceId);
-    layout.Set(runner, "TrackCode", spec.trackCode);
-    layout.Set(runner, "RegisteredCount", spec.registeredCount.empty() ? Two(n) : spec.registeredCount);
+    layout.Set(runner, "RaceId", setup.raceId);
+    layout.Set(runner, "TrackCode", setup.trackCode);
+    layout.Set(runner, "RegisteredCount", setup.registeredCount.empty() ? Two(n) : setup.registeredCount);
     layout.Set(runner, "HorseNumber", Two(n));
     layout.Set(runner, "LineEnd", "\r\n");
 
     RaceMembers& race = s.race;
-    race.ResultsFinal = spec.resultsFinal;
+    race.ResultsFinal = setup.resultsFinal;
     race.RunnerCount = n;
-    race.CurrentRaceRow = spec.row;
-    const auto rows = static_cast<std::size_t>(spec.row) + 1;
+    race.CurrentRaceRow = setup.row;
+    const auto rows = static_cast<std::size_t>(setup.row) + 1;
     if (race.RaceHeaderTable.size() < rows) race.RaceHeaderTable.resize(rows);
     if (race.RaceKeyList.size() < rows) race.RaceKeyList.resize(rows);
-    race.RaceCount = std::max(race.RaceCount, spec.row);
-    race.RaceHeaderTable[static_cast<std::size_t>(spec.row)] = spec.header;
-    race.RaceKeyList[static_cast<std::size_t>(spec.row)] = spec.raceId.substr(0, 10) + spec.raceId.substr(14, 2);
+    race.RaceCount = std::max(race.RaceCount, setup.row);
+    race.RaceHeaderTable[static_cast<std::size_t>(setup.row)] = setup.header;
+    race.RaceKeyList[static_cast<std::size_t>(setup.row)] = setup.raceId.substr(0, 10) + setup.raceId.substr(14, 2);
 
     HorseMembers& m = s.horses;
     m.Reset(n);
     for (int h = 1; h <= n; ++h) {
         const auto i = static_cast<std::size_t>(h);
-        const RunnerSpec& r = spec.runners[i - 1];
+        const RunnerSetup& r = setup.runners[i - 1];
         m.RunnerScore[i] = r.score;
         m.HorseBracket[i] = r.bracket;
         m.HorseName[i] = r.name;
@@ -128,7 +128,7 @@ HeldRace FillRace(RunState& s, const RaceSpec& spec) {
     };
     fill(pairs, t.PairTicketList, t.PairTicketListAscending, t.PairTicketCount);
     fill(trios, t.TrioTicketList, t.TrioTicketListAscending, t.TrioTicketCount);
-    return HoldRace(s, runner, spec.payout);
+    return HoldRace(s, runner, setup.payout);
 }
 
 std::string PayoutRecord(const std::string& raceId,

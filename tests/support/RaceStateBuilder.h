@@ -13,7 +13,7 @@
 
 namespace gf::test {
 
-struct RunnerSpec {
+struct RunnerSetup {
     float score = 0.0f;
     std::string bracket = "1";
     std::string name;      // CP932 bytes, as stored (36 bytes in the run)
@@ -31,27 +31,27 @@ struct RunnerSpec {
     std::string finishCode = "**";   // FinishCode
 };
 
-struct RaceSpec {
+struct RaceSetup {
     std::string raceId = "2024060105030811";  // RaceYear .. RaceNumber, 16 bytes
     std::string trackCode = "23";
     std::string registeredCount;                // "" -> the runner count in two digits
     int16_t resultsFinal = 0;
     int row = 1;                                // CurrentRaceRow
     RaceHeaderRow header{};
-    std::vector<RunnerSpec> runners;            // horse numbers 1..N in order
+    std::vector<RunnerSetup> runners;            // horse numbers 1..N in order
     std::string payout;                         // the race's payout record
 };
 
 // n runners with scores 100 - 2^(h-1) / 64: distinct, and so are the sums of any pairs and trios;
 // horse 1 scores highest.
-std::vector<RunnerSpec> Runners(int n);
+std::vector<RunnerSetup> Runners(int n);
 
 // The code table of the tests: venues 05 東京 and 06 中山; venue 01 has no row.
 void LoadTestCodeTable(RunState& state);
 
 // Fills the state for the race; entries of the fixed per-horse arrays above the runner count are
 // left as they were, as in the run. Returns the race in hand.
-HeldRace FillRace(RunState& state, const RaceSpec& spec);
+HeldRace FillRace(RunState& state, const RaceSetup& setup);
 
 // A payout record (719 bytes) of race `raceId` (16 digits), every entry blank, with the entries
 // given as "<Block>.<Field>[i]" = value.

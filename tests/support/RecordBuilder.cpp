@@ -43,7 +43,7 @@ RecordBuilder& RecordBuilder::Set(std::string_view field, std::size_t index, std
         record_.replace(11, 16, v);
         return *this;
     }
-    const FieldSpec& f = layout_->Find(field);
+    const FieldDef& f = layout_->Find(field);
     if (value.size() > f.width)
         throw std::invalid_argument(std::string(layout_->Name()) + "." + std::string(field) + " is " +
                                     std::to_string(f.width) + " bytes wide, the value " +

@@ -19,7 +19,7 @@ struct Horse {
     std::string bracket, name, sex, age, weight, jockey, trainer, rank;
 };
 
-struct RaceSpec {
+struct RaceSetup {
     // 2024-06-01 (a Saturday), venue 06, meeting 03, day 04, race 05.
     std::string raceId = "2024060106030405";
     std::string post = "1025", track = "芝", distance = "1600";
@@ -64,7 +64,7 @@ inline std::vector<Horse> Field(int n) {
 
 // Puts the race in the state as race row `row` (the header table grows to hold it); returns the
 // race in hand.
-inline HeldRace SetRace(RunState& s, const RaceSpec& r, int row = 1) {
+inline HeldRace SetRace(RunState& s, const RaceSetup& r, int row = 1) {
     std::string runner = RaceRunnerRecordLayout().Blank();
     RaceRunnerRecordLayout().Set(runner, "RaceId", r.raceId);
     if (s.race.CodeTable.Rows().empty()) s.race.CodeTable.LoadContent(Sj(kWebCodeTable));

@@ -42,7 +42,7 @@ protected:
     // A race at venue 98, whose name in the code table is "<i>中&山'</i>", with names that
     // hold markup, and settings texts that do too.
     test::HeldRace HostileRace(RunState& s, const std::string& raceId) {
-        test::RaceSpec r;
+        test::RaceSetup r;
         r.raceId = raceId;
         r.horses = test::Field(4);
         r.horses[0].name = "<i>x</i>";

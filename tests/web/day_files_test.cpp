@@ -15,12 +15,12 @@ namespace {
 namespace fs = std::filesystem;
 using test::Count;
 using test::PageLines;
-using test::RaceSpec;
+using test::RaceSetup;
 using test::SetRace;
 using test::Slurp;
 
-RaceSpec Race(const std::string& raceId, int runners = 2) {
-    RaceSpec r;
+RaceSetup Race(const std::string& raceId, int runners = 2) {
+    RaceSetup r;
     r.raceId = raceId;
     r.horses = test::Field(runners);
     return r;
@@ -41,7 +41,7 @@ TEST(BlockMarkup, ATwoRaceDayComparedAsText) {
     test::Spit(file, "left from an earlier run\r\n");
     RunState s{AppFolder(dir.folder())};
 
-    RaceSpec first;
+    RaceSetup first;
     first.raceId = "2024060106030401";
     first.post = "0950";
     first.track = "ダ";
@@ -53,7 +53,7 @@ TEST(BlockMarkup, ATwoRaceDayComparedAsText) {
     AppendRaceBlockMarkup(s, held);
     test::FlushDayFiles(s);
 
-    RaceSpec second = first;
+    RaceSetup second = first;
     second.raceId = "2024060106030402";
     second.post = "1025";
     second.track = "芝";
@@ -168,7 +168,7 @@ TEST(BlockMarkup, ADayMetAgainLaterKeepsItsEarlierRaces) {
 TEST(BlockMarkup, BlockCommentsStayBalancedWhateverTheNames) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
-    RaceSpec r = Race("2024060106030401", 18);
+    RaceSetup r = Race("2024060106030401", 18);
     r.horses[0].name = "--><!--";
     r.horses[1].name = "<!-- /wp";
     r.horses[2].jockey = "-->";

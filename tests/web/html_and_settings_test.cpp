@@ -90,7 +90,7 @@ TEST(SiteSettings, ValuesThatCannotBeMadeSafeAreRefusedByName) {
 // The three-runner race's prediction page as the writers AddWebWriters fills with `site` write
 // it; the race stays in `s` and `held`.
 std::string PageWrittenWith(const test::TempDir& dir, RunState& s, test::HeldRace& held, const WebSiteSettings& site) {
-    test::RaceSpec r;
+    test::RaceSetup r;
     r.horses = test::ThreeHorses();
     held = test::SetRace(s, r);
     RaceWriterSet writers;

@@ -16,14 +16,14 @@ namespace {
 namespace fs = std::filesystem;
 using test::Count;
 using test::PageLines;
-using test::RaceSpec;
+using test::RaceSetup;
 using test::SetRace;
 using test::Slurp;
 
 fs::path Golden(const char* name) { return fs::path(__FILE__).parent_path() / "golden" / name; }
 
-RaceSpec ThreeRunnerRace() {
-    RaceSpec r;
+RaceSetup ThreeRunnerRace() {
+    RaceSetup r;
     r.horses = test::ThreeHorses();
     r.pairs = {"0201", "0205", "0105"};
     r.trios = {"", "020105", "", "", "", "", "", ""};
@@ -45,7 +45,7 @@ TEST(PredictionPage, LinesAre188AndTenPerRunner) {
     for (int n : {0, 1, 7, 18}) {
         test::TempDir dir;
         RunState s{AppFolder(dir.folder())};
-        RaceSpec r;
+        RaceSetup r;
         r.horses = test::Field(n);
         auto held = SetRace(s, r);
         const std::string page = PredictionPageContent(s, held, test::MarkerSite());
@@ -77,7 +77,7 @@ TEST(PredictionPage, DisplayValues) {
     for (const auto& c : cases) {
         test::TempDir dir;
         RunState s{AppFolder(dir.folder())};
-        RaceSpec r = ThreeRunnerRace();
+        RaceSetup r = ThreeRunnerRace();
         r.raceId = c.raceId;
         auto held = SetRace(s, r);
         const PageDisplayValues v = FormPageDisplayValues(s, held);
@@ -96,7 +96,7 @@ TEST(PredictionPage, DisplayValues) {
 TEST(PredictionPage, BetsMissingTicketsAndEmptySlotsKeepTheirSeparators) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
-    RaceSpec r;
+    RaceSetup r;
     r.horses = test::Field(12);
     r.pairs = {"0703", "1210", "0112", "0102", "0304", "1105"};
     r.trios = {"", "070312", "101112", "", "      ", "0102ab", "010203", ""};
@@ -126,7 +126,7 @@ TEST(PredictionPage, BetsMissingTicketsAndEmptySlotsKeepTheirSeparators) {
 TEST(PredictionPage, PostLineFileNameAndRaceTen) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
-    RaceSpec r = ThreeRunnerRace();
+    RaceSetup r = ThreeRunnerRace();
     r.raceId = "2024060109051010";  // 阪神, meeting 05, day 10, race 10
     r.post = "0950";
     r.track = "ダ";
@@ -146,7 +146,7 @@ TEST(PredictionPage, PostLineFileNameAndRaceTen) {
 TEST(PredictionPage, RunnerRows) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
-    RaceSpec r;
+    RaceSetup r;
     // Brackets 1..8 in turn; every other one in white.
     r.horses = test::Field(8);
     r.horses[0].name = "アイウエオカキクケコサシ";
@@ -182,7 +182,7 @@ TEST(PredictionPage, ASecondCallForTheSameRaceWritesNothing) {
     EXPECT_EQ(Slurp(page), "kept");
 
     // Another race, then the first again: written again.
-    RaceSpec other = ThreeRunnerRace();
+    RaceSetup other = ThreeRunnerRace();
     other.raceId = "2024060106030406";
     held = SetRace(s, other);
     WriteRacePredictionPage(s, held, {});
@@ -194,7 +194,7 @@ TEST(PredictionPage, ASecondCallForTheSameRaceWritesNothing) {
 TEST(PredictionPage, EveryRecordCodeTableAndSettingTextIsEscaped) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
-    RaceSpec r = ThreeRunnerRace();
+    RaceSetup r = ThreeRunnerRace();
     r.raceId = "2024060198030405";  // venue 98: name "<i>中&山'</i>"
     r.horses[0].name = "<script>x";
     r.horses[1].name = "A\"B'C&D<>";
@@ -230,7 +230,7 @@ TEST(PredictionPage, EveryRecordCodeTableAndSettingTextIsEscaped) {
 TEST(PredictionPage, AVenueNameThatCannotGoIntoAFileNameWritesNoPage) {
     test::TempDir dir;
     RunState s{AppFolder(dir.folder())};
-    RaceSpec r = ThreeRunnerRace();
+    RaceSetup r = ThreeRunnerRace();
     r.raceId = "2024060197030405";  // romanised name "../x"
     auto held = SetRace(s, r);
     EXPECT_THROW(WriteRacePredictionPage(s, held, {}), std::invalid_argument);
@@ -251,7 +251,7 @@ TEST(PredictionPage, ARaceKeyOrDateThatIsNoKeyWritesNothing) {
     for (const char* id : {"2024060../030405", "2024023006030405"}) {
         test::TempDir dir;
         RunState s{AppFolder(dir.folder())};
-        RaceSpec r = ThreeRunnerRace();
+        RaceSetup r = ThreeRunnerRace();
         r.raceId = id;
         auto held = SetRace(s, r);
         EXPECT_THROW(WriteRacePredictionPage(s, held, {}), std::invalid_argument) << id;

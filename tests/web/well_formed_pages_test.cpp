@@ -53,8 +53,8 @@ TEST(StrictHtml, FindsTheFaultsItIsThereFor) {
 
 // A race of the generated week as the run leaves it for the web writers; ranks and tickets in
 // horse-number order (the markup does not depend on which horses they name).
-test::RaceSpec SpecOf(const synth::Week& week, const synth::Race& race) {
-    test::RaceSpec r;
+test::RaceSetup SetupOf(const synth::Week& week, const synth::Race& race) {
+    test::RaceSetup r;
     r.raceId = race.RaceId();
     r.post = std::to_string(10000 + race.postTime).substr(1);
     r.track = race.surface == synth::Surface::Turf ? "芝" : race.surface == synth::Surface::Dirt ? "ダ" : "障";
@@ -90,7 +90,7 @@ TEST(WellFormedPages, EveryPageOfTheDemoWeekReadsStrictly) {
             AddWebWriters(writers, withSite ? test::MarkerSite() : WebSiteSettings{});
             int row = 0;
             for (const synth::Race& race : week.races) {
-                auto held = SetRace(s, SpecOf(week, race), ++row);
+                auto held = SetRace(s, SetupOf(week, race), ++row);
                 writers.AppendRaceBlockMarkup(s, held);
                 writers.WriteRacePredictionPage(s, held);
                 writers.AppendPrintableRacePage(s, held);
@@ -135,7 +135,7 @@ TEST(WellFormedPages, ADayPageIsWholeWhateverItsNumberOfRaces) {
             test::TempDir dir;
             RunState s{AppFolder(dir.folder())};
             for (int race = 1; race <= races; ++race) {
-                test::RaceSpec r;
+                test::RaceSetup r;
                 r.raceId = "20240601060304" + test::TwoDigits(race);
                 r.horses = test::Field(4);
                 auto held = SetRace(s, r, race);

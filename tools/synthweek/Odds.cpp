@@ -101,17 +101,17 @@ public:
         return *this;
     }
     // One entry of a block: its fields in order, at entry `index`.
-    void Entry(const std::vector<const FieldSpec*>& fields, std::size_t index, std::initializer_list<std::string_view> values) {
+    void Entry(const std::vector<const FieldDef*>& fields, std::size_t index, std::initializer_list<std::string_view> values) {
         std::size_t k = 0;
         for (std::string_view v : values) {
-            const FieldSpec& f = *fields[k++];
+            const FieldDef& f = *fields[k++];
             std::string text(v.substr(0, f.width));
             text.resize(f.width, ' ');
             bytes_.replace(f.OffsetOf(index), f.width, text);
         }
     }
-    std::vector<const FieldSpec*> Block(std::string_view block, std::initializer_list<std::string_view> names) const {
-        std::vector<const FieldSpec*> out;
+    std::vector<const FieldDef*> Block(std::string_view block, std::initializer_list<std::string_view> names) const {
+        std::vector<const FieldDef*> out;
         for (std::string_view n : names) out.push_back(&layout_.Find(std::string(block) + "." + std::string(n)));
         return out;
     }

@@ -37,7 +37,7 @@ public:
     }
     // Every occurrence of the field as zeros.
     Builder& Zero(std::string_view field) {
-        const FieldSpec& f = layout_.Find(field);
+        const FieldDef& f = layout_.Find(field);
         for (std::size_t i = 0; i < f.repeat; ++i) Set(field, std::string(f.width, '0'), i);
         return *this;
     }

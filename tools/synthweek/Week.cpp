@@ -56,11 +56,11 @@ std::uint64_t Fnv(const std::string& s) {
 
 int Round(double x) { return static_cast<int>(x + 0.5); }
 
-struct SizeSpec {
+struct SizeSettings {
     int days, venues, races, minField, maxField, jockeys;
 };
 
-SizeSpec SpecOf(const Options& o, Rng& rng) {
+SizeSettings SetupOf(const Options& o, Rng& rng) {
     switch (o.size) {
     case Size::Tiny: return {1, 1, rng.Int(2, 3), 5, 8, 10};
     case Size::Week: return {2, 3, 12, 10, 18, 70};
@@ -446,7 +446,7 @@ Week MakeWeek(const Options& options) {
     Week week;
     week.options = options;
     Rng rng(options.seed);
-    SizeSpec sizes = SpecOf(options, rng);
+    SizeSettings sizes = SetupOf(options, rng);
     if (options.days > 0) sizes.days = options.days;
 
     // The week: a Saturday between 2024 and 2028 (a three-day week ends on the Monday).

@@ -161,7 +161,7 @@ void WriteDamageSeeds(const fs::path& dir, const TargetFiles& files) {
 std::vector<bool> FieldBytes(const RecordLayout& layout, std::initializer_list<std::string_view> fields) {
     std::vector<bool> bytes(layout.Length());
     for (std::string_view name : fields) {
-        const FieldSpec& f = layout.Find(name);
+        const FieldDef& f = layout.Find(name);
         for (std::size_t i = 0; i < f.width; ++i) bytes[f.OffsetOf(0) + i] = true;
     }
     return bytes;
