@@ -5,6 +5,7 @@
 #include "common/StagedFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
@@ -65,7 +66,10 @@ std::string FormatStepNote(const std::vector<RoadStep>& steps) {
 }
 
 std::vector<RoadStep> CutOffSteps(const fs::path& folder) {
-    return ParseStepNote(ReadFileBytes(NotePath(folder)).value_or(""));
+    int error = 0;
+    const auto bytes = ReadFileBytes(NotePath(folder), &error);
+    if (!bytes && error != ENOENT) throw std::runtime_error(CannotRead(NotePath(folder), error));
+    return ParseStepNote(bytes.value_or(""));
 }
 
 void NoteStepUnderWay(const fs::path& folder, RoadStep step) {
@@ -93,7 +97,14 @@ std::string CutOffStepsMessage(const std::vector<RoadStep>& cut) {
 }
 
 std::string CutOffRefusal(const fs::path& folder, RoadStep step, std::string_view job) {
-    for (RoadStep cut : CutOffSteps(folder)) {
+    std::vector<RoadStep> cutOff;
+    try {
+        cutOff = CutOffSteps(folder);
+    } catch (const std::runtime_error& e) {
+        // Whether an earlier step was cut off is not known: its files are not trusted.
+        return "途中で終了した処理の記録を読めないため、" + std::string(job) + "を行いません。（" + e.what() + "）";
+    }
+    for (RoadStep cut : cutOff) {
         if (cut >= step) break;
         const StepText& s = TextOf(cut);
         return "前回の" + std::string(s.name) + "が途中で終了したため、" + std::string(job) + "を行いません。" +

@@ -22,7 +22,8 @@ inline constexpr std::string_view kStepNoteName = "gf-step-under-way.txt";
 std::vector<RoadStep> ParseStepNote(std::string_view bytes);
 std::string FormatStepNote(const std::vector<RoadStep>& steps);
 
-// The steps noted as under way in `folder` (none when there is no note).
+// The steps noted as under way in `folder` (none when there is no note). A note that is there
+// but cannot be read throws std::runtime_error naming it and the system's reason.
 std::vector<RoadStep> CutOffSteps(const std::filesystem::path& folder);
 
 // Notes `step` as under way: the note rewritten whole, flushed to disk with its folder, before
@@ -35,7 +36,8 @@ void EndStepNotes(const std::filesystem::path& folder, std::initializer_list<Roa
 // Start-up's message on the steps `cut` cut off: each named, with the button to run again.
 std::string CutOffStepsMessage(const std::vector<RoadStep>& cut);
 // "" when no step before `step` was cut off in `folder`; else the message refusing `job` (the
-// step's own name in its messages), naming the first cut-off step and the button to run again.
+// step's own name in its messages), naming the first cut-off step and the button to run again,
+// or the note and why it cannot be read.
 std::string CutOffRefusal(const std::filesystem::path& folder, RoadStep step, std::string_view job);
 
 }  // namespace gf

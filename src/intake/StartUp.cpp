@@ -127,8 +127,12 @@ StartUpOutcome RunStartUp(const AppFolder& app, Host& host, std::chrono::system_
                           std::string_view installerProgram) {
     StartUpOutcome out;
     out.storeSwitch = RecoverStoreSwitch(app, host).outcome;
-    out.cutOffSteps = CutOffSteps((app / kStepNoteName).parent_path());
-    if (!out.cutOffSteps.empty()) host.Message(CutOffStepsMessage(out.cutOffSteps));
+    try {
+        out.cutOffSteps = CutOffSteps((app / kStepNoteName).parent_path());
+        if (!out.cutOffSteps.empty()) host.Message(CutOffStepsMessage(out.cutOffSteps));
+    } catch (const std::runtime_error& e) {
+        host.Message("途中で終了した処理の記録を読めません。（" + std::string(e.what()) + "）");
+    }
 
     for (const char* name : kOutputFolders) {
         std::error_code ec;

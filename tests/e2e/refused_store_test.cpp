@@ -54,7 +54,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
 
 enum class Job { DayBeforeFix, Calculation, Prediction, ResultsWindow };
 // The last three leave a step noted as under way: the file named is the button to run again.
-enum class Spoil { None, Missing, CutInARecord, SwitchLeft, StructureCut, CalculationCut, PredictionCut };
+enum class Spoil { None, Missing, CutInARecord, SwitchLeft, StructureCut, CalculationCut, PredictionCut, NoteUnreadable };
 
 struct RefusalCase {
     const char* name;
@@ -134,6 +134,7 @@ TEST_P(RefusedStoreTest, NamesTheFileAndWritesNothing) {
         case Spoil::StructureCut: NoteStepUnderWay(dir.path(), RoadStep::Structure); break;
         case Spoil::CalculationCut: NoteStepUnderWay(dir.path(), RoadStep::Calculation); break;
         case Spoil::PredictionCut: NoteStepUnderWay(dir.path(), RoadStep::Prediction); break;
+        case Spoil::NoteUnreadable: fs::create_directory(dir / kStepNoteName); break;
     }
     const auto before = Snapshot(dir.path());
     RecordingHost host;
@@ -146,7 +147,8 @@ TEST_P(RefusedStoreTest, NamesTheFileAndWritesNothing) {
     EXPECT_FALSE(end.done);
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_NE(host.Messages()[0].find(c.file), std::string::npos) << host.Messages()[0];
-    EXPECT_NE(host.Messages()[0].find("やり直して下さい。"), std::string::npos) << host.Messages()[0];
+    if (c.spoil != Spoil::NoteUnreadable)
+        EXPECT_NE(host.Messages()[0].find("やり直して下さい。"), std::string::npos) << host.Messages()[0];
     if (c.job != Job::Calculation) {
         EXPECT_NE(end.text.find(c.file), std::string::npos) << end.text;
     }
@@ -176,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"CalculationSwitchLeft", Calculation, kResults, kSwitch, SwitchLeft, true},
         RefusalCase{"CalculationWholeStore", Calculation, kResults, "", None, false},
         RefusalCase{"CalculationAfterAPredictionCutOff", Calculation, kCard, "", PredictionCut, false},
+        RefusalCase{"CalculationStepNoteUnreadable", Calculation, kCard, "gf-step-under-way.txt", NoteUnreadable, true},
         RefusalCase{"PredictionRacesMissing", Prediction, kCard, "RATHISWEEKNNEW.dat", Missing, true},
         RefusalCase{"PredictionRunsCut", Prediction, kResults, "SETHISWEEKNNEW.dat", CutInARecord, true},
         RefusalCase{"PredictionPayoutsMissing", Prediction, kResults, "HRTHISWEEKN.dat", Missing, true},
