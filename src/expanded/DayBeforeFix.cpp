@@ -115,17 +115,18 @@ DayBeforeOutcome RunDayBeforeFix(Host& host, const AppFolder& folder) {
         return outcome;
     };
     const std::filesystem::path store = (folder / kRaceDetails.name).parent_path();
-    if (std::string cut = CutOffRefusal(store, RoadStep::DayBeforeFix, "前日固定"); !cut.empty())
-        return refuse(cut, cut);
+    StepRun step(store, RoadStep::DayBeforeFix);
+    if (const std::string& refusal = step.Refusal(); !refusal.empty()) return refuse(refusal, refusal);
     // A horse's run file may be missing (a horse without runs).
     const std::string problem = WeekStoreProblem(store, {kHorseList, kRaceDetails});
     if (!problem.empty()) return refuse(LaterJobRefusal("前日固定", problem), problem);
     try {
-        NoteStepUnderWay(store, RoadStep::DayBeforeFix);
+        step.Begin();
         outcome.entries = FixDayBeforeEntries(folder);
         outcome.weather = FixDayBeforeWeatherAndGoing(host, folder);
-        EndStepNotes(store, {RoadStep::DayBeforeFix});
+        step.End();
     } catch (const std::exception& e) {
+        step.Stopped(e.what());
         return refuse(std::string("前日固定を中止しました。") + e.what(), e.what());
     }
     outcome.done = true;

@@ -58,8 +58,9 @@ struct DayBeforeOutcome {
 // read with one message naming the file, and no file is changed; a write failure brings a
 // message and stops. Text1 then says "前日固定中止"; horses skipped for their pedigree number
 // are reported in the end text. Before the store check, a structure or scratch processing left
-// cut off is refused the same way (CutOffRefusal); the job is noted as under way from its first
-// change until it is done (StepNotes.h).
+// cut off, or structure processing's files of another week, are refused the same way (StepRun);
+// the job is noted as under way from its first change until it is done, and a failure leaves
+// the note naming it (StepNotes.h).
 DayBeforeOutcome RunDayBeforeFix(Host& host, const AppFolder& folder);
 
 }  // namespace gf

@@ -68,16 +68,16 @@ std::vector<std::string> ReadWrittenRecords(const std::filesystem::path& path) {
     return records;
 }
 
-// One statistics copy; its failure is counted (`wroteAll` cleared) and the work goes on.
+// One statistics copy; its failure is counted (in `unwritten` too) and the work goes on.
 std::size_t CopyStatistics(const AppFolder& folder, StatisticsFile from, StatisticsFile to,
-                           const std::vector<std::string>& keys, ProblemReport& failures, bool& wroteAll) {
+                           const std::vector<std::string>& keys, ProblemReport& failures, ProblemReport& unwritten) {
     try {
         const std::size_t written = WriteWorkingCopy(folder, from, to, keys);
         CutWorkingCopy(folder, from, to, written);
         return written;
     } catch (const std::exception& e) {
         failures.Add(e.what());
-        wroteAll = false;
+        unwritten.Add(e.what());
         return 0;
     }
 }
@@ -130,9 +130,10 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     // The lists and the tables of the build come from structure processing (the jockeys from
     // the weekly download); a horse's run file may be missing (a horse without runs).
     const std::filesystem::path store = (folder_ / kHorseList.name).parent_path();
-    if (std::string cut = CutOffRefusal(store, RoadStep::Calculation, "拡大構造体の計算"); !cut.empty()) {
-        host.Message(cut);
-        host.SetText(kExpandedStatusBox, "計算中止（" + cut + "）");
+    StepRun step(store, RoadStep::Calculation);
+    if (const std::string& refusal = step.Refusal(); !refusal.empty()) {
+        host.Message(refusal);
+        host.SetText(kExpandedStatusBox, "計算中止（" + refusal + "）");
         return outcome;
     }
     const std::string problem =
@@ -151,7 +152,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     }
     // Until every file is written, ⑥ refuses the expanded files.
     try {
-        NoteStepUnderWay(store, RoadStep::Calculation);
+        step.Begin();
     } catch (const std::exception& e) {
         host.Message(std::string("拡大構造体の計算を行いません。") + e.what());
         host.SetText(kExpandedStatusBox, "計算中止（" + std::string(e.what()) + "）");
@@ -159,7 +160,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     }
     outcome.started = true;
     ProblemReport& failures = outcome.failures;
-    bool wroteAll = true;
+    ProblemReport unwritten;  // the files not written, which keep the note
     host.SetProgress(kExpandedHorseBar, 0, 100);
     host.SetProgress(kExpandedRecordBar, 0, 100);
 
@@ -171,7 +172,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     }
     outcome.dams = dams.size();
     outcome.damCopies = CopyStatistics(folder_, StatisticsFile::Broodmares, StatisticsFile::BroodmaresThisWeek, dams,
-                                       failures, wroteAll);
+                                       failures, unwritten);
 
     // Horses: each listed pedigree number becomes a path, so it is checked first.
     PedigreeList.clear();
@@ -190,7 +191,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     }
     outcome.horses = PedigreeList.size();
     outcome.horseCopies = CopyStatistics(folder_, StatisticsFile::RaceHorses, StatisticsFile::RaceHorsesThisWeek,
-                                         horseKeys, failures, wroteAll);
+                                         horseKeys, failures, unwritten);
     host.SetProgress(kExpandedHorseBar, 0, 100);
 
     // Every listed horse's expanded file is made anew: built, completed by the calculation in
@@ -220,7 +221,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
                 WriteExpandedRecords(path, records);
             } catch (const std::exception& e) {
                 writes.Add(e.what());
-                wroteAll = false;
+                unwritten.Add(e.what());
             }
             host.PumpEvents();
             host.SetProgress(kCalculationHorseBar, HorsePercent(i, count), 100);
@@ -229,21 +230,19 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
             build.Finish();
         } catch (const std::exception& e) {
             build.Result().failures.Add(e.what());
-            wroteAll = false;
+            unwritten.Add(e.what());
         }
         host.PumpEvents();
         outcome.build = std::move(build.Result());
         outcome.calculation = calculation.Finish();
     } catch (const std::exception& e) {
         failures.Add(std::string("拡大構造体の作成 ") + e.what());
-        wroteAll = false;
+        unwritten.Add(std::string("拡大構造体の作成 ") + e.what());
     }
-    if (wroteAll) {
-        try {
-            EndStepNotes(store, {RoadStep::Calculation});
-        } catch (const std::exception& e) {
-            failures.Add(e.what());
-        }
+    try {
+        step.End(unwritten.First());
+    } catch (const std::exception& e) {
+        failures.Add(e.what());
     }
     failures.Merge(writes);
     failures.Merge(outcome.build.failures);

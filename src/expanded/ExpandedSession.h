@@ -59,9 +59,10 @@ public:
     // statistics copy, the horse list and its statistics copy, then every horse's expanded file
     // made anew: built, calculated in memory and written once (empty for a horse without runs);
     // and the end text "計算終了", which names the count and the first case when anything
-    // failed. The working copies are cut to the records written. An earlier step left cut off
-    // is refused first (CutOffRefusal); the job is noted as under way (StepNotes.h) from the
-    // statistics copies until every file it makes is written.
+    // failed. The working copies are cut to the records written. An earlier step left cut off,
+    // or structure processing's files of another week, are refused first (StepRun); the job is
+    // noted as under way (StepNotes.h) from the statistics copies until every file it makes is
+    // written, and then records the week.
     CalculationOutcome Calculate(Host& host);
 
     // This week's horses as ⑤ last read them, and their count.

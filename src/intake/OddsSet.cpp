@@ -3,6 +3,7 @@
 #include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
+#include "common/StepNotes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -181,10 +182,30 @@ private:
 
 OddsSetResult RunOddsSet(const AppFolder& app, std::int16_t oddsSourceFlag, OddsMatrix& matrix, Host& host) {
     OddsSetResult result;
+    // Noted as under way until every matrix file is written.
+    StepRun step((app / kStepNoteName).parent_path(), RoadStep::OddsSet);
+    try {
+        if (!step.Refusal().empty()) throw std::runtime_error(step.Refusal());
+        step.Begin();
+    } catch (const std::exception& e) {
+        result.refused = e.what();
+        host.Message("オッズセットを行いません。" + result.refused);
+        return result;
+    }
     std::error_code ec;
     std::filesystem::create_directories(app / "KAIME", ec);
     OddsSetRun run(app, matrix, result);
-    for (const OddsSetPass& pass : kOddsSetPasses) run.Pass(pass, OddsSetInputFile(pass.kind, oddsSourceFlag));
+    try {
+        for (const OddsSetPass& pass : kOddsSetPasses) run.Pass(pass, OddsSetInputFile(pass.kind, oddsSourceFlag));
+    } catch (const std::exception& e) {
+        step.Stopped(e.what());
+        throw;
+    }
+    try {
+        step.End(result.writeFailures.First());
+    } catch (const std::exception& e) {
+        result.writeFailures.Add(e.what());
+    }
 
     if (result.skippedLines.Any())
         host.Message("オッズセットで処理できなかった行があります。件数=" + std::to_string(result.skippedLines.count) +

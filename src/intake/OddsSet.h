@@ -65,11 +65,14 @@ struct OddsSetResult {
     // number in 0..18, or a race key that is not 12 digits. The first case.
     ProblemReport skippedLines;
     ProblemReport writeFailures;
+    // The message that refused the run (the road's state cannot be read or noted); nothing done.
+    std::string refused;
 };
 
 // The load work of the odds set: passes 1 to 4 over the files `oddsSourceFlag` names. A
 // missing input file skips its pass; skipped lines and files that could not be written are
-// reported in one message with their count and the first case.
+// reported in one message with their count and the first case. The run is noted as a step under
+// way (StepNotes.h) until every file is written; one not written keeps the note, naming it.
 OddsSetResult RunOddsSet(const AppFolder& app, std::int16_t oddsSourceFlag, OddsMatrix& matrix, Host& host);
 
 }  // namespace gf

@@ -100,13 +100,26 @@ public:
     void Run(ScratchResult& result) {
         // Nothing is fetched for a store that is not whole.
         const fs::path store = (app_ / kRaceDetailsAll.name).parent_path();
-        std::string problem = CutOffRefusal(store, RoadStep::Scratch, "中止処理");
+        StepRun step(store, RoadStep::Scratch);
+        std::string problem = step.Refusal();
         if (problem.empty()) problem = StoreProblem(store, {kRaceDetailsAll, kHorseRunsAll});
         if (!problem.empty()) throw std::runtime_error(problem);
         result.download = DownloadRealtimeRaceResults(jvLink_, host_, app_, settings_);
         if (!result.download.completed) throw std::runtime_error(result.download.failure);
-        NoteStepUnderWay(store, RoadStep::Scratch);
+        step.Begin();
+        try {
+            Rebuild(result);
+        } catch (const std::exception& e) {
+            step.Stopped(e.what());
+            throw;
+        }
+        step.End();
+    }
 
+private:
+    // The NEW files and the horses' run files made anew from the "d" copies and the real-time
+    // data.
+    void Rebuild(ScratchResult& result) {
         std::vector<std::string> races = LoadRecords(app_ / kRaceDetailsAll.name, kRaceDetailsAll.recordLength);
         std::tie(result.cancellations, result.cancelledRecords) =
             MarkNines(app_ / kRealtimeRaceDetails.name, app_ / kRaceDetailsAll.name, kRaceDetailsAll.recordLength, races,
@@ -120,10 +133,8 @@ public:
         result.runRecords = RebuildWithoutEntriesAndCancellations(runs, app_ / kHorseRuns.name);
 
         RebuildHorseRunFiles(result);
-        EndStepNotes(store, {RoadStep::Scratch});
     }
 
-private:
     // Each listed horse's run file made anew from SETHISWEEKNNEW.dat, its runs placed in file
     // order (a newer version of a run over the older one).
     void RebuildHorseRunFiles(ScratchResult& result) {

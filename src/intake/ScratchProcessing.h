@@ -51,9 +51,9 @@ struct ScratchResult {
 
 // The work procedure: download, cancellations, rebuilt race file, scratches, rebuilt horse-run
 // file, rebuilt run files, in that order; it ends at its first failure. One pass of the event
-// pump per run placed in the run files. A store left by a structure processing cut off is
-// refused (CutOffRefusal); from the first change on the job is noted as under way until it
-// completes (StepNotes.h).
+// pump per run placed in the run files. A store left by a structure processing cut off, or of
+// another week, is refused (StepRun); from the first change on the job is noted as under way
+// until it completes, and a failure leaves the note naming it (StepNotes.h).
 ScratchResult ApplyCancellationsAndScratches(JvLink& jvLink, Host& host, const AppFolder& app,
                                              const Settings& settings);
 

@@ -128,10 +128,11 @@ StartUpOutcome RunStartUp(const AppFolder& app, Host& host, std::chrono::system_
     StartUpOutcome out;
     out.storeSwitch = RecoverStoreSwitch(app, host).outcome;
     try {
-        out.cutOffSteps = CutOffSteps((app / kStepNoteName).parent_path());
-        if (!out.cutOffSteps.empty()) host.Message(CutOffStepsMessage(out.cutOffSteps));
+        const StepNote note = ReadStepNote((app / kStepNoteName).parent_path());
+        for (const StepNote::Open& open : note.open) out.cutOffSteps.push_back(open.step);
+        if (!note.open.empty()) host.Message(CutOffStepsMessage(note));
     } catch (const std::runtime_error& e) {
-        host.Message("途中で終了した処理の記録を読めません。（" + std::string(e.what()) + "）");
+        host.Message(UnreadableStepNoteMessage(e.what()));
     }
 
     for (const char* name : kOutputFolders) {

@@ -248,8 +248,14 @@ public:
             return result_;
         }
         // Until the job ends without a failure, the later steps refuse its part-rewritten files.
-        const fs::path store = At(kStepNoteName).parent_path();
-        Step(kStepNoteName, [&] { NoteStepUnderWay(store, RoadStep::Structure); });
+        StepRun step(At(kStepNoteName).parent_path(), RoadStep::Structure);
+        if (!step.Refusal().empty()) {
+            host_.Message(step.Refusal());
+            Fail(step.Refusal());
+            EndTexts();
+            return result_;
+        }
+        Step(kStepNoteName, [&] { step.Begin(); });
         if (result_.failures.Any()) {
             host_.Message("構造体処理を行いません。" + result_.failures.First());
             EndTexts();
@@ -261,11 +267,11 @@ public:
         Step(kWeekHorseMasters.name, [&] { Masters(); });
         Step(kHorseRunFolder, [&] { HorseRunFiles(); });
         // Every file that scratch processing and ④ change is made anew here too: their notes go
-        // as well.
-        if (!result_.failures.Any())
-            Step(kStepNoteName, [&] {
-                EndStepNotes(store, {RoadStep::Structure, RoadStep::Scratch, RoadStep::DayBeforeFix});
-            });
+        // as well (StepRun::End), and the week is recorded.
+        if (result_.failures.Any())
+            step.Stopped(result_.failures.First());
+        else
+            Step(kStepNoteName, [&] { step.End(); });
         EndTexts();
         return result_;
     }

@@ -34,7 +34,9 @@ std::string PredictionRunReport::ProblemText() const {
          list.problems.Of(List::kSkippedRecord) + list.problems.Of(List::kSkippedRaceId) +
              list.problems.Of(List::kRaceWithoutHeader) + list.problems.Of(List::kFileFailure),
          list.problems);
-    Note(text, "レースファイル作成で飛ばしたもの", runners.problems.Of(RaceRunnerBuildReport::kSkipped), runners.problems);
+    Note(text, "レースファイル作成で飛ばしたもの",
+         runners.problems.Of(RaceRunnerBuildReport::kSkipped) + runners.problems.Of(RaceRunnerBuildReport::kFileFailure),
+         runners.problems);
     Note(text, "予想できなかったレース", loop.problems.Of(RaceLoopReport::kSkippedRace), loop.problems);
     Note(text, "書けなかったファイル", loop.problems.Of(RaceLoopReport::kFileFailure), loop.problems);
     Note(text, "中断した書き出し", writers.problems.Of(Writers::kWriterFailure) + writers.problems.Of(Writers::kRateTableFailure),
@@ -45,8 +47,10 @@ std::string PredictionRunReport::ProblemText() const {
 namespace {
 
 void Flush(RunState& state, RaceWritersReport& report) {
-    for (std::string& failure : state.DayFiles.Flush())
+    for (std::string& failure : state.DayFiles.Flush()) {
+        report.unwritten.Add("day file: " + failure);
         report.problems.Add(RaceWritersReport::kWriterFailure, "day file: " + failure);
+    }
 }
 
 }  // namespace
@@ -54,7 +58,8 @@ void Flush(RunState& state, RaceWritersReport& report) {
 PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterSet& writers) {
     PredictionRunReport report;
     const std::filesystem::path store = (state.Folder / kRaceDetails.name).parent_path();
-    report.refused = CutOffRefusal(store, RoadStep::Prediction, "予想");
+    StepRun step(store, RoadStep::Prediction);
+    report.refused = step.Refusal();
     // The real-time files may be missing (deleted at start-up), as may a horse's expanded file.
     if (report.refused.empty()) {
         const std::string problem = WeekStoreProblem(store, {kRaceDetails, kHorseRuns});
@@ -66,7 +71,7 @@ PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterS
     }
     // Noted until the run has written every file it makes.
     try {
-        NoteStepUnderWay(store, RoadStep::Prediction);
+        step.Begin();
     } catch (const std::exception& e) {
         report.refused = std::string("予想を行いません。") + e.what();
         host.Message(report.refused);
@@ -82,15 +87,20 @@ PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterS
         if (s.DayFiles.PendingBytes() > kDayFileBatchLimit) Flush(s, report.writers);
     });
     Flush(state, report.writers);
-    if (report.list.problems.Of(RaceListReport::kFileFailure) + report.loop.problems.Of(RaceLoopReport::kFileFailure) +
-            report.writers.problems.Of(RaceWritersReport::kWriterFailure) +
-            report.writers.problems.Of(RaceWritersReport::kRateTableFailure) ==
-        0) {
-        try {
-            EndStepNotes(store, {RoadStep::Prediction});
-        } catch (const std::exception& e) {
-            report.writers.problems.Add(RaceWritersReport::kWriterFailure, e.what());
-        }
+    // A file not written keeps the note, naming the first; a writer abandoned on bad data does
+    // not: the run again would meet the same data, and the report names it.
+    ProblemReport unwritten;
+    const auto take = [&](const ProblemReport& problems, const char* kind) {
+        unwritten.AddMany(problems.Of(kind), problems.FirstOf(kind));
+    };
+    take(report.list.problems, RaceListReport::kFileFailure);
+    take(report.runners.problems, RaceRunnerBuildReport::kFileFailure);
+    take(report.loop.problems, RaceLoopReport::kFileFailure);
+    unwritten.Merge(report.writers.unwritten);
+    try {
+        step.End(unwritten.First());
+    } catch (const std::exception& e) {
+        report.writers.problems.Add(RaceWritersReport::kWriterFailure, e.what());
     }
     return report;
 }

@@ -29,9 +29,11 @@ struct PredictionRunReport {
 
 // Runs everything on `state`, which must be new (all members empty), after checking the store
 // (RATHISWEEKNNEW.dat, SETHISWEEKNNEW.dat and, for a results week, HRTHISWEEKN.dat): one that
-// cannot be read, or an earlier step left cut off (CutOffRefusal), brings one message naming it,
-// and nothing is written. The run is noted as under way (StepNotes.h) until it has written every
-// file without a failure or an abandoned writer. The race loop pumps
+// cannot be read, an earlier step left cut off, or structure processing's or the calculation's
+// files of another week (StepRun), brings one message naming it, and nothing is written. The
+// run is noted as under way (StepNotes.h) until it has written every file; a file it could not
+// write keeps the note, naming the first (a writer abandoned on bad data does not: it is
+// reported, and the run again would meet the same data). The race loop pumps
 // events once per race and names the race in the main window's Text5; nothing else is shown.
 PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterSet& writers);
 

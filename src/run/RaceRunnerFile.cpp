@@ -413,7 +413,7 @@ void Save(const RecordFileImage& image, RaceRunnerBuildReport& report, std::size
     try {
         image.Save();
     } catch (const std::exception& e) {
-        report.Skipped(firstRecord > 0 ? HorseRunFileProblem(firstRecord, e.what()) : std::string(e.what()));
+        report.NotWritten(firstRecord > 0 ? HorseRunFileProblem(firstRecord, e.what()) : std::string(e.what()));
     }
 }
 

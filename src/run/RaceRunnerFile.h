@@ -59,11 +59,14 @@ struct RaceRunnerBuildReport {
     std::size_t runnersFilled = 0;       // pass 2: runner records that received at least one run
     std::size_t runnersWithoutRuns = 0;  // pass 2: runners without an expanded record
     std::size_t runsCopied = 0;          // pass 2: run slots filled
-    // Records or races skipped for a bad key or number, or an I/O failure.
+    // Records or races skipped for a bad key or number.
     static constexpr const char* kSkipped = "skipped";
-    // The skipped ones; the first names the file and the record.
+    // Race runner files that could not be written.
+    static constexpr const char* kFileFailure = "file failure";
+    // The skipped ones and the files not written; the first names the file and the record.
     ProblemReport problems;
     void Skipped(std::string what) { problems.Add(kSkipped, std::move(what)); }
+    void NotWritten(std::string what) { problems.Add(kFileFailure, std::move(what)); }
 };
 
 // Pass 1: every horse-run record of SETHISWEEKNNEW.dat whose race is in race rows

@@ -86,6 +86,11 @@ const std::string& RunState::CurrentRaceKey() const {
     return race.RaceKeyList[static_cast<std::size_t>(row)];
 }
 
+bool IsDataFault(const std::exception& e) {
+    return dynamic_cast<const std::logic_error*>(&e) || dynamic_cast<const std::range_error*>(&e) ||
+           dynamic_cast<const std::overflow_error*>(&e) || dynamic_cast<const std::underflow_error*>(&e);
+}
+
 std::vector<WriterFailure> CallRaceWriters(RunState& state, const RaceInHand& race, const RaceWriterSet& w) {
     const std::pair<const char*, const RaceWriter*> order[] = {
         {"WriteRaceCardFile", &w.WriteRaceCardFile},
@@ -106,7 +111,7 @@ std::vector<WriterFailure> CallRaceWriters(RunState& state, const RaceInHand& ra
         try {
             (*writer)(state, race);
         } catch (const std::exception& e) {
-            failures.push_back({name, e.what()});
+            failures.push_back({name, e.what(), IsDataFault(e)});
         } catch (...) {
             failures.push_back({name, "unknown error"});
         }

@@ -302,7 +302,13 @@ struct RaceWriterSet {
 struct WriterFailure {
     std::string writer;  // the writer's name
     std::string what;    // the exception's text
+    bool badData = false;  // abandoned on the race's data (IsDataFault), not on a file it could not write
 };
+
+// True for the exceptions of bad input data (a value out of range, a text that is not a
+// number: std::logic_error, std::range_error, std::overflow_error, std::underflow_error); a
+// file that cannot be written throws std::runtime_error (std::system_error).
+bool IsDataFault(const std::exception& e);
 
 // Calls the writers in their fixed order. A writer that throws is abandoned at that point
 // and the next one is still called; the failures are returned in call order.

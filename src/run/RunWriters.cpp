@@ -163,13 +163,16 @@ void FinishRace(RunState& state, const RaceInHand& inHand, const RaceWriterSet& 
         return "race " + (listed ? keys[static_cast<std::size_t>(row)] : "row " + std::to_string(row));
     };
     for (const WriterFailure& f : CallRaceWriters(state, inHand, writers)) {
-        report.problems.Add(RaceWritersReport::kWriterFailure, race() + ", " + f.writer + ": " + f.what);
+        std::string what = race() + ", " + f.writer + ": " + f.what;
+        if (!f.badData) report.unwritten.Add(what);
+        report.problems.Add(RaceWritersReport::kWriterFailure, std::move(what));
     }
     if (state.race.ResultsFinal != 1) return;
     ComputeDayRates(state, inHand);
     try {
         WriteRateTables(state, inHand.Meeting());
     } catch (const std::exception& e) {
+        if (!IsDataFault(e)) report.unwritten.Add(race() + ", rate tables: " + e.what());
         report.problems.Add(RaceWritersReport::kRateTableFailure, race() + ", rate tables: " + e.what());
     }
 }

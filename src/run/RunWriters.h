@@ -29,6 +29,9 @@ struct RaceWritersReport {
     std::size_t races = 0;  // races handed to the writers
     // The problems of the kinds above; the first names the race and the writer or file.
     ProblemReport problems;
+    // Of these, the writers abandoned on a file they could not write (not on bad data) and the
+    // rate tables not written.
+    ProblemReport unwritten;
 };
 
 // Races := the race's number. Then the PcHitColumns rates and DayRates from the day's counters.

@@ -181,7 +181,7 @@ protected:
         }
 
         RunRoad(dir.path(), c.killed);
-        EXPECT_FALSE(fs::exists(dir / kStepNoteName)) << at;
+        EXPECT_TRUE(CutOffSteps(dir.path()).empty()) << at;
         EXPECT_EQ(Differences(*road_, Snapshot(dir.path())), "") << at;
         return true;
     }

@@ -42,6 +42,11 @@ void WriteStoredWeek(const fs::path& dir, synth::Phase phase) {
                               [](const synth::Week& w, const fs::path& d) { synth::WriteFactorSet(d, w); },
                               [](const synth::Week&, const fs::path& d) { synth::WriteCodeTable(d); }});
     test::DownloadAndStructure(dir);
+    // ⑤ on this week, as the road leaves the store before ⑥.
+    RecordingHost host;
+    ExpandedSession session{AppFolder(dir.string())};
+    ASSERT_TRUE(session.Load(host));
+    ASSERT_TRUE(session.Calculate(host).started);
 }
 
 // Every file under the folder with its bytes.
@@ -134,7 +139,10 @@ TEST_P(RefusedStoreTest, NamesTheFileAndWritesNothing) {
         case Spoil::StructureCut: NoteStepUnderWay(dir.path(), RoadStep::Structure); break;
         case Spoil::CalculationCut: NoteStepUnderWay(dir.path(), RoadStep::Calculation); break;
         case Spoil::PredictionCut: NoteStepUnderWay(dir.path(), RoadStep::Prediction); break;
-        case Spoil::NoteUnreadable: fs::create_directory(dir / kStepNoteName); break;
+        case Spoil::NoteUnreadable:
+            fs::remove(dir / kStepNoteName);
+            fs::create_directory(dir / kStepNoteName);
+            break;
     }
     const auto before = Snapshot(dir.path());
     RecordingHost host;
@@ -147,8 +155,12 @@ TEST_P(RefusedStoreTest, NamesTheFileAndWritesNothing) {
     EXPECT_FALSE(end.done);
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_NE(host.Messages()[0].find(c.file), std::string::npos) << host.Messages()[0];
-    if (c.spoil != Spoil::NoteUnreadable)
+    if (c.spoil != Spoil::NoteUnreadable) {
         EXPECT_NE(host.Messages()[0].find("やり直して下さい。"), std::string::npos) << host.Messages()[0];
+    } else {
+        EXPECT_NE(host.Messages()[0].find("を削除するか、読み取りの権限を与えて下さい。"), std::string::npos)
+            << host.Messages()[0];
+    }
     if (c.job != Job::Calculation) {
         EXPECT_NE(end.text.find(c.file), std::string::npos) << end.text;
     }
@@ -178,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"CalculationSwitchLeft", Calculation, kResults, kSwitch, SwitchLeft, true},
         RefusalCase{"CalculationWholeStore", Calculation, kResults, "", None, false},
         RefusalCase{"CalculationAfterAPredictionCutOff", Calculation, kCard, "", PredictionCut, false},
-        RefusalCase{"CalculationStepNoteUnreadable", Calculation, kCard, "gf-step-under-way.txt", NoteUnreadable, true},
+        RefusalCase{"CalculationStepNoteUnreadable", Calculation, kCard, "gf-road-state.txt", NoteUnreadable, true},
         RefusalCase{"PredictionRacesMissing", Prediction, kCard, "RATHISWEEKNNEW.dat", Missing, true},
         RefusalCase{"PredictionRunsCut", Prediction, kResults, "SETHISWEEKNNEW.dat", CutInARecord, true},
         RefusalCase{"PredictionPayoutsMissing", Prediction, kResults, "HRTHISWEEKN.dat", Missing, true},
