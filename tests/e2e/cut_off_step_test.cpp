@@ -1,10 +1,15 @@
 // A step of the road cut off midway (② before each of its writes, ④, ⑤ and ⑥ inside their
 // work), then the program started again: start-up names the step, the next step that reads its
 // files refuses by name and writes nothing, and the step run again followed by the rest of the
-// road leaves every file byte for byte as an uninterrupted road does.
+// road leaves every file byte for byte as an uninterrupted road does. Likewise a step's files of
+// another week: after ① of a new week a later step refuses by name the files of the last, a
+// kill inside a step's write of its own note leaves a state the next steps refuse or one of an
+// uninterrupted road, and ⑥ keeps its note for a file it could not write.
 #include "common/AppFolder.h"
 #include "common/Host.h"
+#include "common/FileIo.h"
 #include "common/StepNotes.h"
+#include "common/StoreFiles.h"
 #include "expanded/ExpandedSession.h"
 #include "intake/StartUp.h"
 #include "intake/StructureProcessing.h"
@@ -14,11 +19,13 @@
 #include "synthweek/CodeTable.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Feed.h"
+#include "synthweek/Week.h"
 #include "writers/RaceWriters.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -221,6 +228,263 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"CalculationAfterTheFirstHorse", Calculation, "", 5, Prediction, "⑤計算"},
                       CutCase{"PredictionAfterTheFirstRaces", Prediction, "", 2, Prediction, "⑥予想・結果"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- Files of another week ---------------------------------------------------------------
+
+// A generated tiny installation of `seed` after ① and start-up.
+void WriteDownloadedWeek(const fs::path& dir, std::uint64_t seed, synth::Phase phase) {
+    synth::WriteInstallation(dir, {synth::Size::Tiny, phase, seed},
+                             {synth::WriteFeedAndSettings,
+                              [](const synth::Week& w, const fs::path& d) { synth::WriteFactorSet(d, w); },
+                              [](const synth::Week&, const fs::path& d) { synth::WriteCodeTable(d); }});
+    test::Download(dir);
+    RecordingHost host;
+    RunStartUp(AppFolder(dir.string()), host);
+}
+
+// ① of another week over an installation: its feed in place of the old one, then the download.
+void DownloadWeek(const fs::path& dir, std::uint64_t seed, synth::Phase phase) {
+    fs::remove_all(dir / "JVFEED");
+    synth::WriteFeed(synth::MakeFeed(synth::MakeWeek({synth::Size::Tiny, phase, seed})), dir / "JVFEED");
+    test::Download(dir);
+}
+
+// Runs `steps` in order, each done.
+void RunSteps(const fs::path& dir, std::initializer_list<Step> steps) {
+    for (Step step : steps) {
+        RecordingHost host;
+        ASSERT_TRUE(RunStep(step, host, AppFolder(dir.string()))) << static_cast<int>(step);
+    }
+}
+
+std::map<std::string, std::string> Without(std::map<std::string, std::string> files, std::string_view name) {
+    files.erase(std::string(name));
+    return files;
+}
+
+class NewWeekTest : public ::testing::Test {
+protected:
+    // Last week's whole road (seed 5), and on it the road of this week (seed 6) after ①.
+    static void SetUpTestSuite() {
+        lastWeek_ = new TempDir;
+        WriteDownloadedWeek(lastWeek_->path(), 5, synth::Phase::Results);
+        RunRoad(lastWeek_->path(), Step::Structure);
+        roads_ = new std::map<std::vector<Step>, std::map<std::string, std::string>>;
+    }
+    static void TearDownTestSuite() {
+        delete lastWeek_;
+        delete roads_;
+    }
+    // A copy of last week's road after ① of this week.
+    static void NewWeekIn(const TempDir& dir) {
+        fs::copy(lastWeek_->path(), dir.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        DownloadWeek(dir.path(), 6, synth::Phase::Results);
+    }
+    // The files (the note aside) that `steps` of this week leave, made once.
+    static const std::map<std::string, std::string>& Road(const std::vector<Step>& steps) {
+        auto found = roads_->find(steps);
+        if (found != roads_->end()) return found->second;
+        TempDir dir;
+        NewWeekIn(dir);
+        for (Step step : steps) {
+            RecordingHost host;
+            EXPECT_TRUE(RunStep(step, host, AppFolder(dir.folder()))) << static_cast<int>(step);
+        }
+        return (*roads_)[steps] = Without(Snapshot(dir.path()), kStepNoteName);
+    }
+
+    static inline TempDir* lastWeek_ = nullptr;
+    static inline std::map<std::vector<Step>, std::map<std::string, std::string>>* roads_ = nullptr;
+};
+
+// After ① of a new week, a step that reads another step's files refuses them by name and writes
+// nothing; run on this week's data they are taken.
+TEST_F(NewWeekTest, AStepRefusesFilesMadeFromLastWeekNamingTheStepToRun) {
+    struct Case {
+        std::vector<Step> before;  // this week's steps run first
+        Step step;
+        const char* named;         // the button of the step not run on this week's data
+    };
+    const Case cases[] = {
+        {{}, Step::DayBeforeFix, "②構造・中止処理"},
+        {{}, Step::Calculation, "②構造・中止処理"},
+        {{}, Step::Prediction, "②構造・中止処理"},
+        {{Step::Structure}, Step::Prediction, "⑤計算"},
+        {{Step::Structure, Step::DayBeforeFix}, Step::Prediction, "⑤計算"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        NewWeekIn(dir);
+        for (Step step : c.before) {
+            RecordingHost host;
+            ASSERT_TRUE(RunStep(step, host, AppFolder(dir.folder())));
+        }
+        const auto before = Snapshot(dir.path());
+        RecordingHost host;
+        EXPECT_FALSE(RunStep(c.step, host, AppFolder(dir.folder()))) << c.named;
+        const std::vector<std::string> said = host.Messages();
+        ASSERT_EQ(said.size(), 1u) << c.named;
+        EXPECT_NE(said[0].find("今週のデータで"), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find(std::string(c.named) + "を行って下さい。"), std::string::npos) << said[0];
+        EXPECT_EQ(Differences(before, Snapshot(dir.path())), "") << said[0] << ": the refused step wrote";
+    }
+    // ② and ⑤ run on this week: ⑥ is done.
+    TempDir dir;
+    NewWeekIn(dir);
+    RunSteps(dir.path(), {Step::Structure, Step::Calculation, Step::Prediction});
+}
+
+// A card road, then the same week's results: ① ② ⑥ run on the card's ⑤.
+TEST(SameWeek, TheResultsOfTheWeekRunOnTheCalculationOfItsCard) {
+    TempDir dir;
+    WriteDownloadedWeek(dir.path(), 5, synth::Phase::Card);
+    RunRoad(dir.path(), Step::Structure);
+    DownloadWeek(dir.path(), 5, synth::Phase::Results);
+    RunSteps(dir.path(), {Step::Structure});
+    ASSERT_TRUE(IsResultsWeek(dir.path()));
+    RecordingHost host;
+    RunState state(AppFolder(dir.folder()));
+    const PredictionRunReport report = RunPrediction(state, host, AllRaceWriters());
+    EXPECT_EQ(report.refused, "");
+    EXPECT_GT(report.loop.races, 0u);
+}
+
+// A kill at each call of a step's own note writes (as it begins and as it ends) on this week's
+// road: start-up names the step when its note stays, and each next step either refuses by name
+// writing nothing, or all run and leave the files of this week's road with or without the step.
+TEST_F(NewWeekTest, AKillWhileAStepWritesItsNoteLeavesNoFilesTakenForThisWeeks) {
+    const std::vector<Step> road = {Step::Structure, Step::DayBeforeFix, Step::Calculation, Step::Prediction};
+    int kills = 0, refusals = 0;
+    for (Step killed : road)
+        for (int write = 0; write < 2; ++write)
+            for (int call = 0;; ++call) {
+                const std::string at = std::to_string(static_cast<int>(killed)) + " write " + std::to_string(write) +
+                                       " call " + std::to_string(call);
+                TempDir dir;
+                NewWeekIn(dir);
+                const AppFolder app(dir.folder());
+                std::size_t next = 0;
+                bool reached = false;
+                for (; next < road.size() && road[next] <= killed; ++next) {
+                    int writes = 0, calls = 0;
+                    bool armed = false;
+                    if (road[next] == killed) {
+                        SetStepNoteWriteHook([&](bool writing) { armed = writing && writes++ == write; });
+                        SetFileFaultHook([&](std::string_view) -> int {
+                            if (armed && calls++ == call) {
+                                reached = true;
+                                throw Killed{};
+                            }
+                            return 0;
+                        });
+                    }
+                    RecordingHost host;
+                    try {
+                        RunStep(road[next], host, app);
+                    } catch (const Killed&) {
+                    }
+                    SetStepNoteWriteHook({});
+                    SetFileFaultHook({});
+                }
+                if (!reached) break;  // the note write has fewer calls
+                ++kills;
+
+                const std::vector<RoadStep> open = CutOffSteps(dir.path());
+                RecordingHost started;
+                RunStartUp(app, started);
+                if (!open.empty()) {
+                    ASSERT_EQ(started.Messages().size(), 1u) << at;
+                    EXPECT_NE(started.Messages()[0].find(std::string(StepButton(open[0])) + "をやり直して下さい。"),
+                              std::string::npos)
+                        << at << started.Messages()[0];
+                }
+                bool refused = false;
+                for (; next < road.size() && !refused; ++next) {
+                    const auto before = Snapshot(dir.path());
+                    RecordingHost host;
+                    refused = !RunStep(road[next], host, app);
+                    if (refused) {
+                        ASSERT_EQ(host.Messages().size(), 1u) << at;
+                        EXPECT_NE(host.Messages()[0].find("下さい。"), std::string::npos) << at << host.Messages()[0];
+                        EXPECT_EQ(Differences(before, Snapshot(dir.path())), "") << at << ": the refused step wrote";
+                    }
+                }
+                if (refused) {
+                    ++refusals;
+                    continue;
+                }
+                std::vector<Step> without;
+                for (Step step : road)
+                    if (step != killed) without.push_back(step);
+                const auto files = Without(Snapshot(dir.path()), kStepNoteName);
+                EXPECT_TRUE(files == Road(road) || files == Road(without))
+                    << at << ":" << Differences(Road(road), files) << " /" << Differences(Road(without), files);
+                if (HasFailure()) return;
+            }
+    // Each note write has several calls (the note's part written, flushed, put in place, the
+    // folder flushed); some kills leave a state the next steps refuse.
+    EXPECT_GE(kills, 4 * 2 * 3);
+    EXPECT_GT(refusals, 0);
+    std::cout << kills << " kills, " << refusals << " refused\n";
+}
+
+// ⑥ unable to write a race runner file (a folder in its place) keeps its note; the next start
+// names ⑥ with the file and the system's reason. A writer abandoned on bad data does not.
+TEST(PredictionNote, AFileNotWrittenKeepsTheNoteAndStartUpNamesIt) {
+    TempDir dir;
+    WriteDownloadedWeek(dir.path(), 5, synth::Phase::Results);
+    RunSteps(dir.path(), {Step::Structure, Step::Calculation, Step::Prediction});
+    const AppFolder app(dir.folder());
+    fs::path raceFile;
+    for (const auto& e : fs::directory_iterator(dir / "RACE"))
+        if (e.path().extension() == ".dat" && raceFile.empty()) raceFile = e.path();
+    ASSERT_FALSE(raceFile.empty());
+    fs::remove(raceFile);
+    fs::create_directories(raceFile / "in-the-way");
+
+    RecordingHost host;
+    RunState state(app);
+    const PredictionRunReport report = RunPrediction(state, host, AllRaceWriters());
+    EXPECT_EQ(report.refused, "");
+    EXPECT_EQ(CutOffSteps(dir.path()), std::vector<RoadStep>{RoadStep::Prediction});
+
+    RecordingHost started;
+    RunStartUp(app, started);
+    ASSERT_EQ(started.Messages().size(), 1u);
+    const std::string said = started.Messages()[0];
+    EXPECT_NE(said.find("前回の予想・結果は書けないファイルを残して終了しました"), std::string::npos) << said;
+    EXPECT_NE(said.find(raceFile.filename().string()), std::string::npos) << said;
+    EXPECT_NE(said.find("Is a directory"), std::string::npos) << said;
+    EXPECT_NE(said.find("⑥予想・結果をやり直して下さい。"), std::string::npos) << said;
+
+    // The folder gone, ⑥ again ends its note.
+    fs::remove_all(raceFile);
+    RunSteps(dir.path(), {Step::Prediction});
+    EXPECT_EQ(CutOffSteps(dir.path()), std::vector<RoadStep>{});
+}
+
+TEST(PredictionNote, AWriterAbandonedOnBadDataDoesNotKeepTheNote) {
+    TempDir dir;
+    WriteDownloadedWeek(dir.path(), 5, synth::Phase::Results);
+    RunSteps(dir.path(), {Step::Structure, Step::Calculation});
+    // Every payout of the week "-" (no number).
+    std::string payouts = Slurp(dir / kWeekPayouts.name);
+    const RecordLayout& hr = PayoutRecordLayout();
+    for (const char* kind : {"Win", "Place", "BracketQuinella", "Quinella", "Wide", "Exacta", "Trio", "Trifecta"}) {
+        const FieldDef& field = hr.Find(std::string(kind) + "Payouts.Payout");
+        for (std::size_t at = 0; at + kWeekPayouts.recordLength <= payouts.size(); at += kWeekPayouts.recordLength)
+            for (std::size_t i = 0; i < field.repeat; ++i)
+                payouts.replace(at + field.OffsetOf(i), field.width, field.width, '-');
+    }
+    test::Spit(dir / kWeekPayouts.name, payouts);
+
+    RecordingHost host;
+    RunState state(AppFolder(dir.folder()));
+    const PredictionRunReport report = RunPrediction(state, host, AllRaceWriters());
+    ASSERT_GT(report.writers.problems.Of(RaceWritersReport::kWriterFailure), 0u) << report.ProblemText();
+    EXPECT_EQ(report.writers.unwritten.count, 0u) << report.writers.unwritten.First();
+    EXPECT_EQ(CutOffSteps(dir.path()), std::vector<RoadStep>{});
+}
 
 }  // namespace
 }  // namespace gf
