@@ -5,8 +5,10 @@
 #include "intake/RealtimeOdds.h"
 
 #include "common/ItemText.h"
+#include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "common/Numbers.h"
+#include "common/StepNotes.h"
 #include "intake/FileJvLink.h"
 #include "intake/OddsSource.h"
 #include "intake/StartUp.h"
@@ -320,6 +322,41 @@ TEST(OddsSet, BrokenLinesAreSkippedAndReported) {
     EXPECT_EQ(r.matrix.TwoAxis[1 * 19 + 2], 12.3f);
     EXPECT_FALSE(fs::exists(r.dir / "KAIME/202406290512UMARENODDS.dat"));
     EXPECT_EQ(std::distance(fs::directory_iterator(r.dir / "KAIME"), fs::directory_iterator()), 1);
+}
+
+// The odds set notes itself as a step: a file it could not write keeps its note naming it, a
+// kill leaves it under way; start-up names either with its button, and a whole run ends it.
+TEST(OddsSet, IsNotedAsAStepUntilEveryFileIsWritten) {
+    struct Killed {};
+    SetRun r;
+    Spit(r.dir / "O2THISWEEKN.dat", Odds(OddsO2Layout(), kRace1, {{"0102", {"000050", "001"}}}));
+    const fs::path matrix = r.dir / "KAIME/202406290511UMARENODDS.dat";
+    fs::create_directories(matrix / "in-the-way");
+    EXPECT_EQ(r.Go(0).writeFailures.count, 1u);
+    RecordingHost started;
+    RunStartUp(AppFolder(r.dir.folder()), started);
+    std::string said;
+    for (const std::string& m : started.Messages()) said += m;
+    EXPECT_NE(said.find("前回のオッズセットは書けないファイルを残して終了しました（最初: "), std::string::npos) << said;
+    EXPECT_NE(said.find("202406290511UMARENODDS.dat"), std::string::npos) << said;
+    EXPECT_NE(said.find("オッズ処理をやり直して下さい。"), std::string::npos) << said;
+
+    // Killed at its first write of a matrix file (not of its note).
+    fs::remove_all(matrix);
+    bool note = false;
+    SetStepNoteWriteHook([&](bool writing) { note = writing; });
+    SetFileFaultHook([&](std::string_view call) -> int {
+        if (call == "write" && !note) throw Killed{};
+        return 0;
+    });
+    EXPECT_THROW(r.Go(0), Killed);
+    SetFileFaultHook({});
+    SetStepNoteWriteHook({});
+    EXPECT_EQ(CutOffStepsMessage(ReadStepNote(r.dir.path())),
+              "前回のオッズセットは途中で終了したため、そのファイルは書き換えの途中です。オッズ処理をやり直して下さい。");
+
+    EXPECT_EQ(r.Go(0).writeFailures.count, 0u);
+    EXPECT_FALSE(fs::exists(r.dir / kStepNoteName));
 }
 
 TEST(OddsSet, CellValues) {
