@@ -115,6 +115,49 @@ TEST(StartUp, AgeMessageOnlyBeyondOneThousandDays) {
     }
 }
 
+// The road's state as start-up finds it: a step cut off, one that ended with a file it could
+// not write (with its first failure), a note under the old name, and one that cannot be read.
+TEST(StartUp, NamesTheStepsTheRoadsStateHoldsOpen) {
+    struct Case {
+        const char* file;
+        const char* bytes;  // nullptr: a folder at the name
+        std::string said;   // the first message
+        std::vector<RoadStep> open;
+    };
+    const Case cases[] = {
+        {"gf-road-state.txt", "calculation\nstructure week 20240601 20240602\n",
+         "前回の計算は途中で終了したため、そのファイルは書き換えの途中です。⑤計算をやり直して下さい。", {RoadStep::Calculation}},
+        {"gf-road-state.txt", "prediction failed RACE/202406010511.dat: Is a directory\n",
+         "前回の予想・結果は書けないファイルを残して終了しました（最初: RACE/202406010511.dat: Is a directory）。"
+         "⑥予想・結果をやり直して下さい。",
+         {RoadStep::Prediction}},
+        {"gf-step-under-way.txt", "structure\n",
+         "前回の構造体処理は途中で終了したため、そのファイルは書き換えの途中です。②構造・中止処理をやり直して下さい。",
+         {RoadStep::Structure}},
+        {"gf-road-state.txt", nullptr, "", {}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        if (c.bytes)
+            test::Spit(dir / c.file, c.bytes);
+        else
+            std::filesystem::create_directory(dir / c.file);
+        RecordingHost host;
+        const StartUpOutcome out = RunStartUp(AppFolder(dir.folder()), host, LocalTime(2024, 6, 29));
+        ASSERT_FALSE(host.Messages().empty()) << c.file;
+        EXPECT_EQ(out.cutOffSteps, c.open) << c.file;
+        if (c.bytes) {
+            EXPECT_EQ(host.Messages()[0], c.said);
+        } else {
+            EXPECT_EQ(host.Messages()[0].rfind("途中で終了した処理の記録を読めません。（", 0), 0u) << host.Messages()[0];
+            EXPECT_NE(host.Messages()[0].find("gf-road-state.txt"), std::string::npos) << host.Messages()[0];
+            EXPECT_NE(host.Messages()[0].find("gf-road-state.txtを削除するか、読み取りの権限を与えて下さい。"),
+                      std::string::npos)
+                << host.Messages()[0];
+        }
+    }
+}
+
 TEST(StartUp, MissingSetGivesMessageThenPinkCaptionAndStillTheHint) {
     // The self-extracting installer's texts only when the set installer is in the folder.
     struct Case {
