@@ -126,7 +126,7 @@ StepNote ParseStepNote(std::string_view bytes) {
         const std::string_view word = rest.substr(0, space2);
         const std::string_view text = space2 == std::string_view::npos ? std::string_view() : rest.substr(space2 + 1);
         if (word == "failed" && !text.empty()) {
-            open[s->step] = std::string(text);
+            open[s->step] = OneLine(text);
         } else if (word == "week") {
             // Only dates of 8 digits, in order and once each, make a week.
             std::set<std::string> dates;
