@@ -184,12 +184,16 @@ OddsSetResult RunOddsSet(const AppFolder& app, std::int16_t oddsSourceFlag, Odds
     OddsSetResult result;
     // Noted as under way until every matrix file is written.
     StepRun step((app / kStepNoteName).parent_path(), RoadStep::OddsSet);
-    try {
-        if (!step.Refusal().empty()) throw std::runtime_error(step.Refusal());
-        step.Begin();
-    } catch (const std::exception& e) {
-        result.refused = e.what();
-        host.Message("オッズセットを行いません。" + result.refused);
+    result.refused = step.Refusal();
+    if (result.refused.empty()) {
+        try {
+            step.Begin();
+        } catch (const std::exception& e) {
+            result.refused = std::string("オッズセットを行いません。") + e.what();
+        }
+    }
+    if (!result.refused.empty()) {
+        host.Message(result.refused);
         return result;
     }
     std::error_code ec;
