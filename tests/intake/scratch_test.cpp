@@ -258,15 +258,21 @@ INSTANTIATE_TEST_SUITE_P(Steps, ScratchFailureTest,
                                            FailureCase{"RunFileRebuild", "SETHISWEEKNNEW.dat.part", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A store that is not whole, or left by a structure processing cut off, is refused by name
-// before anything is fetched, and left as it is.
+// A store that is not whole, left by a structure processing cut off, or made by one from
+// another week than the weekly download's, is refused by name before anything is fetched, and
+// left as it is.
 TEST(ScratchProcessing, AStoreThatIsNotWholeIsRefusedBeforeAnythingIsFetched) {
-    for (const char* spoiled : {"RATHISWEEKNNEWd.dat", "SETHISWEEKNNEWd.dat", "②構造・中止処理"}) {
+    for (const char* spoiled : {"RATHISWEEKNNEWd.dat", "SETHISWEEKNNEWd.dat", "②構造・中止処理", "②構造・中止処理を行って"}) {
         Store s;
-        if (fs::exists(s.dir / spoiled))
+        if (fs::exists(s.dir / spoiled)) {
             fs::resize_file(s.dir / spoiled, 1000);
-        else
+        } else if (std::string_view(spoiled).ends_with("行って")) {
+            // The weekly download holds the races of s.races; ② recorded another week.
+            Spit(s.dir / "RATHISWEEKN.dat", Join(s.races));
+            Spit(s.dir / kStepNoteName, "structure week 20000101\n");
+        } else {
             NoteStepUnderWay(s.dir.path(), RoadStep::Structure);
+        }
         ScratchResult r = s.Run();
         EXPECT_FALSE(r.completed) << spoiled;
         ASSERT_EQ(s.host.Messages().size(), 1u) << spoiled;
