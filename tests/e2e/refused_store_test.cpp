@@ -147,8 +147,9 @@ TEST_P(RefusedStoreTest, NamesTheFileAndWritesNothing) {
     EXPECT_FALSE(end.done);
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_NE(host.Messages()[0].find(c.file), std::string::npos) << host.Messages()[0];
-    if (c.spoil != Spoil::NoteUnreadable)
+    if (c.spoil != Spoil::NoteUnreadable) {
         EXPECT_NE(host.Messages()[0].find("やり直して下さい。"), std::string::npos) << host.Messages()[0];
+    }
     if (c.job != Job::Calculation) {
         EXPECT_NE(end.text.find(c.file), std::string::npos) << end.text;
     }
