@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,19 +149,56 @@ void Run(int days, int repeat, const fs::path& keep) {
     fs::remove_all(dir);
 }
 
+constexpr const char* kUsage =
+    "usage: gf_history_bench [--days N]... [--repeat N] [--keep DIR]\n"
+    "  --days    stored meeting days to time, 1 to 100000; may be given again (default 120, 1000 and 3000)\n"
+    "  --repeat  runs of each step, the best kept (default 3)\n"
+    "  --keep    copy the files each run wrote and its status texts into DIR/<days>/\n";
+
+int Usage(const std::string& why) {
+    std::fprintf(stderr, "gf_history_bench: %s\n%s", why.c_str(), kUsage);
+    return 2;
+}
+
+// A whole number from 1 to `most`, or nullopt.
+std::optional<int> Count(std::string_view text, int most) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const int n = std::atoi(std::string(text).c_str());
+    return n >= 1 && n <= most ? std::optional<int>(n) : std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<int> days;
-    int repeat = 3;
-    fs::path keep;
-    for (int i = 1; i + 1 < argc; ++i) {
+    std::optional<int> repeat;
+    std::optional<fs::path> keep;
+    // Every option is checked before anything is made.
+    for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        if (a == "--days") days.push_back(std::atoi(argv[++i]));
-        else if (a == "--repeat") repeat = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--keep") keep = argv[++i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a != "--days" && a != "--repeat" && a != "--keep") return Usage("unknown option " + std::string(a));
+        if (i + 1 >= argc) return Usage(std::string(a) + " lacks its value");
+        const std::string_view value = argv[++i];
+        if (a == "--days") {
+            const auto n = Count(value, 100000);
+            if (!n) return Usage("--days takes a whole number from 1 to 100000, not \"" + std::string(value) + "\"");
+            days.push_back(*n);
+        } else if (a == "--repeat") {
+            if (repeat) return Usage("--repeat is given twice");
+            repeat = Count(value, 1000);
+            if (!repeat) return Usage("--repeat takes a whole number from 1 to 1000, not \"" + std::string(value) + "\"");
+        } else {
+            if (keep) return Usage("--keep is given twice");
+            if (value.empty()) return Usage("--keep takes a folder");
+            keep = fs::path(value);
+        }
     }
     if (days.empty()) days = {120, 1000, 3000};
-    for (int d : days) Run(d, repeat, keep);
+    for (int d : days) Run(d, repeat.value_or(3), keep.value_or(fs::path()));
     return 0;
 }

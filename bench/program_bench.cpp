@@ -402,22 +402,45 @@ int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& 
     return 0;
 }
 
+constexpr const char* kUsage = "usage: gf_program_bench [tiny|week|big|season ...] [--days 120,1000,3000]\n";
+
+int Usage(const std::string& why) {
+    std::fprintf(stderr, "gf_program_bench: %s\n%s", why.c_str(), kUsage);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> sizes;
     std::vector<int> days = {120, 1000, 3000};
+    bool daysGiven = false;
+    // Every option is checked before anything is made.
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--days" && i + 1 < argc) {
-            days.clear();
-            std::istringstream in(argv[++i]);
-            for (std::string d; std::getline(in, d, ',');) days.push_back(std::atoi(d.c_str()));
-        } else if (SizeOf(arg)) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (SizeOf(arg)) {
             sizes.emplace_back(arg);
+        } else if (arg == "--days") {
+            if (daysGiven) return Usage("--days is given twice");
+            if (i + 1 >= argc) return Usage("--days lacks its value");
+            daysGiven = true;
+            days.clear();
+            const std::string list = argv[++i];
+            std::istringstream in(list);
+            for (std::string d; std::getline(in, d, ',');) {
+                if (d.empty() || d.size() > 6 || d.find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoi(d) < 1 || std::stoi(d) > 100000)
+                    return Usage("--days takes whole numbers from 1 to 100000 joined by commas, not \"" + list + "\"");
+                days.push_back(std::stoi(d));
+            }
+            if (days.empty() || list.back() == ',')
+                return Usage("--days takes whole numbers from 1 to 100000 joined by commas, not \"" + list + "\"");
         } else {
-            std::fprintf(stderr, "usage: gf_program_bench [tiny|week|big|season ...] [--days 120,1000,3000]\n");
-            return 2;
+            return Usage((arg.starts_with("-") ? "unknown option " : "unknown size ") + std::string(arg));
         }
     }
     if (sizes.empty()) sizes = {"week", "season"};

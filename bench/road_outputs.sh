@@ -5,10 +5,27 @@
 #   diff -r -x "*.log" OUT_DIR_BEFORE OUT_DIR_AFTER
 # Each size is made in both phases, as OUT_DIR/<size>-card and OUT_DIR/<size>-results.
 set -eu
+usage() {
+  echo "road_outputs: $1" >&2
+  echo "usage: bench/road_outputs.sh BUILD_DIR OUT_DIR [tiny|week|big|season ...]" >&2
+  exit 2
+}
+# The arguments are checked before anything is made.
+[ $# -ge 2 ] || usage "BUILD_DIR and OUT_DIR are required"
 build=$1
 out=$2
 shift 2
+for tool in gf-synthweek bench/gf_bench; do
+  [ -x "$build/$tool" ] || usage "$build/$tool is not there: BUILD_DIR is a build folder"
+done
+[ -n "$out" ] || usage "OUT_DIR is empty"
 [ $# -gt 0 ] || set -- week big
+for size in "$@"; do
+  case $size in
+    tiny | week | big | season) ;;
+    *) usage "unknown size $size" ;;
+  esac
+done
 mkdir -p "$out"
 for size in "$@"; do
   for phase in card results; do

@@ -339,9 +339,12 @@ int RoadOnce(const fs::path& dir, std::string_view stages) {
     return 0;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: gf_bench [tiny|week|big|season ...] [--phase card|results|both] [--repeat N] "
-                         "[--keep DIR]\n       gf_bench --road DIR [--stages 123456]\n");
+constexpr const char* kUsage =
+    "usage: gf_bench [tiny|week|big|season ...] [--phase card|results|both] [--repeat N] [--keep DIR]\n"
+    "       gf_bench --road DIR [--stages 123456]\n";
+
+int Usage(const std::string& why) {
+    std::fprintf(stderr, "gf_bench: %s\n%s", why.c_str(), kUsage);
     return 2;
 }
 
@@ -350,34 +353,55 @@ int Usage() {
 int main(int argc, char** argv) {
     std::vector<std::string> sizes;
     std::vector<gf::synth::Phase> phases = {gf::synth::Phase::Card, gf::synth::Phase::Results};
-    std::string keep;
-    int repeat = 5;
+    std::optional<std::string> keep, phaseText, repeatText, road, stages;
+    // Every option is checked before anything is made.
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--road" && i + 1 < argc) {
-            const char* dir = argv[++i];
-            std::string_view stages = "123456";
-            if (i + 2 < argc && std::string_view(argv[i + 1]) == "--stages") stages = argv[i + 2];
-            return RoadOnce(dir, stages);
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
         }
-        if (arg == "--repeat" && i + 1 < argc) {
-            repeat = std::max(1, std::atoi(argv[++i]));
-        } else if (arg == "--keep" && i + 1 < argc) {
-            keep = argv[++i];
-        } else if (arg == "--phase" && i + 1 < argc) {
-            std::string_view p = argv[++i];
-            if (p == "card") phases = {gf::synth::Phase::Card};
-            else if (p == "results") phases = {gf::synth::Phase::Results};
-            else if (p != "both") return Usage();
-        } else if (SizeOf(arg)) {
+        if (SizeOf(arg)) {
             sizes.emplace_back(arg);
-        } else {
-            return Usage();
+            continue;
         }
+        std::optional<std::string>* slot = arg == "--keep"     ? &keep
+                                           : arg == "--phase"  ? &phaseText
+                                           : arg == "--repeat" ? &repeatText
+                                           : arg == "--road"   ? &road
+                                           : arg == "--stages" ? &stages
+                                                               : nullptr;
+        if (!slot) return Usage((arg.starts_with("-") ? "unknown option " : "unknown size ") + std::string(arg));
+        if (*slot) return Usage(std::string(arg) + " is given twice");
+        if (i + 1 >= argc) return Usage(std::string(arg) + " lacks its value");
+        *slot = argv[++i];
     }
+    if (road) {
+        if (!sizes.empty() || keep || phaseText || repeatText)
+            return Usage("--road takes --stages alone, not sizes, --phase, --repeat or --keep");
+        const std::string order = stages.value_or("123456");
+        if (order.empty() || order.find_first_not_of("123456") != std::string::npos)
+            return Usage("--stages takes stage numbers 1 to 6, not \"" + order + "\"");
+        return RoadOnce(*road, order);
+    }
+    if (stages) return Usage("--stages goes with --road");
+    int repeat = 5;
+    if (repeatText) {
+        const std::string& r = *repeatText;
+        if (r.empty() || r.size() > 4 || r.find_first_not_of("0123456789") != std::string::npos || std::stoi(r) < 1)
+            return Usage("--repeat takes a whole number from 1 to 9999, not \"" + r + "\"");
+        repeat = std::stoi(r);
+    }
+    if (phaseText) {
+        const std::string& p = *phaseText;
+        if (p == "card") phases = {gf::synth::Phase::Card};
+        else if (p == "results") phases = {gf::synth::Phase::Results};
+        else if (p != "both") return Usage("--phase takes card, results or both, not \"" + p + "\"");
+    }
+    if (keep && keep->empty()) return Usage("--keep takes a folder");
     if (sizes.empty()) sizes = {"week", "big"};
     for (const std::string& s : sizes)
         for (gf::synth::Phase phase : phases)
-            if (int rc = Bench(s, *SizeOf(s), phase, repeat, keep)) return rc;
+            if (int rc = Bench(s, *SizeOf(s), phase, repeat, keep.value_or(""))) return rc;
     return 0;
 }

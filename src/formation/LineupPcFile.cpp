@@ -83,7 +83,7 @@ std::string HitSummaryPcHeading() {
 std::string HitSummaryPcRaceLines(const RunState& state, const RaceInHand& race) {
     const auto& cols = state.day.PcHitColumns;
     ItemLine counts, hits, payouts;
-    counts.Text(std::string(race.Id.race()) + "R" + Cp("点数  "));
+    counts.Text(std::string(race.Key().race()) + "R" + Cp("点数  "));
     hits.Text(Cp("  的中目"));
     payouts.Text(Cp("  配当"));
     for (std::size_t c = 0; c < PcColumnCount; ++c) {

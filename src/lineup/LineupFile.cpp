@@ -136,7 +136,7 @@ std::string HitSummaryRows(const RunState& state, const RaceInHand& race) {
     const auto& records = state.day.HitRecords;
     auto record = [&](HitKind k) -> const HitRecord& { return records[static_cast<std::size_t>(k)]; };
     ItemLine hits, combinations, payouts, popularity;
-    hits.Text(std::string(race.Id.race()) + "R" + Cp(" 的中"));
+    hits.Text(std::string(race.Key().race()) + "R" + Cp(" 的中"));
     combinations.Text(Cp("    当目"));
     payouts.Text(Cp("    配当"));
     popularity.Text(Cp("    予人"));

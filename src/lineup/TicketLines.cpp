@@ -86,7 +86,8 @@ void WritePredictedOrderLines(const RunState& state, const RaceInHand& race, std
 void WriteTaggedTicketLinesShort(const RunState& state, const RaceInHand& race, std::string& out) {
     const TicketLineLimits limits = TicketLineLimitsOf(state, race);
     const TicketLists& t = state.tickets;
-    const std::string_view raceNumber = race.Id.race();
+    const RaceKey key = race.Key();
+    const std::string_view raceNumber = key.race();
     for (int32_t i = 1; i <= limits.pairs; ++i) {
         const std::string text = TicketText(Ticket(t.PairTicketList, i), {0, 1}, "-");
         out += ItemLine().Text(Tag(kShortTags.pair, i, kPairsPerLine)).Text(std::to_string(i)).Text(text).Line();
@@ -103,7 +104,7 @@ void WriteTaggedTicketLinesShort(const RunState& state, const RaceInHand& race, 
 void WriteTaggedTicketLines(const RunState& state, const RaceInHand& race, std::string& out) {
     const TicketLineLimits limits = TicketLineLimitsOf(state, race);
     const TicketLists& t = state.tickets;
-    const bool longTrio = Within(race.Id.race(), "01", "12");
+    const bool longTrio = Within(race.Key().race(), "01", "12");
     for (int32_t i = 1; i <= limits.pairs; ++i) {
         const std::string& pair = Ticket(t.PairTicketList, i);
         ItemLine line;

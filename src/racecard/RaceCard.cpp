@@ -260,11 +260,13 @@ std::string RaceCardRaceLines(const RunState& state, const RaceInHand& race) {
 }
 
 void WriteRaceCardFile(RunState& state, const RaceInHand& race) {
-    // No slot may keep an earlier race's ticket, also when this race fails below.
+    // No slot may keep an earlier race's ticket, also when this race fails below. The slots are
+    // the race's before its meeting is checked: the prediction page prints them also for a race
+    // whose day files refuse it.
     state.tickets.TrioLineSlots.fill({});
+    state.tickets.TrioLineSlots = RaceCardTrioLineSlots(state, race);
     const MeetingId meeting = race.Meeting();
     state.keys.RaceCardDayKey = meeting.str();
-    state.tickets.TrioLineSlots = RaceCardTrioLineSlots(state, race);
     const std::string header = RaceCardDayHeader(state, race);
     const std::string lines = RaceCardRaceLines(state, race);
     WriteDayFile(state, RaceCardPath(state.Folder, meeting, state.race.ResultsFinal == 1), header, lines);

@@ -31,9 +31,10 @@ std::string DailySpeedLine(const RunState& state, const RaceId& race) {
 }
 
 void AppendDailySpeedCsv(RunState& state, const RaceInHand& race) {
-    const std::string line = DailySpeedLine(state, race.Id);
+    const RaceId id = race.Id();
+    const std::string line = DailySpeedLine(state, id);
     if (line.empty()) return;
-    const DateKey date = *DateKey::From(race.Id.date());
+    const DateKey date = *DateKey::From(id.date());
     WriteDayFile(state, DailySpeedCsvPath(state.Folder, date), "", line);
     state.keys.DailySpeedDateKey = date.str();
 }

@@ -465,7 +465,8 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
         } catch (const std::exception& e) {
             report.problems.Add(RaceLoopReport::kSkippedRace, "race row " + std::to_string(row) + ": " + e.what());
         }
-        // The per-race writers, for a race that has runners and whose runners name it.
+        // The per-race writers, for a race that has runners and whose runners name its date,
+        // venue and race number.
         if (!ranked || state.race.RunnerCount == 0 || !raceDone) continue;
         std::optional<RaceInHand> race;
         try {
@@ -474,6 +475,13 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
             report.problems.Add(RaceLoopReport::kSkippedRace,
                                 "race row " + std::to_string(row) + ", writers not called: " + e.what());
             continue;
+        }
+        // Its own files are written; the day files, which its meeting names, refuse it.
+        try {
+            race->Id();
+        } catch (const NoMeetingDay& e) {
+            report.problems.Add(RaceLoopReport::kSkippedRace,
+                                "race row " + std::to_string(row) + ", day files not written: " + e.what());
         }
         try {
             raceDone(state, *race);

@@ -1,6 +1,7 @@
 #include "run/RunState.h"
 
 #include "run/PayoutIndex.h"
+#include "run/RaceInHand.h"
 
 #include <exception>
 #include <stdexcept>
@@ -110,6 +111,8 @@ std::vector<WriterFailure> CallRaceWriters(RunState& state, const RaceInHand& ra
         if (!*writer) continue;
         try {
             (*writer)(state, race);
+        } catch (const NoMeetingDay& e) {
+            failures.push_back({name, e.what(), false, true});
         } catch (const std::exception& e) {
             failures.push_back({name, e.what(), IsDataFault(e)});
         } catch (...) {

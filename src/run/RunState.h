@@ -280,6 +280,9 @@ struct RunState {
 //   DayCounters, PcHitColumns, TrioLineSlots); it leaves the race's lists as it found them.
 // - It builds a line whole before writing it and closes every file it opened on every path.
 //   When it throws, it alone is abandoned: lines already written stay, and the next writer runs.
+// - A writer that needs the race's meeting (RaceInHand::Meeting or Id) asks for it before it
+//   writes: a race whose meeting number or day is not digits is refused (NoMeetingDay) with
+//   nothing written, while the writers that need only its date, venue and race number write.
 // - Day files: a MeetingId (or date) different from the writer's key starts the day's file
 //   anew, the same one appends; a file is created only the first time its key is met in a run
 //   (RunState::DayFiles), so a day met again later keeps its earlier races.
@@ -303,6 +306,8 @@ struct WriterFailure {
     std::string writer;  // the writer's name
     std::string what;    // the exception's text
     bool badData = false;  // abandoned on the race's data (IsDataFault), not on a file it could not write
+    // The writer refused a race whose meeting day is not digits (NoMeetingDay) before it wrote.
+    bool refused = false;
 };
 
 // True for the exceptions of bad input data (a value out of range, a text that is not a

@@ -58,7 +58,7 @@ std::string MeetingDateLine(const MeetingId& meeting, const std::optional<std::s
 
 void ComputeDayRates(RunState& state, const RaceInHand& race) {
     DayStatistics& day = state.day;
-    const long long races = ToWhole(race.Id.race()).value_or(0);
+    const long long races = ToWhole(race.Key().race()).value_or(0);
     day.DayCounters.Races() = races;
 
     for (std::size_t c = 0; c < PcColumnCount; ++c) {
@@ -162,7 +162,10 @@ void FinishRace(RunState& state, const RaceInHand& inHand, const RaceWriterSet& 
         const bool listed = row >= 1 && static_cast<std::size_t>(row) < keys.size();
         return "race " + (listed ? keys[static_cast<std::size_t>(row)] : "row " + std::to_string(row));
     };
+    // A race whose meeting day is not digits is refused by the writers of its day files before
+    // they write: no writer failed, and the race loop names the race.
     for (const WriterFailure& f : CallRaceWriters(state, inHand, writers)) {
+        if (f.refused) continue;
         std::string what = race() + ", " + f.writer + ": " + f.what;
         if (!f.badData) report.unwritten.Add(what);
         report.problems.Add(RaceWritersReport::kWriterFailure, std::move(what));
@@ -171,6 +174,8 @@ void FinishRace(RunState& state, const RaceInHand& inHand, const RaceWriterSet& 
     ComputeDayRates(state, inHand);
     try {
         WriteRateTables(state, inHand.Meeting());
+    } catch (const NoMeetingDay&) {
+        // the same refusal: the tables are the meeting day's
     } catch (const std::exception& e) {
         if (!IsDataFault(e)) report.unwritten.Add(race() + ", rate tables: " + e.what());
         report.problems.Add(RaceWritersReport::kRateTableFailure, race() + ", rate tables: " + e.what());

@@ -63,7 +63,8 @@ std::string RateTablePcContent(const RunState& state, const MeetingId& meeting);
 void WriteRateTables(RunState& state, const MeetingId& meeting);
 
 // The whole end of one race: the writers, each abandoned alone when it throws; in results mode
-// then the rates and the tables. Failures go into the report; nothing throws.
+// then the rates and the tables. Failures go into the report; nothing throws. The refusals of a
+// race whose meeting day is not digits (NoMeetingDay) are no failures: the race loop names it.
 void FinishRace(RunState& state, const RaceInHand& race, const RaceWriterSet& writers, RaceWritersReport& report);
 
 }  // namespace gf

@@ -61,7 +61,7 @@ std::filesystem::path WinPlaceCsvPath(const AppFolder& app, int rank, bool resul
 
 std::string WinPlaceCsvHeader(const RunState& state, const RaceInHand& race, int rank) {
     CheckRank(rank);
-    const RaceId& f = race.Id;
+    const RaceId f = race.Id();
     const std::string venue = state.race.CodeTable.VenueName(f.venue()).value_or("");
     std::string title = Cp(rank == 1 ? "単勝・複勝 数量化1位 " : "単勝・複勝 数量化2位 ");
     title += std::string(f.year()) + Cp("年") + std::string(f.month()) + Cp("月") + std::string(f.dayOfMonth()) +

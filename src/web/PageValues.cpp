@@ -54,10 +54,10 @@ std::string_view BracketColourClass(long long bracket) {
 bool IsWhiteTextBracket(long long bracket) { return bracket == 2 || bracket == 3 || bracket == 4 || bracket == 6; }
 
 PageDisplayValues FormPageDisplayValues(const RunState& state, const RaceInHand& race) {
-    const RaceId& id = race.Id;
+    const RaceKey id = race.Key();
     PageDisplayValues v;
     v.PageRaceNumberText = WithoutLeading(id.race(), '0');
-    v.PageMeetingDayText = Utf8(WithoutLeading(id.day(), '0'));
+    v.PageMeetingDayText = Utf8(WithoutLeading(race.DayText(), '0'));
     const double raceNumber = Val(id.race());
     for (int k = 1; k <= 12; ++k) v.RaceListCellClass[k] = raceNumber == k ? "bgnabygreen" : "bgnabyblue";
     v.PageMonthText = WithoutLeading(id.month(), '0');
@@ -71,12 +71,12 @@ PageDisplayValues FormPageDisplayValues(const RunState& state, const RaceInHand&
 }
 
 RacePageTexts FormRacePageTexts(const RunState& state, const RaceInHand& race) {
-    const RaceId& id = race.Id;
+    const RaceKey id = race.Key();
     RacePageTexts t;
-    t.RaceKey = race.Key().str();
+    t.RaceKey = id.str();
     t.RaceYear = id.year();
     t.RaceMonthDay = std::string(id.month()) + std::string(id.dayOfMonth());
-    t.MeetingOrdinal = Utf8(Mid(id.meeting(), 2, 1));
+    t.MeetingOrdinal = Utf8(Mid(race.MeetingText(), 2, 1));
     t.VenueName = Utf8(state.race.CodeTable.VenueName(id.venue()).value_or(""));
     std::string roman = Utf8(state.LookUpCodeTable("2001", id.venue(), 6).value_or(""));
     for (char& c : roman)

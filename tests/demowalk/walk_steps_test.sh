@@ -16,7 +16,7 @@ fail() {
 cp -r "$work/whole" "$work/split"
 
 cd "$work/split"
-for args in "--from 0" "--to 7" "--from x" "--to=" "--from" "--from 5 --to 4" "--step 2" "4"; do
+for args in "--from 0" "--to 7" "--from x" "--to=" "--from" "--from 5 --to 4" "--step 2" "4" "--to 3 --to=5"; do
     rc=0
     "$walk" $args >"$work/out" 2>"$work/err" || rc=$?
     [ "$rc" = 2 ] || fail "$args: ended $rc, not 2"

@@ -517,13 +517,32 @@ TEST(LineupWriters, AMeetingIdOfOtherThanFourteenDigitsNamesNoFile) {
     RunState s{AppFolder(dir.folder())};
     test::LoadTestCodeTable(s);
     auto held = test::FillRace(s, SeamRace("2024060105030801"));
-    // A runner record whose race id carries a path: the race is refused before any writer.
+    // A runner record whose race id carries a path in its meeting and day: every writer of a day
+    // file refuses the race before it writes; the race's own files, named by its date, venue and
+    // race number, are written.
     RaceRunnerRecordLayout().Set(held.runner, "RaceId", "2024060105/..801");
-    EXPECT_THROW(CallRaceWriters(s, held, AllRaceWriters()), std::invalid_argument);
-    EXPECT_FALSE(fs::exists(dir / "TEKICHU"));
-    EXPECT_FALSE(fs::exists(dir / "2024060105"));
+    const std::vector<WriterFailure> failures = CallRaceWriters(s, held, AllRaceWriters());
+    test::FlushDayFiles(s);
+    std::vector<std::string> refused;
+    for (const WriterFailure& f : failures) {
+        EXPECT_TRUE(f.refused) << f.writer << ": " << f.what;
+        refused.push_back(f.writer);
+    }
+    EXPECT_EQ(refused, (std::vector<std::string>{"WriteRaceCardFile", "WriteLineupFile", "WriteLineupPcFile",
+                                                 "WriteTwiFile", "WriteWinPlaceCsvRank1", "WriteWinPlaceCsvRank2",
+                                                 "AppendRaceBlockMarkup", "AppendPrintableRacePage",
+                                                 "AppendDailySpeedCsv"}));
+    std::vector<std::string> written;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+        if (e.is_regular_file()) written.push_back(fs::relative(e.path(), dir.path()).generic_string());
+    std::sort(written.begin(), written.end());
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_TRUE(written[0].starts_with("TANSHO/240601") && written[0].ends_with("01R.csv")) << written[0];
+    EXPECT_TRUE(written[1].starts_with("hoshi_garnet_yosou/20240601_") && written[1].ends_with("_r1.txt"))
+        << written[1];
     EXPECT_TRUE(s.keys.LineupPcDayKey.empty());
     EXPECT_TRUE(s.keys.TwiDayKey.empty());
+    EXPECT_TRUE(s.keys.RaceCardDayKey.empty());
 }
 
 }  // namespace

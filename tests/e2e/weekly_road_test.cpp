@@ -8,6 +8,7 @@
 #include "common/Cp932.h"
 #include "common/ItemText.h"
 #include "common/Numbers.h"
+#include "common/StepNotes.h"
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "intake/FileJvLink.h"
 #include "common/ui/WindowState.h"
@@ -61,7 +62,8 @@ std::map<std::string, std::string> RunFiles(const fs::path& app) {
     for (const char* name : {"RACETHISWEEKN.dat", "RACETHISWEEKNSYOSAI.dat"})
         files[name] = Slurp(app / name);
     for (const char* folder : {"RACE", "KAIME", "UMAREN", "WIDE", "UMATAN", "SANRENPUKU", "SANRENTAN", "TANSHO",
-                               "TANFUKU", "TANFUKU2", "SOKUDO", "TEKICHU", "hoshi_garnet_wp", "hoshi_garnet_yosou"}) {
+                               "TANFUKU", "TANFUKU2", "SOKUDO", "TEKICHU", "SHUTSUBAHYO", "hoshi_garnet_wp",
+                               "hoshi_garnet_yosou"}) {
         if (!fs::exists(app / folder)) continue;
         for (const auto& e : fs::directory_iterator(app / folder))
             files[fs::relative(e.path(), app).generic_string()] = Slurp(e.path());
@@ -379,6 +381,94 @@ void RunRoad(synth::Phase phase, const char* name) {
 TEST(WeeklyRoad, CardPhaseThroughAllSixButtons) { RunRoad(synth::Phase::Card, "card"); }
 
 TEST(WeeklyRoad, ResultsPhaseThroughAllSixButtons) { RunRoad(synth::Phase::Results, "results"); }
+
+// True when the lines of `part` are lines of `whole` in the same order, some left out.
+bool LinesWithin(const std::string& part, const std::string& whole) {
+    const auto p = SplitLines(part), w = SplitLines(whole);
+    std::size_t i = 0;
+    for (std::size_t j = 0; j < w.size() && i < p.size(); ++j)
+        if (p[i] == w[j]) ++i;
+    return i == p.size();
+}
+
+// The week's last race carries, in the records ⑥ reads after ⑤ (the horse runs and the horses'
+// expanded files), a RaceId whose meeting number is not digits. ⑥ writes the race's own files, its
+// win-bet CSV and prediction page among them, as the same week without the fault does; the day
+// files of its meeting day refuse it, which leaves out its lines there, and the run names the race
+// once and ends as a whole run. Every other file is the fault-free week's.
+TEST(WeeklyRoad, ARaceWithoutAMeetingDayKeepsItsOwnFilesAndOnlyItsDayFileLinesGo) {
+    for (const synth::Phase phase : {synth::Phase::Card, synth::Phase::Results}) {
+        SCOPED_TRACE(phase == synth::Phase::Card ? "card" : "results");
+        // The roads one after the other: a program works in one folder at a time.
+        std::map<std::string, std::string> expected;
+        {
+            WeeklyRoad whole(phase);
+            whole.Prepare();
+            if (testing::Test::HasFatalFailure()) return;
+            ASSERT_NE(whole.Results(), nullptr);
+            expected = RunFiles(whole.App());
+        }
+        WeeklyRoad faulty(phase);
+        faulty.Prepare();
+        if (testing::Test::HasFatalFailure()) return;
+        const synth::Race& race = faulty.Week().races.back();
+        const std::string id = race.RaceId(), key = RaceKeyOf(race);
+        const std::string meeting = id.substr(0, 14), date = id.substr(0, 8);
+        std::string badId = id;
+        badId[10] = 'X';  // the meeting number's first byte: the pages print its second
+        std::size_t replaced = 0;
+        std::vector<fs::path> read = {faulty.App() / "SETHISWEEKNNEW.dat"};
+        for (const auto& e : fs::directory_iterator(faulty.App() / "UMAGOTOEXTHISWEEKN")) read.push_back(e.path());
+        for (const fs::path& file : read) {
+            std::string bytes = Slurp(file);
+            for (std::size_t at = bytes.find(id); at != std::string::npos; at = bytes.find(id, at + 16), ++replaced)
+                bytes.replace(at, 16, badId);
+            test::Spit(file, bytes);
+        }
+        ASSERT_GT(replaced, race.runners.size()) << "the race's records were not found";
+
+        YOSOKEKKATHISWEEKNZ* results = faulty.Results();
+        ASSERT_NE(results, nullptr);
+        const std::string said = results->Text1->text().toStdString();
+        EXPECT_NE(said.find("day files not written: RaceId \"" + badId + "\""), std::string::npos) << said;
+        EXPECT_EQ(said.find("中断した書き出し"), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(faulty.App() / kStepNoteName)) << "⑥ is left noted as cut off";
+
+        auto written = RunFiles(faulty.App());
+        const std::string page = "hoshi_garnet_yosou/" + date + "_" + faulty.VenueFilePart(race.venue) + "_r" +
+                                 std::to_string(race.number) + ".txt";
+        std::string winBet;
+        for (const auto& [path, bytes] : expected)
+            if (path.starts_with("TANSHO/") && path.ends_with(key.substr(10, 2) + "R.csv")) winBet = path;
+        ASSERT_FALSE(winBet.empty());
+        for (const std::string& own : {page, winBet}) {
+            ASSERT_TRUE(written.contains(own)) << own;
+            EXPECT_TRUE(written.at(own) == expected.at(own)) << own;
+        }
+        // The race's runner file differs in the id alone.
+        std::string& runners = written.at("RACE/" + key + ".dat");
+        for (std::size_t at = runners.find(badId); at != std::string::npos; at = runners.find(badId, at + 16))
+            runners.replace(at, 16, id);
+
+        std::size_t shorter = 0;
+        for (const auto& [path, bytes] : expected) {
+            SCOPED_TRACE(path);
+            const bool dayFile = path.find(meeting) != std::string::npos || path == "SOKUDO/HR" + date + ".csv" ||
+                                 path.starts_with("hoshi_garnet_wp/" + date);
+            const auto it = written.find(path);
+            ASSERT_NE(it, written.end());
+            if (it->second == bytes) continue;
+            EXPECT_TRUE(dayFile) << "differs";
+            // The rate tables are the day's totals, rewritten after each race: the last race's
+            // left out, they are those of the races before it.
+            if (path.ends_with("kaiteki.txt") || path.ends_with("kaitekiPC.txt")) continue;
+            EXPECT_TRUE(LinesWithin(it->second, bytes)) << "has lines of its own";
+            ++shorter;
+        }
+        EXPECT_EQ(written.size(), expected.size());
+        EXPECT_GE(shorter, 8u) << "the day files did not leave out the race";
+    }
+}
 
 }  // namespace
 }  // namespace gf

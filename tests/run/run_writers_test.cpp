@@ -187,6 +187,42 @@ TEST(RunWriters, ARunnerRecordWithoutARaceIdReachesNoWriterAndNoTable) {
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU"));
 }
 
+// A race whose runner records carry a meeting number that is not digits is handed to every
+// writer: a writer that needs its meeting refuses it (no writer failure, no rate table), one
+// that fails otherwise is still a failure, and the loop names the race once.
+TEST(RunWriters, ARaceWithoutAMeetingDayReachesEveryWriterAndOnlyTheDayFilesRefuseIt) {
+    test::TempDir dir;
+    const std::string id = "2024060105X30812";
+    test::WriteRace(dir, "202406010512",
+                    {{{{"RaceId", id}, {"HorseNumber", "01"}}, 60.0f}, {{{"RaceId", id}, {"HorseNumber", "02"}}, 61.0f}});
+    RunState s = test::StateFor(dir, {"202406010512"});
+    s.race.ResultsFinal = 1;
+    std::vector<std::string> log;
+    const RaceInHand* inHand = nullptr;
+    const RaceWriterSet writers = Recording(log, [&](const std::string& name, RunState&) {
+        if (name == "WriteLineupFile") inHand->Meeting();
+        if (name == "AppendDailySpeedCsv") inHand->Id();
+        if (name == "WriteTwiFile") throw std::runtime_error("disk full");
+    });
+    RaceWritersReport report;
+    RecordingHost host;
+    const RaceLoopReport loop = RunRaceLoop(s, host, [&](RunState& st, const RaceInHand& race) {
+        inHand = &race;
+        EXPECT_EQ(race.Key().str(), "202406010512");
+        FinishRace(st, race, writers, report);
+    });
+    EXPECT_EQ(report.races, 1u);
+    EXPECT_EQ(log.size(), 11u);
+    EXPECT_EQ(report.problems.Of(RaceWritersReport::kWriterFailure), 1u);
+    EXPECT_EQ(report.problems.Of(RaceWritersReport::kRateTableFailure), 0u);
+    EXPECT_EQ(report.problems.count, 1u);
+    EXPECT_EQ(report.problems.First(), "race 202406010512, WriteTwiFile: disk full");
+    EXPECT_EQ(loop.problems.Of(RaceLoopReport::kSkippedRace), 1u);
+    EXPECT_EQ(loop.problems.First(),
+              "race row 1, day files not written: RaceId \"" + id + "\" of the runner record is not 16 digits");
+    EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU"));
+}
+
 // Through the race loop: the counters restart with every meeting day, also a day whose race 1 is
 // not in the list, and each day's tables hold that day's races only.
 TEST(RunWriters, TheRaceLoopHandsEveryRaceOverAndEachDayCountsItsOwnRaces) {

@@ -77,10 +77,11 @@ std::string StepsText(StepRange steps) {
     return std::string("Steps ") + glyphs[steps.from - 1] + " to " + glyphs[steps.to - 1];
 }
 
-// The steps the arguments name; nullopt with the reason in `why` for an unknown option or a
-// step that is not 1 to 6.
+// The steps the arguments name; nullopt with the reason in `why` for an unknown option, an option
+// given twice or a step that is not 1 to 6.
 std::optional<StepRange> ParseSteps(const std::vector<std::string_view>& args, std::string& why) {
     StepRange steps;
+    bool fromGiven = false, toGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         // "--name value" or "--name=value".
         std::string_view name = args[i], value;
@@ -91,6 +92,12 @@ std::optional<StepRange> ParseSteps(const std::vector<std::string_view>& args, s
             why = "unknown option " + std::string(name);
             return std::nullopt;
         }
+        bool& given = name == "--from" ? fromGiven : toGiven;
+        if (given) {
+            why = std::string(name) + " is given twice";
+            return std::nullopt;
+        }
+        given = true;
         if (!joined && i + 1 >= args.size()) {
             why = std::string(name) + " lacks its step";
             return std::nullopt;

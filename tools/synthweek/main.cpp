@@ -8,10 +8,12 @@
 #include "synthweek/Odds.h"
 #include "synthweek/Realtime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
     using namespace gf::synth;
     Options options;
     std::string out;
+    std::vector<std::string_view> given;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -48,11 +51,15 @@ int main(int argc, char** argv) {
         if (joined) name = arg.substr(0, equals), value = arg.substr(equals + 1);
         if (name != "--out" && name != "--size" && name != "--phase" && name != "--seed")
             return Usage("unknown option " + std::string(name));
+        if (std::find(given.begin(), given.end(), name) != given.end())
+            return Usage(std::string(name) + " is given twice");
+        given.push_back(name);
         if (!joined) {
             if (i + 1 >= argc) return Usage(std::string(name) + " lacks its value");
             value = argv[++i];
         }
         if (name == "--out") {
+            if (value.empty()) return Usage("--out takes a folder");
             out = value;
         } else if (name == "--size") {
             if (value == "tiny") options.size = Size::Tiny;

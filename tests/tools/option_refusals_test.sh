@@ -1,0 +1,84 @@
+#!/bin/sh
+# The tools and scripts refuse a bad option before they do any work: each invocation of the table
+# ends with 2, names what is wrong on the first line of its errors, gives the usage, and leaves
+# nothing in its folder or its temporary folder; --help gives the usage and ends with 0.
+# Arguments: the source folder, gf-synthweek, gf_bench, gf_history_bench, gf_program_bench,
+# gf-demo-walk.
+set -eu
+src=$(realpath "$1") synth=$(realpath "$2") bench=$(realpath "$3") history=$(realpath "$4")
+program=$(realpath "$5") walk=$(realpath "$6")
+build=$(dirname "$synth")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Qt's own runtime folder, which it would otherwise make in the temporary folder.
+mkdir -m 700 "$work/xdg"
+export XDG_RUNTIME_DIR="$work/xdg"
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+# run EXPECTED-CODE COMMAND...: in an empty folder with an empty temporary folder; a refusal
+# comes at once, so a command that starts working is cut off and fails.
+run() {
+    want=$1
+    shift
+    rm -rf "$work/run" "$work/tmp"
+    mkdir "$work/run" "$work/tmp"
+    rc=0
+    (cd "$work/run" && TMPDIR="$work/tmp" timeout 60 "$@") >"$work/out" 2>"$work/err" </dev/null || rc=$?
+    [ "$rc" = "$want" ] || fail "$*: ended $rc, not $want: $(cat "$work/err")"
+    left=$(find "$work/run" "$work/tmp" -mindepth 1 | head -n 1)
+    [ -z "$left" ] || fail "$*: left $left"
+}
+
+# refused 'TEXT THE REASON NAMES' COMMAND...
+refused() {
+    what=$1
+    shift
+    run 2 "$@"
+    head -n 1 "$work/err" | grep -qF -- "$what" || fail "$*: the reason does not name \"$what\": $(cat "$work/err")"
+    grep -q "^usage: " "$work/err" || fail "$*: no usage: $(cat "$work/err")"
+}
+
+refused "--out is given twice" "$synth" --out A --out B
+refused "--out is given twice" "$synth" --out=A --size tiny --out B
+refused "--size takes" "$synth" --out A --size huge
+refused "unknown option --bogus" "$synth" --out A --bogus
+refused "--seed lacks its value" "$synth" --out A --seed
+refused "--out DIR is required" "$synth" --size tiny
+
+refused "unknown option --bogus" "$bench" --bogus
+refused "unknown size huge" "$bench" huge
+refused "--phase is given twice" "$bench" tiny --phase both --phase card
+refused "--phase takes" "$bench" tiny --phase x
+refused "--repeat takes" "$bench" tiny --repeat 0
+refused "--keep lacks its value" "$bench" tiny --keep
+refused "--stages takes" "$bench" --road A --stages 7
+refused "--road takes --stages alone" "$bench" --road A tiny
+refused "--stages goes with --road" "$bench" tiny --stages 6
+
+refused "unknown option --bogus" "$history" --bogus
+refused "--days takes" "$history" --days x
+refused "--days takes" "$history" --days 0
+refused "--days lacks its value" "$history" --days 120 --days
+refused "--repeat is given twice" "$history" --repeat 2 --repeat 3
+
+refused "unknown option --bogus" "$program" --bogus
+refused "unknown size huge" "$program" week huge
+refused "--days takes" "$program" --days 120,x
+refused "--days takes" "$program" --days 120,
+refused "--days is given twice" "$program" --days 120 --days 3
+refused "--days lacks its value" "$program" --days
+
+refused "GF_DEMO_PHASE takes card or results" env GF_DEMO_PHASE=bogus GF_DEMO_DIR="$work/run/demo" "$src/scripts/demo"
+refused "unknown size huge" sh "$src/bench/road_outputs.sh" "$build" "$work/run/out" tiny huge
+refused "is not there" sh "$src/bench/road_outputs.sh" "$work/run" "$work/run/out" tiny
+refused "SECONDS takes" "$src/scripts/fuzz" soon
+refused "no fuzz target nosuch" "$src/scripts/fuzz" 5 nosuch
+refused "takes no arguments" "$src/scripts/test" --quick
+
+for tool in "$synth" "$bench" "$history" "$program" "$walk"; do
+    run 0 "$tool" --help
+    grep -q "^usage: " "$work/out" || fail "$tool --help: no usage: $(cat "$work/out")"
+done
