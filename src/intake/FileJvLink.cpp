@@ -209,11 +209,17 @@ int FileJvLink::Read(std::string& buffer, int& /*size*/, std::string& fileName) 
         }
         ++file_;
         fileLoaded_ = false;
-        content_.clear();
-        records_.clear();
+        ReleaseFile();
         return jvcode::kEndOfFile;
     }
     return jvcode::kOk;
+}
+
+// The memory of a file read to its end goes back: the last file of a download is not held while
+// the link waits for the next one.
+void FileJvLink::ReleaseFile() {
+    std::string().swap(content_);
+    std::vector<std::pair<std::size_t, std::size_t>>().swap(records_);
 }
 
 int FileJvLink::LoadFile(std::size_t index) {
@@ -257,8 +263,7 @@ int FileJvLink::LoadFile(std::size_t index) {
         pos += length;
     }
     if (problem.empty()) return jvcode::kOk;
-    content_.clear();
-    records_.clear();
+    ReleaseFile();
     // A file fetched anew after damage that is damaged again cannot be mended by fetching.
     const bool again = e.name == refetchedName_;
     detail_ = "JV-Data file " + e.local.string() + " is damaged" + (again ? " again after fetching it anew" : "") +
@@ -336,8 +341,7 @@ int FileJvLink::Close() {
     StopFetching();
     open_ = false;
     entries_.clear();
-    content_.clear();
-    records_.clear();
+    ReleaseFile();
     damagedName_.clear();
     return jvcode::kOk;
 }
