@@ -13,13 +13,27 @@
 
 namespace {
 
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
+// A folder of the run's own for the one file, removed when the run ends.
+class RunFolder {
+public:
+    RunFolder() {
         char pattern[] = "/tmp/gf-fuzz-file-lines-XXXXXX";
         if (!mkdtemp(pattern)) std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+        path_ = pattern;
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+const std::filesystem::path& Folder() {
+    static const RunFolder folder;
+    return folder.Path();
 }
 
 }  // namespace
