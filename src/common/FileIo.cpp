@@ -407,3 +407,35 @@ std::optional<std::string_view> FileLines::Next() {
 }
 
 }  // namespace gf
+
+namespace gf {
+
+bool CopyFileInPieces(const fs::path& from, const fs::path& to, int* readError) {
+    auto failed = [&](int error) {
+        if (readError) *readError = error;
+        return false;
+    };
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return failed(errno);
+    constexpr std::size_t kPiece = 64 * 1024;
+    ReplacingFile copy(to, kPiece);
+    std::string piece(kPiece, '\0');
+    for (;;) {
+        const ssize_t n = ::read(fd, piece.data(), piece.size());
+        if (n > 0) {
+            copy.Write(std::string_view(piece.data(), static_cast<std::size_t>(n)));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            const int error = errno;
+            ::close(fd);
+            return failed(error);
+        }
+    }
+    ::close(fd);
+    copy.Commit();
+    if (readError) *readError = 0;
+    return true;
+}
+
+}  // namespace gf

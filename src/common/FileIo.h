@@ -136,3 +136,13 @@ private:
 };
 
 }  // namespace gf
+
+namespace gf {
+
+// Copies a file whole or not at all, in bounded pieces through a ReplacingFile (so `to` is the
+// old file or the whole copy). False, with the system's error number in `readError` (when
+// given), when `from` cannot be opened or read; the old `to` then stays. A copy that cannot be
+// written throws as ReplacingFile's Commit does.
+bool CopyFileInPieces(const std::filesystem::path& from, const std::filesystem::path& to, int* readError = nullptr);
+
+}  // namespace gf

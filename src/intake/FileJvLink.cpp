@@ -3,7 +3,6 @@
 #include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "common/Keys.h"
-#include "common/StagedFiles.h"
 
 #include <sys/stat.h>
 
@@ -285,19 +284,15 @@ void FileJvLink::FetchAll(std::stop_token stop) {
             } else {
                 failure = "JV-Data file " + e.source.string() + " cannot be saved in " +
                           e.local.parent_path().string() + ": ";
+                // Copied in bounded pieces: a feed file is up to some tens of megabytes.
                 int error = 0;
-                if (const auto bytes = ReadFileBytes(e.source, &error)) {
-                    try {
-                        const std::string_view whole = *bytes;
-                        ReplaceFileWhole(e.local, {&whole, 1}, false);
-                        ok = true;
-                    } catch (const std::system_error& s) {
-                        failure += s.code().message();  // the cause alone: the file and folder are named
-                    } catch (const std::exception& s) {
-                        failure += s.what();
-                    }
-                } else {
-                    failure += std::string("cannot read it: ") + std::strerror(error);
+                try {
+                    ok = CopyFileInPieces(e.source, e.local, &error);
+                    if (!ok) failure += std::string("cannot read it: ") + std::strerror(error);
+                } catch (const std::system_error& s) {
+                    failure += s.code().message();  // the cause alone: the file and folder are named
+                } catch (const std::exception& s) {
+                    failure += s.what();
                 }
             }
         }

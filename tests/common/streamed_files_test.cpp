@@ -1,4 +1,4 @@
-// Files written and read in bounded pieces: the replacing writer and the line reader.
+// Files written and read in bounded pieces: the replacing writer, the line reader and the copy.
 #include "common/FileIo.h"
 #include "support/TempDir.h"
 
@@ -167,6 +167,45 @@ TEST(FileLines, AFailedOpenOrReadGivesTheSystemsReason) {
     ASSERT_TRUE(lines.Open(dir.path(), &error));  // a folder opens, but cannot be read
     EXPECT_FALSE(lines.Next());
     EXPECT_EQ(lines.Error(), EISDIR);
+}
+
+// A copy is the source's bytes whatever their length; a source that cannot be read gives the
+// system's reason and a copy that cannot be written throws naming the file: the old file stays
+// in both cases.
+TEST(CopyFileInPieces, CopiesWholeOrLeavesTheOldFile) {
+    TempDir dir;
+    const auto to = dir / "copy.dat";
+    std::string big(200000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 13);
+    for (const std::string& content : {std::string(), std::string("a\r\nb"), std::string(64 * 1024, 'x'), big}) {
+        Spit(dir / "from.dat", content);
+        int error = -1;
+        EXPECT_TRUE(CopyFileInPieces(dir / "from.dat", to, &error));
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(Slurp(to), content);
+    }
+    Spit(to, "old");
+    std::filesystem::create_directories(dir / "folder");
+    const struct {
+        const char* from;
+        int error;
+    } unreadable[] = {{"none.dat", ENOENT}, {"folder", EISDIR}};
+    for (const auto& c : unreadable) {
+        int error = 0;
+        EXPECT_FALSE(CopyFileInPieces(dir / c.from, to, &error)) << c.from;
+        EXPECT_EQ(error, c.error) << c.from;
+        EXPECT_EQ(Slurp(to), "old");
+    }
+    SetFileFaultHook([](std::string_view call) { return call == "write" ? ENOSPC : 0; });
+    try {
+        CopyFileInPieces(dir / "from.dat", to);
+        ADD_FAILURE() << "copied";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write " + to.string() + ": " + std::strerror(ENOSPC));
+    }
+    SetFileFaultHook({});
+    EXPECT_EQ(Slurp(to), "old");
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy.dat.part"));
 }
 
 }  // namespace

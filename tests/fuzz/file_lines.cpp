@@ -1,6 +1,6 @@
 // The line reader over any bytes and any piece size (the input's first byte): it gives exactly the
-// lines the whole file split at LF gives, and the file written back in pieces through the
-// replacing writer holds the same bytes.
+// lines the whole file split at LF gives, and the file written in pieces through the replacing
+// writer, and its copy in pieces, hold the same bytes.
 #include "common/FileIo.h"
 #include "fuzz/support/FuzzSupport.h"
 
@@ -59,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto back = ReadFileBytes(file);
     GF_FUZZ_CHECK(back && *back == content, "the replacing writer leaves the bytes written");
+    GF_FUZZ_CHECK(CopyFileInPieces(file, Folder() / "copy.dat"), "the file copies");
+    const auto copy = ReadFileBytes(Folder() / "copy.dat");
+    GF_FUZZ_CHECK(copy && *copy == content, "the copy holds the same bytes");
 
     std::vector<std::string_view> expected;
     for (std::size_t at = 0; at < content.size();) {
