@@ -330,10 +330,13 @@ int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& 
     int made = 0;
     ::waitpid(maker, &made, 0);
     if (!WIFEXITED(made) || WEXITSTATUS(made) != 0) return 1;
-    // Both copies read once, so neither side's first step pays for the other's cache.
-    std::string bytes;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file()) gf::ReadFileInto(e.path(), bytes);
+    // Both copies read once, so neither side's first step pays for the other's cache; the buffer
+    // goes before the program starts, so that the peaks are the program's.
+    {
+        std::string bytes;
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            if (e.is_regular_file()) gf::ReadFileInto(e.path(), bytes);
+    }
     LibrarySide library(libraryDir);  // forked before Qt starts any thread
 
     int argc = 1;
