@@ -22,6 +22,7 @@
 #include "writers/RaceWriters.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 
 namespace gf {
 
@@ -80,6 +81,10 @@ Program::Program(Host& host, Settings settings, JvLinkFactory makeJvLink)
       realtimeResultsJv_(makeJvLink()),
       scratchJv_(makeJvLink()),
       main_(std::make_unique<VKQF1THISWEEKNZ>(host_, *mainJv_, settings_)) {
+    // The style's cache of drawn pieces (buttons, headers, frames) at 2 MiB instead of Qt's 10:
+    // with a few dozen grids open it filled to some 8 MiB that the windows' own data does not
+    // need; what is not cached is drawn again, the same.
+    QPixmapCache::setCacheLimit(2048);
     VKQF1THISWEEKNZ* main = main_.get();
     MainWindowTargets t;
     t.runStructure = [this] {

@@ -1,7 +1,9 @@
 // gf_program_bench: the program as a user runs it. The real windows with the program's host
 // (QtHost: progress bars, status texts, event pumps, grids) on the offscreen platform go through
 // start-up, ① to ⑥, the race view of every race, the three factor-weight viewers, the
-// past-performance window and the big-payout list; beside each step, the same step of the core
+// past-performance window and the big-payout list (the first pass also opens what the demo walk
+// opens besides: this week's odds, the odds set and a horse's past runs, so that its "every window
+// opened" peak is the walk's); beside each step, the same step of the core
 // libraries with a host that shows nothing, run in the same invocation on a copy of the same
 // installation by a helper process (so each side's memory is its own).
 //
@@ -36,11 +38,16 @@
 #include "expanded/ui/VKQNW8DEXPDTHISWEEKNZ.h"
 #include "run/ui/YOSOKEKKATHISWEEKNZ.h"
 #include "common/ui/ShowWindow.h"
+#include "common/ui/GridView.h"
+#include "intake/ui/VKQFOTHISWEEKNZ.h"
+#include "intake/ui/VKQNW8DODDSN.h"
+#include "raceview/ui/Kakoso.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -251,6 +258,51 @@ void CloseAllBut(QWidget& keep) {
     DeleteClosed();
 }
 
+// This week's odds downloaded and set, as the demo walk does, then the past runs of the first
+// runner of the race the results window shows; false when a window did not open.
+bool OpenOddsAndPastRuns(gf::VKQF1THISWEEKNZ& main, gf::YOSOKEKKATHISWEEKNZ& results) {
+    Click(main.Command3);
+    const auto odds = gf::OpenWindows<gf::VKQFOTHISWEEKNZ>();
+    if (odds.size() != 1) {
+        std::printf("the odds window did not open\n");
+        return false;
+    }
+    Click(odds.front()->Command2);
+    Click(odds.front()->Command3);
+    odds.front()->close();
+    Click(main.Command7);
+    const auto oddsSet = gf::OpenWindows<gf::VKQNW8DODDSN>();
+    if (oddsSet.size() != 1) {
+        std::printf("the odds set did not open\n");
+        return false;
+    }
+    oddsSet.front()->close();
+    DeleteClosed();
+    gf::GridTable* runners = results.RACEDETAILGrid1;
+    const QModelIndex horse = runners->model()->index(1, 6);
+    if (horse.isValid()) QTest::mouseClick(runners->viewport(), Qt::LeftButton, {}, runners->visualRect(horse).center());
+    if (!gf::Kakoso::Instance()) {
+        std::printf("the past-runs window did not open\n");
+        return false;
+    }
+    return true;
+}
+
+// The past-performance window on its newest day, each tab shown in turn, and the big-payout
+// list, as the demo walk opens them.
+void OpenHistoryWindows(gf::VKQF1THISWEEKNZ& main) {
+    Click(main.Command11);
+    for (gf::KakoSeisekiZ* w : gf::OpenWindows<gf::KakoSeisekiZ>()) {
+        if (w->List1->count() > 0) w->List1->setCurrentRow(0);
+        for (int tab = 0; tab < w->SSTab1->count(); ++tab) {
+            w->SSTab1->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+        }
+    }
+    Click(main.Command15);
+    QCoreApplication::processEvents();
+}
+
 // The two history windows opened, every other window closed first, beside their library work.
 void HistoryPass(gf::VKQF1THISWEEKNZ& main, LibrarySide& library, Times& past, Times& big) {
     CloseAllBut(main);
@@ -278,10 +330,13 @@ int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& 
     int made = 0;
     ::waitpid(maker, &made, 0);
     if (!WIFEXITED(made) || WEXITSTATUS(made) != 0) return 1;
-    // Both copies read once, so neither side's first step pays for the other's cache.
-    std::string bytes;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file()) gf::ReadFileInto(e.path(), bytes);
+    // Both copies read once, so neither side's first step pays for the other's cache; the buffer
+    // goes before the program starts, so that the peaks are the program's.
+    {
+        std::string bytes;
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            if (e.is_regular_file()) gf::ReadFileInto(e.path(), bytes);
+    }
     LibrarySide library(libraryDir);  // forked before Qt starts any thread
 
     int argc = 1;
@@ -357,10 +412,19 @@ int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& 
             viewsPeak = PeakMb();
         }
 
+        // The windows the demo walk opens besides, in the first pass: this week's odds and the odds
+        // set, and the past runs of the shown race's first horse.
+        if (pass == 0 && !OpenOddsAndPastRuns(main, *results.back())) return 1;
+
         int viewer = 0;
         for (QPushButton* button : {main.Command5, main.Command9, main.Command10})
             viewers[viewer++].Add(WithPaint([&] { Click(button); }));
-        if (pass == 0) everyWindowPeak = PeakMb();
+        // Every window the walk opens, the history windows last (each on its first tab and day
+        // in turn), open together.
+        if (pass == 0) {
+            OpenHistoryWindows(main);
+            everyWindowPeak = PeakMb();
+        }
 
         HistoryPass(main, library, past, big);
     }

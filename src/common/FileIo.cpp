@@ -269,3 +269,173 @@ int CloseFile(int fd) {
 }
 
 }  // namespace gf
+
+namespace gf {
+
+ReplacingFile::ReplacingFile(fs::path path, std::size_t bufferSize)
+    : path_(std::move(path)), temporary_(path_.string() + ".part"), bufferSize_(bufferSize > 0 ? bufferSize : 1) {
+    buffer_.reserve(bufferSize_);
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (fd_ >= 0) ::close(fd_);
+    std::error_code ec;
+    if (opened_ && !committed_) fs::remove(temporary_, ec);
+}
+
+void ReplacingFile::Fail(std::string what, int error) {
+    if (!failed_.empty()) return;
+    failed_ = std::move(what);
+    failedError_ = error;
+}
+
+bool ReplacingFile::OpenTemporary() {
+    if (fd_ >= 0 || !failed_.empty()) return failed_.empty();
+    struct stat st;
+    try {
+        fd_ = Open(temporary_, O_WRONLY, st, true);
+    } catch (const std::system_error& e) {
+        Fail("cannot open " + temporary_.string() + " for writing", e.code().value());
+        return false;
+    } catch (const std::runtime_error& e) {
+        Fail(e.what(), 0);
+        return false;
+    }
+    opened_ = true;
+    // A temporary left by a writer that was stopped is written over and cut at the commit.
+    oldSize_ = static_cast<std::uintmax_t>(st.st_size);
+    return true;
+}
+
+void ReplacingFile::Put(std::string_view bytes) {
+    if (bytes.empty() || !OpenTemporary()) return;
+    const iovec piece{const_cast<char*>(bytes.data()), bytes.size()};
+    if (!WritePieces(fd_, {&piece, 1})) Fail("cannot write " + path_.string(), errno);
+    written_ += bytes.size();
+}
+
+void ReplacingFile::Write(std::string_view bytes) {
+    if (!failed_.empty()) return;
+    if (buffer_.size() + bytes.size() > bufferSize_) {
+        Put(buffer_);
+        buffer_.clear();
+        // A piece as large as the buffer goes straight from where it lies.
+        if (bytes.size() >= bufferSize_) {
+            Put(bytes);
+            return;
+        }
+    }
+    buffer_.append(bytes);
+}
+
+void ReplacingFile::Commit() {
+    if (committed_) return;
+    Put(buffer_);
+    buffer_.clear();
+    if (OpenTemporary() && oldSize_ > written_)
+        if (const int error = Cut(fd_, written_)) Fail("cannot write " + path_.string(), error);
+    if (fd_ >= 0) {
+        const int closed = CloseFile(fd_);
+        fd_ = -1;
+        if (closed != 0) Fail("cannot write " + path_.string(), closed);
+    }
+    if (failed_.empty())
+        if (const std::error_code ec = RenameFile(temporary_, path_))
+            Fail("cannot put " + temporary_.string() + " in place", ec.value());
+    if (!failed_.empty()) {
+        if (failedError_ != 0) Throw(failedError_, failed_);
+        throw std::runtime_error(failed_);
+    }
+    committed_ = true;
+}
+
+FileLines::FileLines(std::size_t pieceSize) : pieceSize_(pieceSize > 0 ? pieceSize : 1) {}
+
+FileLines::~FileLines() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileLines::Open(const fs::path& path, int* error) {
+    if (fd_ >= 0) ::close(fd_);
+    begin_ = end_ = 0;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    error_ = fd_ < 0 ? errno : 0;
+    atEnd_ = fd_ < 0;
+    if (error) *error = error_;
+    if (fd_ >= 0 && buffer_.size() < pieceSize_) buffer_.resize(pieceSize_);
+    return fd_ >= 0;
+}
+
+// Reads the next piece behind the bytes not yet given, which first move to the buffer's start;
+// false at the end of the file or on a failure.
+bool FileLines::Fill() {
+    if (atEnd_) return false;
+    if (begin_ > 0) {
+        std::char_traits<char>::move(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        if (n > 0) {
+            end_ += static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        error_ = n < 0 ? errno : 0;
+        atEnd_ = true;
+        return false;
+    }
+}
+
+std::optional<std::string_view> FileLines::Next() {
+    std::size_t searched = 0;  // bytes after begin_ known to hold no LF
+    for (;;) {
+        const std::string_view rest(buffer_.data() + begin_, end_ - begin_);
+        if (const std::size_t lf = rest.find('\n', searched); lf != std::string_view::npos) {
+            begin_ += lf + 1;
+            return rest.substr(0, lf);
+        }
+        searched = end_ - begin_;
+        if (!Fill()) break;
+    }
+    if (error_ != 0 || begin_ == end_) return std::nullopt;
+    const std::string_view last(buffer_.data() + begin_, end_ - begin_);
+    begin_ = end_;
+    return last;
+}
+
+}  // namespace gf
+
+namespace gf {
+
+bool CopyFileInPieces(const fs::path& from, const fs::path& to, int* readError) {
+    auto failed = [&](int error) {
+        if (readError) *readError = error;
+        return false;
+    };
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return failed(errno);
+    constexpr std::size_t kPiece = 64 * 1024;
+    ReplacingFile copy(to, kPiece);
+    std::string piece(kPiece, '\0');
+    for (;;) {
+        const ssize_t n = ::read(fd, piece.data(), piece.size());
+        if (n > 0) {
+            copy.Write(std::string_view(piece.data(), static_cast<std::size_t>(n)));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            const int error = errno;
+            ::close(fd);
+            return failed(error);
+        }
+    }
+    ::close(fd);
+    copy.Commit();
+    if (readError) *readError = 0;
+    return true;
+}
+
+}  // namespace gf

@@ -66,3 +66,83 @@ int CloseFile(int fd);
 void SetFileFaultHook(std::function<int(std::string_view call)> hook);
 
 }  // namespace gf
+
+namespace gf {
+
+// A file written whole or not at all, in bounded pieces: the bytes gather in a buffer of a fixed
+// size and go from it to a temporary file beside the file (its name followed by ".part", made
+// at the first piece), which Commit puts in the file's place with one rename. A reader meets the
+// old file or the whole new one, never a part. The first failure is kept and what follows it is
+// dropped; Commit then throws it under the writers' rule above (a write or close: "cannot write
+// <file>: <reason>"; the rename: "cannot put <temporary> in place: <reason>"), and the old file
+// stays. The temporary is not flushed to disk. Destroyed without a commit that succeeded, the
+// writer removes its temporary.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(std::filesystem::path path, std::size_t bufferSize = 64 * 1024);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    void Write(std::string_view bytes);
+    // Writes what is gathered, closes the temporary and renames it over the file (an empty file
+    // when nothing was written).
+    void Commit();
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    // Opens the temporary at the first piece; false once a failure is kept.
+    bool OpenTemporary();
+    void Put(std::string_view bytes);
+    // Keeps the first failure: what failed, and the system's error number (0: none given).
+    void Fail(std::string what, int error);
+
+    std::filesystem::path path_, temporary_;
+    std::string buffer_;
+    std::size_t bufferSize_;
+    int fd_ = -1;
+    std::uintmax_t written_ = 0, oldSize_ = 0;
+    std::string failed_;
+    int failedError_ = 0;
+    bool opened_ = false, committed_ = false;
+};
+
+// A file's lines read in bounded pieces: a buffer of a fixed size is filled from the file in
+// turn and a line that crosses a piece's end is carried into the next (the buffer grows only for
+// a line longer than it). A line ends at LF, which it does not hold; bytes after the last LF are
+// a last line. A line's view lasts until the next call.
+class FileLines {
+public:
+    explicit FileLines(std::size_t pieceSize = 64 * 1024);
+    ~FileLines();
+    FileLines(const FileLines&) = delete;
+    FileLines& operator=(const FileLines&) = delete;
+
+    // Opens a file for reading (closing one open before); false when it cannot be opened, with
+    // the system's error number in `error` (when given).
+    bool Open(const std::filesystem::path& path, int* error = nullptr);
+    // The next line; nullopt at the end of the file, or when a read failed: Error() then holds
+    // the system's error number (0 at the end).
+    std::optional<std::string_view> Next();
+    int Error() const { return error_; }
+
+private:
+    bool Fill();
+
+    std::string buffer_;
+    std::size_t pieceSize_, begin_ = 0, end_ = 0;
+    int fd_ = -1, error_ = 0;
+    bool atEnd_ = false;
+};
+
+}  // namespace gf
+
+namespace gf {
+
+// Copies a file whole or not at all, in bounded pieces through a ReplacingFile (so `to` is the
+// old file or the whole copy). False, with the system's error number in `readError` (when
+// given), when `from` cannot be opened or read; the old `to` then stays. A copy that cannot be
+// written throws as ReplacingFile's Commit does.
+bool CopyFileInPieces(const std::filesystem::path& from, const std::filesystem::path& to, int* readError = nullptr);
+
+}  // namespace gf

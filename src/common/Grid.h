@@ -30,8 +30,8 @@ struct GridData {
         Cols = cols;
         const auto n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
         cells_.assign(n, std::string());
-        back_.assign(n, std::nullopt);
-        fore_.assign(n, std::nullopt);
+        back_ = {};
+        fore_ = {};
         colWidth_.assign(static_cast<std::size_t>(cols), std::nullopt);
         colAlign_.assign(static_cast<std::size_t>(cols), GridAlign::Default);
         rowHeight_.assign(static_cast<std::size_t>(rows), std::nullopt);
@@ -39,20 +39,24 @@ struct GridData {
     // Every cell empty and uncoloured; size, widths and alignment kept.
     void ClearCells() {
         for (auto& c : cells_) c.clear();
-        back_.assign(back_.size(), std::nullopt);
-        fore_.assign(fore_.size(), std::nullopt);
+        back_.clear();
+        fore_.clear();
     }
 
     const std::string& Text(int r, int c) const { return cells_[At(r, c)]; }
     void SetText(int r, int c, std::string text) { cells_[At(r, c)] = std::move(text); }
 
-    std::optional<std::uint32_t> Back(int r, int c) const { return back_[At(r, c)]; }
-    void SetBack(int r, int c, std::uint32_t rgb) { back_[At(r, c)] = rgb; }
-    std::optional<std::uint32_t> Fore(int r, int c) const { return fore_[At(r, c)]; }
-    void SetFore(int r, int c, std::uint32_t rgb) { fore_[At(r, c)] = rgb; }
+    std::optional<std::uint32_t> Back(int r, int c) const { return ColourOf(back_, At(r, c)); }
+    void SetBack(int r, int c, std::uint32_t rgb) { ColourAt(back_, At(r, c)) = rgb; }
+    std::optional<std::uint32_t> Fore(int r, int c) const { return ColourOf(fore_, At(r, c)); }
+    void SetFore(int r, int c, std::uint32_t rgb) { ColourAt(fore_, At(r, c)) = rgb; }
     // Back to the grid's standard colour.
-    void ClearBack(int r, int c) { back_[At(r, c)] = std::nullopt; }
-    void ClearFore(int r, int c) { fore_[At(r, c)] = std::nullopt; }
+    void ClearBack(int r, int c) {
+        if (const std::size_t i = At(r, c); !back_.empty()) back_[i] = std::nullopt;
+    }
+    void ClearFore(int r, int c) {
+        if (const std::size_t i = At(r, c); !fore_.empty()) fore_[i] = std::nullopt;
+    }
 
     std::optional<int> ColWidth(int c) const { return colWidth_.at(static_cast<std::size_t>(c)); }
     void SetColWidth(int c, int twips) { colWidth_.at(static_cast<std::size_t>(c)) = twips; }
@@ -71,8 +75,19 @@ private:
         return static_cast<std::size_t>(r) * static_cast<std::size_t>(Cols) + static_cast<std::size_t>(c);
     }
 
+    // A grid's colours are made at the first colour set: a grid none is set in (a list of
+    // thousands of rows) holds only its texts.
+    using Colours = std::vector<std::optional<std::uint32_t>>;
+    static std::optional<std::uint32_t> ColourOf(const Colours& colours, std::size_t i) {
+        return colours.empty() ? std::nullopt : colours[i];
+    }
+    std::optional<std::uint32_t>& ColourAt(Colours& colours, std::size_t i) {
+        if (colours.empty()) colours.assign(cells_.size(), std::nullopt);
+        return colours[i];
+    }
+
     std::vector<std::string> cells_;
-    std::vector<std::optional<std::uint32_t>> back_, fore_;
+    Colours back_, fore_;
     std::vector<std::optional<int>> colWidth_;
     std::vector<GridAlign> colAlign_;
     std::vector<std::optional<int>> rowHeight_;

@@ -266,10 +266,10 @@ std::array<float, 3> SumInMemory(const std::array<FactorTable, 3>& tables, std::
 
 }  // namespace
 
-FactorTable LoadFactorTable(const AppFolder& folder, Surface surface) {
+FactorTable LoadFactorTable(const AppFolder& folder, Surface surface, bool withCodeIndex) {
     FactorFileBuffers buffers;
     FactorTable table = LoadTable(folder, surface, true, buffers);
-    table.BuildCodeIndex();
+    if (withCodeIndex) table.BuildCodeIndex();
     return table;
 }
 

@@ -101,7 +101,9 @@ private:
 // Reads the surface's factor files (for jumps the whole-race file serves all three weights).
 // Throws FactorFileError on a missing or unreadable file, a count outside 0..6000, too few values or a value
 // that is not a number; nothing half-loaded is ever returned.
-FactorTable LoadFactorTable(const AppFolder& folder, Surface surface);
+// `withCodeIndex` false leaves the table without its code index (lookups then go through the
+// codes in order, with the same answers), for a reader that looks up only a few codes.
+FactorTable LoadFactorTable(const AppFolder& folder, Surface surface, bool withCodeIndex = true);
 // Counts and category codes only (what the index pass needs); weights and sample counts 0.
 FactorTable LoadFactorCategories(const AppFolder& folder, Surface surface);
 // Turf, dirt and jumps, in that order, without their code indexes: the window that loads

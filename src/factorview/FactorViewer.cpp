@@ -62,7 +62,8 @@ const FactorViewerParams& FactorViewerParamsOf(Surface surface) {
 
 FactorTable LoadViewerTable(const AppFolder& folder, Surface surface) {
     CheckCounts(folder, surface);
-    return LoadFactorTable(folder, surface);
+    // The viewer looks up one code (the age chart's): it keeps no code index.
+    return LoadFactorTable(folder, surface, false);
 }
 
 std::string FactorViewerLoadMessage(const FactorFileError& error) {

@@ -64,7 +64,7 @@ struct HeldTexts {
 class BigPayoutScan {
 public:
     BigPayoutScan(const AppFolder& app, BigPayoutListResult& result)
-        : app_(app), result_(result) {}
+        : app_(app), result_(result), list_(HitListPath(app)) {}
 
     void Candidate(const MeetingId& id, const std::string& venueName) {
         const auto part = [](std::string_view digits, const char* unit) { return std::string(digits) + Cp(unit); };
@@ -78,27 +78,35 @@ public:
             if (current == "RC") RcBlock(*items, current);
             if (current == "AT") {
                 AtBlock(*items, current);
-                HitLine().MoveLineTo(list_);
+                HitLine().MoveLineTo(line_);
+                WriteLine();
                 GridTest();
             }
             if (current == "KK" && takeKkLines_ == 1) {
                 KkBlock(*items, current);
-                HitLine().Text(held_.payoutKind).Text(held_.payoutCombination).Text(held_.payoutPayout).MoveLineTo(list_);
+                HitLine().Text(held_.payoutKind).Text(held_.payoutCombination).Text(held_.payoutPayout).MoveLineTo(line_);
+                WriteLine();
             }
             current = items->Next();
         }
     }
 
-    // Writes the hit list: the lines of the meetings scanned (none when none hit).
+    // Puts the hit list in place: the lines of the meetings scanned (none when none hit).
     void Save() {
         try {
-            WriteFileBytes(HitListPath(app_), list_);
+            list_.Commit();
         } catch (const std::exception& e) {
             result_.problems.Add(e.what());
         }
     }
 
 private:
+    // The line made in line_ to the hit list.
+    void WriteLine() {
+        list_.Write(line_);
+        line_.clear();
+    }
+
     void RcBlock(ItemStream& items, std::string_view& current) {
         current = items.Next();
         if (current.empty()) return;
@@ -179,7 +187,8 @@ private:
 
     const AppFolder& app_;
     BigPayoutListResult& result_;
-    std::string list_;  // the hit list's lines
+    ReplacingFile list_;  // the hit list, written as the lines come
+    std::string line_;
     HeldTexts held_;
     int16_t takeKkLines_ = 0;
     std::string buffer_;  // each line-up file read into it in turn

@@ -113,8 +113,7 @@ void ForEachScanDate(const MeetingScanRange& range, const std::function<bool(int
 
 std::vector<MeetingListItem> ScanMeetings(const AppFolder& app, Host& host, const MeetingScanRange& range,
                                           ProblemReport& problems) {
-    const std::filesystem::path indexPath = MeetingIndexPath(app);
-    std::string index;  // the meetings listed, one a line
+    ReplacingFile index(MeetingIndexPath(app));  // the meetings listed, one a line
 
     const std::vector<MeetingId> candidates = ListedMeetingCandidates(app, range);
     std::vector<MeetingListItem> list;
@@ -140,13 +139,13 @@ std::vector<MeetingListItem> ScanMeetings(const AppFolder& app, Host& host, cons
                     if (text.empty()) continue;
                     text += std::string(18, ' ') + id.str();
                     list.push_back({std::move(text), id});
-                    index += id.str();
-                    index += "\r\n";
+                    index.Write(id.str());
+                    index.Write("\r\n");
                 }
                 return true;
             });
     try {
-        WriteFileBytes(indexPath, index);
+        index.Commit();
     } catch (const std::exception& e) {
         problems.Add(e.what());
     }

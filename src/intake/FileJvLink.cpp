@@ -3,7 +3,6 @@
 #include "common/FileIo.h"
 #include "common/JvRecords.h"
 #include "common/Keys.h"
-#include "common/StagedFiles.h"
 
 #include <sys/stat.h>
 
@@ -209,11 +208,17 @@ int FileJvLink::Read(std::string& buffer, int& /*size*/, std::string& fileName) 
         }
         ++file_;
         fileLoaded_ = false;
-        content_.clear();
-        records_.clear();
+        ReleaseFile();
         return jvcode::kEndOfFile;
     }
     return jvcode::kOk;
+}
+
+// The memory of a file read to its end goes back: the last file of a download is not held while
+// the link waits for the next one.
+void FileJvLink::ReleaseFile() {
+    std::string().swap(content_);
+    std::vector<std::pair<std::size_t, std::size_t>>().swap(records_);
 }
 
 int FileJvLink::LoadFile(std::size_t index) {
@@ -257,8 +262,7 @@ int FileJvLink::LoadFile(std::size_t index) {
         pos += length;
     }
     if (problem.empty()) return jvcode::kOk;
-    content_.clear();
-    records_.clear();
+    ReleaseFile();
     // A file fetched anew after damage that is damaged again cannot be mended by fetching.
     const bool again = e.name == refetchedName_;
     detail_ = "JV-Data file " + e.local.string() + " is damaged" + (again ? " again after fetching it anew" : "") +
@@ -280,19 +284,15 @@ void FileJvLink::FetchAll(std::stop_token stop) {
             } else {
                 failure = "JV-Data file " + e.source.string() + " cannot be saved in " +
                           e.local.parent_path().string() + ": ";
+                // Copied in bounded pieces: a feed file is up to some tens of megabytes.
                 int error = 0;
-                if (const auto bytes = ReadFileBytes(e.source, &error)) {
-                    try {
-                        const std::string_view whole = *bytes;
-                        ReplaceFileWhole(e.local, {&whole, 1}, false);
-                        ok = true;
-                    } catch (const std::system_error& s) {
-                        failure += s.code().message();  // the cause alone: the file and folder are named
-                    } catch (const std::exception& s) {
-                        failure += s.what();
-                    }
-                } else {
-                    failure += std::string("cannot read it: ") + std::strerror(error);
+                try {
+                    ok = CopyFileInPieces(e.source, e.local, &error);
+                    if (!ok) failure += std::string("cannot read it: ") + std::strerror(error);
+                } catch (const std::system_error& s) {
+                    failure += s.code().message();  // the cause alone: the file and folder are named
+                } catch (const std::exception& s) {
+                    failure += s.what();
                 }
             }
         }
@@ -336,8 +336,7 @@ int FileJvLink::Close() {
     StopFetching();
     open_ = false;
     entries_.clear();
-    content_.clear();
-    records_.clear();
+    ReleaseFile();
     damagedName_.clear();
     return jvcode::kOk;
 }

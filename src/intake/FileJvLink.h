@@ -82,6 +82,7 @@ private:
     void FetchAll(std::stop_token stop);
     // Loads the entry's records into records_; a code < 0 when it cannot be delivered.
     int LoadFile(std::size_t index);
+    void ReleaseFile();
     const Entry* FindEntry(std::string_view name) const;
     // -211 with the detail naming the feed folder.
     int BadFeedFolder();

@@ -109,22 +109,24 @@ public:
             ++result_.missingFiles;
             return;
         }
+        // Line by line in bounded pieces: an input file is some megabytes.
         int error = 0;
-        const std::optional<std::string> bytes = ReadFileBytes(input, &error);
-        if (!bytes) {
+        if (!lines_.Open(input, &error)) {
             Skip(inputName + " を開けません: " + std::strerror(error));
             return;
         }
         const RecordLayout& layout = pass.layout();
         float* cells = pass.axes == 3 ? matrix_.ThreeAxis.data() : matrix_.TwoAxis.data();
         const std::size_t cellCount = pass.axes == 3 ? matrix_.ThreeAxis.size() : matrix_.TwoAxis.size();
-        std::string_view rest = *bytes;
         std::size_t lineNumber = 0;
-        while (!rest.empty()) {
+        for (;;) {
             // A line to its LF (not kept), then one CR before it dropped.
-            const std::size_t lf = std::min(rest.find('\n'), rest.size());
-            std::string_view line = rest.substr(0, lf);
-            rest.remove_prefix(std::min(lf + 1, rest.size()));
+            std::optional<std::string_view> next = lines_.Next();
+            if (!next) {
+                if (lines_.Error() != 0) Skip(inputName + " を開けません: " + std::strerror(lines_.Error()));
+                break;
+            }
+            std::string_view line = *next;
             ++lineNumber;
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             const std::string where = inputName + " " + std::to_string(lineNumber) + "行目";
@@ -176,6 +178,7 @@ private:
     OddsMatrix& matrix_;
     OddsSetResult& result_;
     std::vector<std::size_t> cellOfEntry_;
+    FileLines lines_;
 };
 
 }  // namespace

@@ -43,6 +43,30 @@ TEST(GridData, ResizeClearAndBounds) {
     EXPECT_EQ(g.Text(1, 1), "");
 }
 
+// A colour is its cell's alone, whether or not the grid has any colour yet; a cell outside the
+// grid fails alike either way, and a new size starts without colours.
+TEST(GridData, ColoursAreEachCellsOwn) {
+    GridData g;
+    g.Resize(2, 3);
+    EXPECT_FALSE(g.Back(1, 2));
+    EXPECT_THROW(g.Back(2, 0), std::out_of_range);
+    EXPECT_THROW(g.ClearFore(0, 3), std::out_of_range);
+    g.ClearBack(1, 1);  // nothing to clear
+    g.SetFore(1, 2, 0x0000FF);
+    g.SetBack(0, 1, 0x00FF00);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(g.Fore(r, c), r == 1 && c == 2 ? std::optional<std::uint32_t>(0x0000FF) : std::nullopt);
+            EXPECT_EQ(g.Back(r, c), r == 0 && c == 1 ? std::optional<std::uint32_t>(0x00FF00) : std::nullopt);
+        }
+    EXPECT_THROW(g.Fore(2, 0), std::out_of_range);
+    g.ClearFore(1, 2);
+    EXPECT_FALSE(g.Fore(1, 2));
+    EXPECT_EQ(g.Back(0, 1), 0x00FF00u);
+    g.Resize(2, 3);
+    EXPECT_FALSE(g.Back(0, 1));
+}
+
 TEST(GridData, TwipsToPixelsAtNinetySixDpi) {
     for (const auto& [twips, pixels] : {std::pair{0, 0}, {7, 0}, {8, 1}, {15, 1}, {1440, 96}, {1500, 100}})
         EXPECT_EQ(TwipsToPixels(twips), pixels) << twips;

@@ -106,9 +106,9 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     const GridData& Grid() const { return grid_; }
-    void Reset(const GridData& grid) {
+    void Reset(GridData grid) {
         beginResetModel();
-        grid_ = grid;
+        grid_ = std::move(grid);
         endResetModel();
     }
 
@@ -214,10 +214,11 @@ GridTable* MakeGridWidget(QWidget* parent, const char* name) {
     return t;
 }
 
-void ShowGrid(GridTable& table, const GridData& grid) {
+void ShowGrid(GridTable& table, GridData shown) {
     // What changes below is painted together at the window's next paint (turning the table's
     // updates off and on would repaint all of it and the window behind).
-    table.model_->Reset(grid);
+    table.model_->Reset(std::move(shown));
+    const GridData& grid = table.Data();
 
     // The first fixed row and column move into the headers; their cells stay, hidden.
     const bool headRow = grid.FixedRows > 0 && grid.Rows > 0;

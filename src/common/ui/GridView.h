@@ -43,7 +43,7 @@ protected:
     void updateGeometries() override;
 
 private:
-    friend void ShowGrid(GridTable& table, const GridData& grid);
+    friend void ShowGrid(GridTable& table, GridData grid);
     GridModel* model_;
     QLabel* corner_;
 };
@@ -54,7 +54,8 @@ QFont GridFont();
 
 GridTable* MakeGridWidget(QWidget* parent, const char* name);
 
-void ShowGrid(GridTable& table, const GridData& grid);
+// Shows the grid; the table keeps it (a grid given as a temporary or moved is not copied).
+void ShowGrid(GridTable& table, GridData grid);
 
 // The corner cell over both headers of a grid table.
 inline QLabel* GridCorner(GridTable& table) { return table.Corner(); }

@@ -26,7 +26,8 @@ TekichuListZ::TekichuListZ(Host& host, const AppFolder& folder, const std::funct
     ShowGrid(*tekichuFG, EmptyTekichuFG());
 
     result_ = LoadBigPayoutList(folder, host, DefaultMeetingScanRange(), stopRequested);
-    ShowGrid(*tekichuFG, result_.tekichuFG);
+    // The table keeps the list's grid: the window holds it once.
+    ShowGrid(*tekichuFG, std::move(result_.tekichuFG));
     if (result_.problems.Any()) ReportJobEnd(JobEnd::Failed, result_.problems);
 }
 

@@ -26,6 +26,7 @@ public:
     GridTable* tekichuFG;
     QLabel* Label1;
 
+    // The load's counts and problems; its grid is the one tekichuFG shows (tekichuFG->Data()).
     const BigPayoutListResult& Result() const { return result_; }
 
 private:
