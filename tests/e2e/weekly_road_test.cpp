@@ -432,7 +432,7 @@ TEST(WeeklyRoad, ARaceWithoutAMeetingDayKeepsItsOwnFilesAndOnlyItsDayFileLinesGo
         const std::string said = results->Text1->text().toStdString();
         EXPECT_NE(said.find("day files not written: RaceId \"" + badId + "\""), std::string::npos) << said;
         EXPECT_EQ(said.find("中断した書き出し"), std::string::npos) << said;
-        EXPECT_FALSE(fs::exists(faulty.App() / kStepNoteName)) << "⑥ is left noted as cut off";
+        EXPECT_TRUE(CutOffSteps(faulty.App()).empty()) << "⑥ is left noted as cut off";
 
         auto written = RunFiles(faulty.App());
         const std::string page = "hoshi_garnet_yosou/" + date + "_" + faulty.VenueFilePart(race.venue) + "_r" +
