@@ -257,6 +257,7 @@ PastRuns LoadPastRuns(const AppFolder& folder, std::string_view clickedCellText)
         RecordFile file(folder / ("UMAGOTOEXTHISWEEKN\\" + *name), kExpandedRecordLength);
         const std::size_t count = std::min<std::size_t>(file.Count(), 32766);
         for (std::size_t i = count; i >= 1; --i) records.push_back(file.Read(i));
+        file.ReportReadFailure(out.problems);
     }
     out.N = static_cast<int>(records.size());
     g.Resize(kPastRunRows, out.N + 1);

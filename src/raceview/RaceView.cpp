@@ -108,12 +108,14 @@ RaceViewReport List1_Click(const RunState& run, RaceViewState& view, int listInd
             const std::string payout = payouts.Read(n);
             if (RaceKeyText(payout) == keyText) payoutAndBets(payout, true);
         }
+        payouts.ReportReadFailure(report.problems);
     } else {
         RecordFile payouts(folder / kWeekPayouts.name, kWeekPayouts.recordLength);
         for (std::size_t n = 1, count = payouts.Count(); n <= count; ++n) {
             const std::string payout = payouts.Read(n);
             if (RaceKeyText(payout) == keyText) payoutAndBets(payout, false);
         }
+        payouts.ReportReadFailure(report.problems);
     }
     // No record of the race: no tickets of another race stay beside this one.
     if (report.betGridCalls == 0) ClearBetGrids(view);
@@ -130,6 +132,7 @@ RaceViewReport List1_Click(const RunState& run, RaceViewState& view, int listInd
     race.RunnerCount = key ? static_cast<std::int32_t>(runners.Count()) : 0;
     race.ConfidenceLetters.assign(static_cast<std::size_t>(race.RunnerCount) + 1, ConfidenceLetterSet{});
     ShowRunnerGrids(view, runners, report.problems);
+    runners.ReportReadFailure(report.problems);
     runners.Close();
     return report;
 }

@@ -180,7 +180,8 @@ TEST(FolderLock, AFifoLockFileIsSaidToNameNoHolder) {
     EXPECT_TRUE(refusal.inUse);
     EXPECT_EQ(refusal.holder, "");
     EXPECT_TRUE(refusal.notRegularFile);
-    EXPECT_NE(refusal.text.find("its lock file " + file.string() + " is a FIFO, which holds no process id"), std::string::npos)
+    EXPECT_NE(refusal.text.find("ロックファイル " + file.string() + " は FIFO であるため、使用中のプロセスの番号が書かれていません"),
+              std::string::npos)
         << refusal.text;
     EXPECT_TRUE(fs::is_fifo(file));
 }
