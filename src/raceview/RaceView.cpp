@@ -14,6 +14,7 @@
 #include "run/RankingHelpers.h"
 #include "run/RunFiles.h"
 
+#include <cerrno>
 #include <string>
 
 namespace gf {
@@ -76,7 +77,7 @@ RaceViewReport List1_Click(const RunState& run, RaceViewState& view, int listInd
     const std::string& keyText = race.KeyText;
     const std::optional<RaceKey>& key = race.Key;
     report.raceKey = keyText;
-    if (!key) report.problems.Add("the list item does not end with a race key: " + DisplayText(item.Text));
+    if (!key) report.problems.Add("一覧の項目がレースキーで終わっていません: " + DisplayText(item.Text));
 
     PayoutGridHeadings(view.HAITOGrid1);
 
@@ -122,7 +123,9 @@ RaceViewReport List1_Click(const RunState& run, RaceViewState& view, int listInd
 
     // Predicted ranks: a horse the file gives no rank has none.
     if (key) {
-        const auto sort = ReadFileBytes(KaimeFilePath(folder, *key, "SORT"));
+        int error = 0;
+        const auto sort = ReadFileBytes(KaimeFilePath(folder, *key, "SORT"), &error);
+        if (!sort && error != ENOENT) report.problems.Add(CannotRead(KaimeFilePath(folder, *key, "SORT"), error));
         const std::vector<std::string> ranks = ReadPredictedRanks(sort.value_or(std::string()));
         for (std::size_t h = 1; h <= ranks.size() && h < FixedHorseCount; ++h) race.PredictedRank[h] = ranks[h - 1];
     }

@@ -10,6 +10,7 @@
 #include "support/RecordBuilder.h"
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"
+#include "support/Wording.h"
 #include "synthweek/Feed.h"
 
 #include <atomic>
@@ -427,8 +428,10 @@ TEST(WeeklyDownload, AFullDiskAtAnyWriteIsReportedWithItsCause) {
             break;
         }
         ASSERT_FALSE(download.host.Messages().empty());
-        for (const auto& message : download.host.Messages())
+        for (const auto& message : download.host.Messages()) {
             EXPECT_NE(message.find(full), std::string::npos) << message;
+            EXPECT_EQ(test::EnglishIn(message, full), "") << message;  // in Japanese but for names and the cause
+        }
     }
     EXPECT_GT(k, 20);
 }
