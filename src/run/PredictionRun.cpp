@@ -46,7 +46,7 @@ namespace {
 
 void Flush(RunState& state, RaceWritersReport& report) {
     for (std::string& failure : state.DayFiles.Flush())
-        report.problems.Add(RaceWritersReport::kWriterFailure, "day file: " + failure);
+        report.problems.Add(RaceWritersReport::kWriterFailure, "日別ファイル: " + failure);
 }
 
 }  // namespace

@@ -160,17 +160,17 @@ void FinishRace(RunState& state, const RaceInHand& inHand, const RaceWriterSet& 
         const int row = state.race.CurrentRaceRow;
         const auto& keys = state.race.RaceKeyList;
         const bool listed = row >= 1 && static_cast<std::size_t>(row) < keys.size();
-        return "race " + (listed ? keys[static_cast<std::size_t>(row)] : "row " + std::to_string(row));
+        return "レース " + (listed ? keys[static_cast<std::size_t>(row)] : std::to_string(row) + " 行目");
     };
     for (const WriterFailure& f : CallRaceWriters(state, inHand, writers)) {
-        report.problems.Add(RaceWritersReport::kWriterFailure, race() + ", " + f.writer + ": " + f.what);
+        report.problems.Add(RaceWritersReport::kWriterFailure, race() + " の書き出し " + f.writer + ": " + f.what);
     }
     if (state.race.ResultsFinal != 1) return;
     ComputeDayRates(state, inHand);
     try {
         WriteRateTables(state, inHand.Meeting());
     } catch (const std::exception& e) {
-        report.problems.Add(RaceWritersReport::kRateTableFailure, race() + ", rate tables: " + e.what());
+        report.problems.Add(RaceWritersReport::kRateTableFailure, race() + " の的中率表: " + e.what());
     }
 }
 
