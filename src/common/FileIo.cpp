@@ -94,27 +94,17 @@ void WriteOpenFile(const fs::path& path, int fd, std::span<const iovec> pieces, 
 
 void SetFileFaultHook(std::function<int(std::string_view call)> hook) { FaultHook() = std::move(hook); }
 
-// Only a regular file is opened: opening a FIFO waits for a writer, reading a device may never
-// end. What is at the name is looked at before the open and again after it (it may have been
-// swapped between), and a pipe is not waited on meanwhile.
+// Opened without waiting (a FIFO would wait for a writer), then refused unless a regular file: a
+// FIFO or a device could keep a read waiting or never let it end.
 int OpenFileToRead(const fs::path& path, struct stat& st) {
-    auto notAFile = [](const struct stat& at) {
-        errno = S_ISDIR(at.st_mode) ? EISDIR : kNotARegularFile;
-        return -1;
-    };
-    if (::stat(path.c_str(), &st) != 0) return -1;
-    if (!S_ISREG(st.st_mode)) return notAFile(st);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
     const bool looked = ::fstat(fd, &st) == 0;
-    if (!looked || !S_ISREG(st.st_mode)) {
-        const int cause = errno;
-        ::close(fd);
-        if (looked) return notAFile(st);
-        errno = cause;
-        return -1;
-    }
-    return fd;
+    if (looked && S_ISREG(st.st_mode)) return fd;
+    const int cause = !looked ? errno : S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile;
+    ::close(fd);
+    errno = cause;
+    return -1;
 }
 
 std::optional<std::string_view> ReadFileInto(const fs::path& path, std::string& buffer, int* error) {

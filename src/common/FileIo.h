@@ -24,7 +24,7 @@ namespace gf {
 // Whole file; nullopt when it cannot be read, `error` (when given) then holding the system's
 // error number (ENOENT: missing); 0 after a read. Only a regular file is read (a link to one is
 // followed): a folder gives EISDIR, anything else (a FIFO, a device, a socket), which could keep
-// a read waiting or never end, kNotARegularFile; nothing but a regular file is opened.
+// a read waiting or never end, kNotARegularFile. The open does not wait (O_NONBLOCK).
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, int* error = nullptr);
 // The same bytes read into `buffer`, which only grows: a buffer kept for many files is neither
 // allocated nor zero-filled again for each. The view is of `buffer`'s first bytes.
