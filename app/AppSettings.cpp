@@ -5,6 +5,7 @@
 #include "common/StagedFiles.h"
 #include "intake/StartUp.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <iterator>
 #include <utility>
@@ -61,10 +62,11 @@ std::string LineNumbers(const std::vector<int>& lines) {
 
 Settings ReadSettingsFile(const std::string& path, const std::string& appFolder) {
     Settings s;
-    const std::optional<std::string> bytes = ReadFileBytes(path);
+    int error = 0;
+    const std::optional<std::string> bytes = ReadFileBytes(path, &error);
     if (!bytes) {
-        std::error_code ec;
-        if (fs::exists(path, ec)) s.notices.push_back("settings.ini を読めないため、設定はすべて既定のままです。");
+        if (error != ENOENT)
+            s.notices.push_back("settings.ini を読めないため、設定はすべて既定のままです。" + CannotRead(path, error));
         return s;
     }
     const IniText ini = ParseIni(*bytes);

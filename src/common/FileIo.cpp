@@ -29,9 +29,24 @@ int Fault(std::string_view call) {
     return error;
 }
 
-[[noreturn]] void Throw(int error, std::string what) {
-    throw std::system_error(error, std::generic_category(), what);
+// A failure of the system's with the program's own words: code() the system's error, what()
+// FileFailure's text (the reason last, then what to do).
+class FileError : public std::system_error {
+public:
+    FileError(int error, std::string text) : std::system_error(error, std::generic_category()), text_(std::move(text)) {}
+    const char* what() const noexcept override { return text_.c_str(); }
+
+private:
+    std::string text_;
+};
+
+[[noreturn]] void Throw(const fs::path& path, std::string_view failed, int error) {
+    throw FileError(error, FileFailure(path, failed, error));
 }
+
+constexpr std::string_view kCannotOpenToWrite = " を書き込み用に開けません";
+constexpr std::string_view kCannotWrite = " に書き込めません";
+constexpr std::string_view kCannotShorten = " を切り詰められません";
 
 // Opens a regular file to write (made when missing, if `create`); -1 for a missing file not made.
 // A file already there is opened without asking to create it, which spares the folder's lock.
@@ -46,16 +61,16 @@ int Open(const fs::path& path, int access, struct stat& st, bool create) {
         if (fd < 0 && errno == ENOENT && create) fd = ::open(path.c_str(), flags | O_CREAT, 0666);
     }
     const int error = fd < 0 ? errno : 0;
-    const std::string what = "cannot open " + path.string() + " for writing";
     if (fd < 0) {
         if (error == ENOENT && !create) return -1;
         // ELOOP: a link at the name; ENXIO: a pipe no program reads.
-        if (error == ELOOP || error == ENXIO) throw std::runtime_error(what + ": not a regular file");
-        Throw(error, what);
+        if (error == ELOOP || error == ENXIO)
+            throw std::runtime_error(FileFailure(path, kCannotOpenToWrite, kNotARegularFile));
+        Throw(path, kCannotOpenToWrite, error);
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw std::runtime_error(what + ": not a regular file");
+        throw std::runtime_error(FileFailure(path, kCannotOpenToWrite, kNotARegularFile));
     }
     return fd;
 }
@@ -72,12 +87,25 @@ void WriteOpenFile(const fs::path& path, int fd, std::span<const iovec> pieces, 
     if (error == 0 && cutTo != UINTMAX_MAX) error = Cut(fd, cutTo);
     const int closed = CloseFile(fd);
     if (error == 0) error = closed;
-    if (error != 0) Throw(error, "cannot write " + path.string());
+    if (error != 0) Throw(path, kCannotWrite, error);
 }
 
 }  // namespace
 
 void SetFileFaultHook(std::function<int(std::string_view call)> hook) { FaultHook() = std::move(hook); }
+
+// Opened without waiting (a FIFO would wait for a writer), then refused unless a regular file: a
+// FIFO or a device could keep a read waiting or never let it end.
+int OpenFileToRead(const fs::path& path, struct stat& st) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    const bool looked = ::fstat(fd, &st) == 0;
+    if (looked && S_ISREG(st.st_mode)) return fd;
+    const int cause = !looked ? errno : S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile;
+    ::close(fd);
+    errno = cause;
+    return -1;
+}
 
 std::optional<std::string_view> ReadFileInto(const fs::path& path, std::string& buffer, int* error) {
     auto failed = [&] {
@@ -85,12 +113,12 @@ std::optional<std::string_view> ReadFileInto(const fs::path& path, std::string& 
         return std::nullopt;
     };
     if (error) *error = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    const int fd = OpenFileToRead(path, st);
     if (fd < 0) return failed();
     // Sized by the file, read in as few calls as it takes; a file that grows meanwhile is read on.
-    struct stat st;
     std::size_t want = 65536, size = 0;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (st.st_size > 0) {
         size = static_cast<std::size_t>(st.st_size);
         want = size + 1;
     }
@@ -126,9 +154,29 @@ std::optional<std::string> ReadFileBytes(const fs::path& path, int* error) {
     return out;
 }
 
-std::string CannotRead(const fs::path& path, int error) {
-    return "cannot read " + path.string() + ": " + std::error_code(error, std::generic_category()).message();
+std::string ReasonFor(int error) {
+    if (error == kNotARegularFile) return "通常のファイルではありません";
+    return std::error_code(error, std::generic_category()).message();
 }
+
+std::string FileFailure(const fs::path& path, std::string_view failed, int error) {
+    std::string text = path.string();
+    text += failed;
+    text += ": ";
+    text += ReasonFor(error);
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT: text += "（このファイルのあるディスクの空きを増やしてから、やり直してください）"; break;
+        case EISDIR:
+        case kNotARegularFile: text += "（この名前にあるものを別の場所に移してから、やり直してください）"; break;
+        case EACCES:
+        case EPERM: text += "（このファイルとそのフォルダーの権限を確かめてください）"; break;
+        default: break;
+    }
+    return text;
+}
+
+std::string CannotRead(const fs::path& path, int error) { return FileFailure(path, " を読み込めません", error); }
 
 void WriteFileBytes(const fs::path& path, std::string_view bytes) {
     WriteFileParts(path, std::span<const std::string_view>(&bytes, 1));
@@ -170,7 +218,7 @@ void CutFile(const fs::path& path, std::uintmax_t length) {
         const int closed = CloseFile(fd);
         if (error == 0) error = closed;
     }
-    if (error != 0) Throw(error, "cannot shorten " + path.string());
+    if (error != 0) Throw(path, kCannotShorten, error);
 }
 
 bool CutFileEnd(const fs::path& path, std::string_view end) {
@@ -187,23 +235,24 @@ bool CutFileEnd(const fs::path& path, std::string_view end) {
         } else if (!(n < 0 && errno == EINTR)) {
             const int error = n < 0 ? errno : EIO;
             ::close(fd);
-            Throw(error, "cannot read " + path.string());
+            Throw(path, " を読み込めません", error);
         }
     }
     const bool cut = size >= end.size() && tail == end;
     int error = cut ? Cut(fd, size - end.size()) : 0;
     const int closed = CloseFile(fd);
     if (error == 0) error = closed;
-    if (error != 0) Throw(error, "cannot shorten " + path.string());
+    if (error != 0) Throw(path, kCannotShorten, error);
     return cut;
 }
 
 void FlushToDisk(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not waiting on a pipe put at the name.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     const bool ok = fd >= 0 && Fault("flush") == 0 && ::fsync(fd) == 0;
     const int error = errno;
     if (fd >= 0) ::close(fd);
-    if (!ok) Throw(error, "cannot flush " + path.string() + " to disk");
+    if (!ok) Throw(path, " をディスクに書き出せません", error);
 }
 
 std::error_code RenameFile(const fs::path& from, const fs::path& to) {
@@ -283,9 +332,9 @@ ReplacingFile::~ReplacingFile() {
     if (opened_ && !committed_) fs::remove(temporary_, ec);
 }
 
-void ReplacingFile::Fail(std::string what, int error) {
+void ReplacingFile::Fail(const fs::path& path, std::string_view failed, int error) {
     if (!failed_.empty()) return;
-    failed_ = std::move(what);
+    failed_ = FileFailure(path, failed, error);
     failedError_ = error;
 }
 
@@ -295,10 +344,10 @@ bool ReplacingFile::OpenTemporary() {
     try {
         fd_ = Open(temporary_, O_WRONLY, st, true);
     } catch (const std::system_error& e) {
-        Fail("cannot open " + temporary_.string() + " for writing", e.code().value());
+        Fail(temporary_, kCannotOpenToWrite, e.code().value());
         return false;
     } catch (const std::runtime_error& e) {
-        Fail(e.what(), 0);
+        if (failed_.empty()) failed_ = e.what();
         return false;
     }
     opened_ = true;
@@ -310,7 +359,7 @@ bool ReplacingFile::OpenTemporary() {
 void ReplacingFile::Put(std::string_view bytes) {
     if (bytes.empty() || !OpenTemporary()) return;
     const iovec piece{const_cast<char*>(bytes.data()), bytes.size()};
-    if (!WritePieces(fd_, {&piece, 1})) Fail("cannot write " + path_.string(), errno);
+    if (!WritePieces(fd_, {&piece, 1})) Fail(path_, kCannotWrite, errno);
     written_ += bytes.size();
 }
 
@@ -333,17 +382,17 @@ void ReplacingFile::Commit() {
     Put(buffer_);
     buffer_.clear();
     if (OpenTemporary() && oldSize_ > written_)
-        if (const int error = Cut(fd_, written_)) Fail("cannot write " + path_.string(), error);
+        if (const int error = Cut(fd_, written_)) Fail(path_, kCannotWrite, error);
     if (fd_ >= 0) {
         const int closed = CloseFile(fd_);
         fd_ = -1;
-        if (closed != 0) Fail("cannot write " + path_.string(), closed);
+        if (closed != 0) Fail(path_, kCannotWrite, closed);
     }
     if (failed_.empty())
         if (const std::error_code ec = RenameFile(temporary_, path_))
-            Fail("cannot put " + temporary_.string() + " in place", ec.value());
+            Fail(temporary_, " を置き換えられません", ec.value());
     if (!failed_.empty()) {
-        if (failedError_ != 0) Throw(failedError_, failed_);
+        if (failedError_ != 0) throw FileError(failedError_, failed_);
         throw std::runtime_error(failed_);
     }
     committed_ = true;
@@ -358,7 +407,8 @@ FileLines::~FileLines() {
 bool FileLines::Open(const fs::path& path, int* error) {
     if (fd_ >= 0) ::close(fd_);
     begin_ = end_ = 0;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st;
+    fd_ = OpenFileToRead(path, st);
     error_ = fd_ < 0 ? errno : 0;
     atEnd_ = fd_ < 0;
     if (error) *error = error_;
@@ -415,7 +465,8 @@ bool CopyFileInPieces(const fs::path& from, const fs::path& to, int* readError) 
         if (readError) *readError = error;
         return false;
     };
-    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st;
+    const int fd = OpenFileToRead(from, st);
     if (fd < 0) return failed(errno);
     constexpr std::size_t kPiece = 64 * 1024;
     ReplacingFile copy(to, kPiece);

@@ -5,8 +5,8 @@
 // written over its old bytes in place and cut to its new length; only a regular file is written
 // (a link at the name is not followed, a pipe not waited on); anything that cannot be opened,
 // written, cut, flushed or closed throws std::runtime_error naming the file and the system's
-// reason (a std::system_error where the system gave one, its what() "<what failed> <file>:
-// <reason>"); a rename that fails gives the system's error.
+// reason (a std::system_error where the system gave one, its what() as FileFailure words it:
+// "<file> に書き込めません: <reason>…"); a rename that fails gives the system's error.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,18 +16,32 @@
 #include <string_view>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <sys/uio.h>
 
 namespace gf {
 
 // Whole file; nullopt when it cannot be read, `error` (when given) then holding the system's
-// error number (ENOENT: missing); 0 after a read.
+// error number (ENOENT: missing); 0 after a read. Only a regular file is read (a link to one is
+// followed): a folder gives EISDIR, anything else (a FIFO, a device, a socket), which could keep
+// a read waiting or never end, kNotARegularFile. The open does not wait (O_NONBLOCK).
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, int* error = nullptr);
 // The same bytes read into `buffer`, which only grows: a buffer kept for many files is neither
 // allocated nor zero-filled again for each. The view is of `buffer`'s first bytes.
 std::optional<std::string_view> ReadFileInto(const std::filesystem::path& path, std::string& buffer,
                                              int* error = nullptr);
-// "cannot read <file>: <the system's reason>", for a read that failed with `error`.
+// Opens a regular file to read as ReadFileInto does, `st` then describing it; -1 when it cannot,
+// errno then telling why (EISDIR for a folder, kNotARegularFile for anything else not a file).
+int OpenFileToRead(const std::filesystem::path& path, struct stat& st);
+// The error a read gives for a name that is neither a regular file nor a folder.
+inline constexpr int kNotARegularFile = -1;
+// The reason for a failure with `error`: the system's words (strerror), or ours for
+// kNotARegularFile.
+std::string ReasonFor(int error);
+// "<file><failed>: <reason>", `failed` in the program's words (" に書き込めません"), then what to
+// do where it is known: free space on a full disk, move away what is not a file, give rights.
+std::string FileFailure(const std::filesystem::path& path, std::string_view failed, int error);
+// FileFailure of a read ("<file> を読み込めません: <reason>…").
 std::string CannotRead(const std::filesystem::path& path, int error);
 
 // Writes a file over its old bytes: it is left holding exactly the parts, one after another
@@ -73,9 +87,9 @@ namespace gf {
 // size and go from it to a temporary file beside the file (its name followed by ".part", made
 // at the first piece), which Commit puts in the file's place with one rename. A reader meets the
 // old file or the whole new one, never a part. The first failure is kept and what follows it is
-// dropped; Commit then throws it under the writers' rule above (a write or close: "cannot write
-// <file>: <reason>"; the rename: "cannot put <temporary> in place: <reason>"), and the old file
-// stays. The temporary is not flushed to disk. Destroyed without a commit that succeeded, the
+// dropped; Commit then throws it under the writers' rule above (a write or close: "<file> に
+// 書き込めません: <reason>…"; the rename: "<temporary> を置き換えられません: <reason>…"), and the old
+// file stays. The temporary is not flushed to disk. Destroyed without a commit that succeeded, the
 // writer removes its temporary.
 class ReplacingFile {
 public:
@@ -94,8 +108,8 @@ private:
     // Opens the temporary at the first piece; false once a failure is kept.
     bool OpenTemporary();
     void Put(std::string_view bytes);
-    // Keeps the first failure: what failed, and the system's error number (0: none given).
-    void Fail(std::string what, int error);
+    // Keeps the first failure: the file, what failed in the program's words, the system's error.
+    void Fail(const std::filesystem::path& path, std::string_view failed, int error);
 
     std::filesystem::path path_, temporary_;
     std::string buffer_;

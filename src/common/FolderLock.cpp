@@ -1,12 +1,13 @@
 #include "common/FolderLock.h"
 
+#include "common/FileIo.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace gf {
 
@@ -28,14 +29,14 @@ std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder, 
     // Opening an existing lock file changes nothing in it; only the holder writes.
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
-        refusal = {false, {}, "cannot open the lock file " + file.string() + ": " + std::strerror(errno)};
+        refusal = {false, {}, "ロックファイル " + FileFailure(file, " を開けません", errno)};
         return std::nullopt;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         if (error != EWOULDBLOCK) {
             ::close(fd);
-            refusal = {false, {}, "cannot lock " + file.string() + ": " + std::strerror(error)};
+            refusal = {false, {}, "ロックファイル " + FileFailure(file, " をロックできません", error)};
             return std::nullopt;
         }
         refusal.inUse = true;
@@ -43,12 +44,11 @@ std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder, 
         struct stat st {};
         refusal.notRegularFile = refusal.holder.empty() && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode);
         ::close(fd);
-        refusal.text = "the installation folder " + folder.string() + " is in use by another program";
-        if (!refusal.holder.empty())
-            refusal.text += " (process " + refusal.holder + ")";
+        refusal.text = "インストールフォルダ " + folder.string() + " は別のプログラム" +
+                       (refusal.holder.empty() ? "" : "（プロセス " + refusal.holder + "）") + "が使用中です";
         if (refusal.notRegularFile)
-            refusal.text += "; its lock file " + file.string() + " is " + (S_ISFIFO(st.st_mode) ? "a FIFO" : "not a regular file") +
-                            ", which holds no process id: fuser or lsof on it names the processes that have it open";
+            refusal.text += "。ロックファイル " + file.string() + " は" + (S_ISFIFO(st.st_mode) ? " FIFO である" : "通常のファイルではない") +
+                            "ため、使用中のプロセスの番号が書かれていません。fuser または lsof でこのファイルを開いているプロセスを確かめられます";
         return std::nullopt;
     }
     // Without the note the lock still holds; a second start then names no process.

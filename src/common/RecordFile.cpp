@@ -35,6 +35,7 @@ RecordFile::RecordFile(RecordFile&& o) noexcept
       fd_(o.fd_),
       writable_(o.writable_),
       error_(o.error_),
+      readError_(o.readError_),
       gather_(o.gather_),
       pending_(std::move(o.pending_)),
       pendingAt_(o.pendingAt_) {
@@ -51,9 +52,7 @@ bool RecordFile::Flush() {
     return error == 0;
 }
 
-std::string RecordFile::Failure(const std::string& what) const {
-    return what + " " + path_.string() + ": " + std::strerror(error_);
-}
+std::string RecordFile::Failure(const std::string& what) const { return FileFailure(path_, what, error_); }
 
 void RecordFile::Close() {
     Flush();
@@ -70,7 +69,7 @@ void RecordFile::Finish() {
     if (error_ == 0) error_ = closed;
     fd_ = -1;
     writable_ = false;
-    const std::string failure = error_ != 0 ? Failure("cannot write") : std::string();
+    const std::string failure = error_ != 0 ? Failure(" に書き込めません") : std::string();
     error_ = 0;
     if (wrote && !failure.empty()) throw std::runtime_error(failure);
 }
@@ -83,8 +82,20 @@ std::size_t RecordFile::CountFor(std::uintmax_t bytes, std::size_t L) {
 
 bool RecordFile::OpenForRead() {
     if (fd_ >= 0) return true;
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    fd_ = OpenFileToRead(path_, st);
+    if (fd_ < 0) KeepReadFailure(errno);
     return fd_ >= 0;
+}
+
+void RecordFile::KeepReadFailure(int error) {
+    if (error != 0 && error != ENOENT && readError_ == 0) readError_ = error;
+}
+
+std::string RecordFile::ReadFailure() const { return readError_ != 0 ? CannotRead(path_, readError_) : std::string(); }
+
+void RecordFile::ReportReadFailure(ProblemReport& problems) const {
+    if (readError_ != 0) problems.Add(ReadFailure());
 }
 
 void RecordFile::OpenForWrite() {
@@ -95,17 +106,26 @@ void RecordFile::OpenForWrite() {
 }
 
 std::size_t RecordFile::Count() {
+    struct stat st;
     if (fd_ >= 0) {
-        struct stat st;
-        if (::fstat(fd_, &st) != 0) return 0;
+        if (::fstat(fd_, &st) != 0) {
+            KeepReadFailure(errno);
+            return 0;
+        }
         std::uintmax_t size = static_cast<std::uintmax_t>(st.st_size);
         // Gathered records extend the file as they will when written.
         if (!pending_.empty()) size = std::max<std::uintmax_t>(size, pendingAt_ + pending_.size());
         return CountFor(size, length_);
     }
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path_, ec);
-    return ec ? 0 : CountFor(size, length_);
+    if (::stat(path_.c_str(), &st) != 0) {
+        KeepReadFailure(errno);
+        return 0;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        KeepReadFailure(S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile);
+        return 0;
+    }
+    return CountFor(static_cast<std::uintmax_t>(st.st_size), length_);
 }
 
 std::string RecordFile::Read(std::size_t n) {
@@ -122,8 +142,10 @@ std::string RecordFile::Read(std::size_t n) {
             got += static_cast<std::size_t>(r);
         else if (r < 0 && errno == EINTR)
             continue;
-        else
+        else {
+            if (r < 0) KeepReadFailure(errno);
             break;
+        }
     }
     return rec;
 }
@@ -134,13 +156,13 @@ void RecordFile::Write(std::size_t n, std::string_view record) {
     const std::uintmax_t at = static_cast<std::uintmax_t>(n - 1) * length_;
     // A record that does not follow the gathered ones sends them first.
     if (!pending_.empty() && at != pendingAt_ + pending_.size() && !Flush())
-        throw std::runtime_error(Failure("cannot write record " + std::to_string(n) + " of"));
+        throw std::runtime_error(Failure(" のレコード " + std::to_string(n) + " を書き込めません"));
     if (pending_.empty()) pendingAt_ = at;
     const std::string_view cut = record.substr(0, length_);
     pending_ += cut;
     pending_.append(length_ - cut.size(), ' ');
     if ((!gather_ || pending_.size() >= kGatherLimit) && !Flush())
-        throw std::runtime_error(Failure("cannot write record " + std::to_string(n) + " of"));
+        throw std::runtime_error(Failure(" のレコード " + std::to_string(n) + " を書き込めません"));
 }
 
 RecordFileImage::RecordFileImage(std::size_t recordLength) : length_(recordLength) {
@@ -155,7 +177,10 @@ RecordFileImage::RecordFileImage(const std::filesystem::path& path, std::size_t 
 bool RecordFileImage::Load(const std::filesystem::path& path, int* error) {
     path_ = path;
     changed_ = false;
-    const auto bytes = ReadFileInto(path, bytes_, error);
+    int failure = 0;
+    const auto bytes = ReadFileInto(path, bytes_, &failure);
+    if (error) *error = failure;
+    readError_ = failure == ENOENT ? 0 : failure;
     size_ = bytes ? bytes->size() : 0;
     std::error_code ec;
     const std::uintmax_t length = bytes ? size_ : std::filesystem::file_size(path, ec);
@@ -166,8 +191,17 @@ bool RecordFileImage::Load(const std::filesystem::path& path, int* error) {
     return bytes.has_value();
 }
 
+std::string RecordFileImage::ReadFailure() const {
+    return readError_ != 0 ? CannotRead(path_, readError_) : std::string();
+}
+
+void RecordFileImage::ReportReadFailure(ProblemReport& problems) const {
+    if (readError_ != 0) problems.Add(ReadFailure());
+}
+
 void RecordFileImage::MakeEmpty(const std::filesystem::path& path) {
     path_ = path;
+    readError_ = 0;
     size_ = count_ = 0;
     changed_ = true;
 }
@@ -212,6 +246,8 @@ void RecordFileImage::Save() const { WriteFileBytes(path_, Bytes()); }
 
 std::size_t RecordFile::Append(std::string_view record) {
     std::size_t n = Count() + 1;
+    // A file whose length could not be learnt is not written over from its first record.
+    if (readError_ != 0) throw std::runtime_error(ReadFailure());
     Write(n, record);
     return n;
 }

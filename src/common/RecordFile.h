@@ -1,6 +1,8 @@
 #pragma once
 // Fixed-length record files: records numbered from 1, count = length / record length
-// (rounded half to even). A missing file reads as empty; reading never creates a file.
+// (rounded half to even). A missing file reads as empty; reading never creates a file. A read
+// that fails otherwise (a folder or a FIFO at the name, an I/O error) gives blanks as well, and
+// the file keeps the first such failure for its job to report (ReadFailure).
 // Records are read and written by position; a run of writes to consecutive records is gathered
 // and written in large pieces (before any read, count or other write, and at the close).
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "common/Problems.h"
 
 namespace gf {
 
@@ -33,12 +37,18 @@ public:
     // file when missing; only a regular file is written (OpenFileToWrite). Throws
     // std::runtime_error naming the file and the system's reason on an I/O failure.
     void Write(std::size_t n, std::string_view record);
-    // Writes at Count() + 1 and returns that number.
+    // Writes at Count() + 1 and returns that number; throws std::runtime_error (ReadFailure())
+    // when a read of the file failed, its count then unknown.
     std::size_t Append(std::string_view record);
     // Consecutive records written are gathered and put on disk in large pieces (about 90,000
     // records of ① in some sixty writes). Off, each record is written at once: the same bytes,
     // slower, for checking the gathering.
     void GatherWrites(bool on) { gather_ = on; }
+    // The first read or count that failed other than for a missing file, as CannotRead words it
+    // (the file and the system's reason); "" when none did.
+    std::string ReadFailure() const;
+    // Adds ReadFailure(), when there is one, to a job's problems.
+    void ReportReadFailure(ProblemReport& problems) const;
     // Closes the file now (it is also closed by the destructor).
     void Close();
     // Closes the file, and throws std::runtime_error naming it and the system's reason when what
@@ -50,10 +60,11 @@ public:
 
 private:
     bool OpenForRead();
+    void KeepReadFailure(int error);
     void OpenForWrite();
     // Writes the gathered records; false (the system's reason kept) when they cannot be.
     bool Flush();
-    // "<what> <file>: <the reason of the first failed write>".
+    // "<file><what>: <the reason of the first failed write>…" (FileFailure).
     std::string Failure(const std::string& what) const;
 
     std::filesystem::path path_;
@@ -61,6 +72,7 @@ private:
     int fd_ = -1;
     bool writable_ = false;
     int error_ = 0;               // why gathered records could not be written (errno); 0: none failed
+    int readError_ = 0;           // why the first failed read failed (ReadFileInto's numbers); 0: none
     bool gather_ = true;
     std::string pending_;         // consecutive records not written yet
     std::uintmax_t pendingAt_ = 0;  // the file position of pending_
@@ -82,6 +94,9 @@ public:
     // file has no records, another counts its records by its length, all blanks), `error` (when
     // given) then holding the system's error number.
     bool Load(const std::filesystem::path& path, int* error = nullptr);
+    // The last Load's failure other than a missing file, as RecordFile::ReadFailure gives it.
+    std::string ReadFailure() const;
+    void ReportReadFailure(ProblemReport& problems) const;
 
     const std::filesystem::path& Path() const { return path_; }
     std::size_t Count() const { return count_; }
@@ -111,6 +126,7 @@ private:
     std::size_t count_ = 0;
     std::size_t size_ = 0;  // the file's length
     bool changed_ = false;
+    int readError_ = 0;  // why the last Load failed, but for a missing file; 0: it did not
     // The file's bytes, then blanks to Count() whole records; longer when kept from a longer file.
     std::string bytes_;
 };

@@ -2,7 +2,6 @@
 
 #include "common/FileIo.h"
 
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -39,6 +38,10 @@ bool Exists(const fs::path& p) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(p, ec));
 }
+
+constexpr std::string_view kCannotPlace = " を所定の名前に置けません";
+constexpr std::string_view kCannotRemove = " を削除できません";
+constexpr std::string_view kCannotPutBack = " を元の名前に戻せません";
 
 bool Rename(const fs::path& from, const fs::path& to, std::error_code& ec) {
     Step("rename " + from.filename().string() + " to " + to.filename().string());
@@ -92,14 +95,14 @@ bool RollForward(const fs::path& folder, const std::vector<Entry>& set, std::str
     std::error_code ec;
     for (const Entry& e : set) {
         if (Exists(NewOf(e.target)) && !Rename(NewOf(e.target), e.target, ec)) {
-            problem = "cannot put " + NewOf(e.target).string() + " in place: " + ec.message();
+            problem = FileFailure(NewOf(e.target), kCannotPlace, ec.value());
             return false;
         }
     }
     Flush(folder);
     for (const Entry& e : set) {
         if (Exists(OldOf(e.target)) && !Remove(OldOf(e.target), ec)) {
-            problem = "cannot remove " + OldOf(e.target).string() + ": " + ec.message();
+            problem = FileFailure(OldOf(e.target), kCannotRemove, ec.value());
             return false;
         }
     }
@@ -118,7 +121,7 @@ bool RollBack(const std::vector<Entry>& set, std::string& problem) {
             ok = Remove(e.target, ec);  // a new file where there was none
         if (ok && Exists(newFile)) ok = Remove(newFile, ec);
         if (!ok) {
-            problem = "cannot put " + e.target.string() + " back: " + ec.message();
+            problem = FileFailure(e.target, kCannotPutBack, ec.value());
             return false;
         }
     }
@@ -130,7 +133,7 @@ void DropRecord(const fs::path& folder) {
     Flush(folder);
     std::error_code ec;
     if (!Remove(folder / kCommitRecordName, ec))
-        throw std::runtime_error("cannot remove " + (folder / kCommitRecordName).string() + ": " + ec.message());
+        throw std::runtime_error(FileFailure(folder / kCommitRecordName, kCannotRemove, ec.value()));
     Flush(folder);
 }
 
@@ -150,7 +153,7 @@ void ReplaceFileWhole(const fs::path& path, std::span<const std::string_view> pa
         WriteFileParts(part, parts);
         if (flushToDisk) Flush(part);
         std::error_code ec;
-        if (!Rename(part, path, ec)) throw std::runtime_error("cannot put " + part.string() + " in place: " + ec.message());
+        if (!Rename(part, path, ec)) throw std::runtime_error(FileFailure(part, kCannotPlace, ec.value()));
     } catch (...) {
         std::error_code ec;
         fs::remove(part, ec);
@@ -176,24 +179,24 @@ std::optional<CommitRecord> ParseCommitRecord(std::string_view bytes, std::strin
         if (first) {
             first = false;
             if (line != kRecordHeader) {
-                problem = "it does not begin as a commit record";
+                problem = "切り替えの記録の始まりの行がありません";
                 return std::nullopt;
             }
             continue;
         }
         if (line == kRecordEnd) {
             if (!bytes.empty()) {
-                problem = "bytes follow its end line";
+                problem = "終わりの行の後にも文字があります";
                 return std::nullopt;
             }
             if (record.entries.empty()) {
-                problem = "it names no file";
+                problem = "ファイルの名前がありません";
                 return std::nullopt;
             }
             return record;
         }
         if (line.size() < 3 || (line[0] != '0' && line[0] != '1') || line[1] != ' ' || !PlainName(line.substr(2))) {
-            problem = "a line is not a flag and a file name";
+            problem = "印とファイル名の行でない行があります";
             return std::nullopt;
         }
         record.entries.push_back({std::string(line.substr(2)), line[0] == '1'});
@@ -205,17 +208,19 @@ SwitchRecovery RecoverSwitch(const fs::path& folder, const std::vector<std::vect
     SwitchRecovery out;
     const fs::path recordPath = folder / kCommitRecordName;
     if (!Exists(recordPath)) return out;
-    auto fail = [&](std::string why) {
+    auto fail = [&](std::string problem) {
         out.outcome = SwitchRecovery::Outcome::Failed;
-        out.problem = recordPath.string() + ": " + why;
+        out.problem = std::move(problem);
         return out;
     };
+    // A switch the record names that cannot be finished nor undone.
+    const std::string unfinished = "ファイルの切り替えの記録 " + recordPath.string() + " の切り替えを終えられません。";
     int error = 0;
     const auto bytes = ReadFileBytes(recordPath, &error);
-    if (!bytes) return fail(std::string("cannot be read: ") + std::strerror(error));
+    if (!bytes) return fail("ファイルの切り替えの記録 " + CannotRead(recordPath, error));
     std::string problem;
     const auto record = ParseCommitRecord(*bytes, problem);
-    if (!problem.empty()) return fail(problem);
+    if (!problem.empty()) return fail("ファイルの切り替えの記録 " + recordPath.string() + " が正しくありません（" + problem + "）");
     if (!record) {
         // Cut off while being written: the renames start only once it is whole on disk. Every
         // new file was written before it, so a set whose new files are all there, when it is
@@ -229,35 +234,37 @@ SwitchRecovery RecoverSwitch(const fs::path& folder, const std::vector<std::vect
         }
         if (whole != 1) out.names.clear();
         std::error_code ec;
-        if (!Remove(recordPath, ec)) return fail("cannot be removed: " + ec.message());
+        if (!Remove(recordPath, ec)) return fail("ファイルの切り替えの記録 " + FileFailure(recordPath, kCannotRemove, ec.value()));
         return out;
     }
     for (const auto& e : record->entries) out.names.push_back(e.name);
     bool known = false;
     for (const auto& set : knownSets) known = known || set == out.names;
-    if (!known) return fail("it names no file set of this folder (" + NamesOf(out.names) + ")");
+    if (!known)
+        return fail("ファイルの切り替えの記録 " + recordPath.string() + " の名前の組（" + NamesOf(out.names) +
+                    "）はこのフォルダーのファイルの組ではありません");
 
     const std::vector<Entry> set = EntriesIn(folder, *record);
     try {
         if (NewSetWhole(set)) {
-            if (!RollForward(folder, set, problem)) return fail(problem);
+            if (!RollForward(folder, set, problem)) return fail(unfinished + problem);
             out.outcome = SwitchRecovery::Outcome::RolledForward;
         } else if (OldSetWhole(set)) {
-            if (!RollBack(set, problem)) return fail(problem);
+            if (!RollBack(set, problem)) return fail(unfinished + problem);
             out.outcome = SwitchRecovery::Outcome::RolledBack;
         } else {
-            return fail("neither the old nor the new files of " + NamesOf(out.names) + " are all there");
+            return fail(unfinished + NamesOf(out.names) + " の古いファイルも新しいファイルも揃っていません");
         }
         DropRecord(folder);
     } catch (const std::runtime_error& e) {
-        return fail(e.what());  // the files are whole; the next look finds them so and drops the record
+        return fail(unfinished + e.what());  // the files are whole; the next look finds them so and drops the record
     }
     return out;
 }
 
 std::string UnfinishedSwitch(const fs::path& folder) {
     if (!Exists(folder / kCommitRecordName)) return "";
-    return "a switch of files was cut off and is not finished (" + (folder / kCommitRecordName).string() + ")";
+    return "ファイルの切り替えが途中で止まったままです（" + (folder / kCommitRecordName).string() + "）。";
 }
 
 StagedFiles::StagedFiles(std::vector<fs::path> targets) : targets_(std::move(targets)) {
@@ -277,7 +284,7 @@ StagedFiles::StagedFiles(std::vector<fs::path> targets) : targets_(std::move(tar
         // No commit record: an old file still aside is from a commit of an earlier version,
         // cut off before its new set was whole. The old set comes back.
         if (Exists(OldOf(targets_[i])) && !Rename(OldOf(targets_[i]), targets_[i], ec))
-            throw std::runtime_error("cannot put " + OldOf(targets_[i]).string() + " back in place: " + ec.message());
+            throw std::runtime_error(FileFailure(OldOf(targets_[i]), kCannotPutBack, ec.value()));
     }
 }
 
@@ -301,7 +308,7 @@ void StagedFiles::Commit() {
     const std::size_t n = targets_.size();
     CommitRecord record;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!Exists(Temporary(i))) throw std::runtime_error("the new " + targets_[i].string() + " was not written");
+        if (!Exists(Temporary(i))) throw std::runtime_error(targets_[i].string() + " の新しいファイルが書かれていません");
         record.entries.push_back({targets_[i].filename().string(), Exists(targets_[i])});
     }
     // The new files and the record are on disk before any file moves, so that a cut-off
@@ -332,7 +339,7 @@ void StagedFiles::Commit() {
             if (placed[i]) undone = Rename(targets_[i], Temporary(i), ec) && undone;
             if (setAside[i]) undone = Rename(OldOf(targets_[i]), targets_[i], ec) && undone;
         }
-        if (!undone) throw std::runtime_error(failure + " (the switch is finished or undone at the next start)");
+        if (!undone) throw std::runtime_error(failure + "（この切り替えは次の起動で終えるか元に戻します）");
         DropRecord(folder_);
         switchLeft_ = false;
         throw std::runtime_error(failure);
@@ -340,19 +347,19 @@ void StagedFiles::Commit() {
     for (std::size_t i = 0; i < n; ++i) {
         std::error_code ec;
         if (!set[i].hadOld) continue;
-        if (!Rename(targets_[i], OldOf(targets_[i]), ec)) undo("cannot replace " + targets_[i].string() + ": " + ec.message());
+        if (!Rename(targets_[i], OldOf(targets_[i]), ec)) undo(FileFailure(targets_[i], " を置き換えられません", ec.value()));
         setAside[i] = true;
     }
     for (std::size_t i = 0; i < n; ++i) {
         std::error_code ec;
         if (!Rename(Temporary(i), targets_[i], ec))
-            undo("cannot put " + Temporary(i).string() + " in place: " + ec.message());
+            undo(FileFailure(Temporary(i), kCannotPlace, ec.value()));
         placed[i] = true;
     }
     // 3. Final: the old files go, then the record.
     committed_ = true;
     std::string problem;
-    if (!RollForward(folder_, set, problem)) throw std::runtime_error(problem + " (left for the next start)");
+    if (!RollForward(folder_, set, problem)) throw std::runtime_error(problem + "（次の起動で終えます）");
     DropRecord(folder_);
     switchLeft_ = false;
 }

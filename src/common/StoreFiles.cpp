@@ -33,15 +33,19 @@ std::string StoreProblem(const std::filesystem::path& folder, std::initializer_l
     return "";
 }
 
-bool IsResultsWeek(const std::filesystem::path& folder) {
+bool IsResultsWeek(const std::filesystem::path& folder, std::string* failure) {
     RecordFile races(folder / kRaceDetails.name, kRaceDetails.recordLength);
     const std::size_t m = races.Count();
-    return m > 0 && RaceDetailRecordLayout().Get(races.Read(m), "DataCategory") == "7";
+    const bool results = m > 0 && RaceDetailRecordLayout().Get(races.Read(m), "DataCategory") == "7";
+    if (failure) *failure = races.ReadFailure();
+    return results;
 }
 
 std::string WeekStoreProblem(const std::filesystem::path& folder, std::initializer_list<StoreFile> files) {
     std::string problem = StoreProblem(folder, files);
-    if (problem.empty() && IsResultsWeek(folder)) problem = StoreProblem(folder, {kWeekPayouts});
+    std::string failure;
+    if (problem.empty() && IsResultsWeek(folder, &failure)) problem = StoreProblem(folder, {kWeekPayouts});
+    if (problem.empty() && !failure.empty()) problem = failure + "。";
     return problem;
 }
 

@@ -57,8 +57,9 @@ inline constexpr StoreFile kRealtimeWinOdds{"O1RIALTIME.dat"};
 std::string StoreProblem(const std::filesystem::path& folder, std::initializer_list<StoreFile> files);
 
 // The last record of RATHISWEEKNNEW.dat in `folder` is of data category "7": the week's results
-// are in, and the jobs after structure processing read the week's payouts.
-bool IsResultsWeek(const std::filesystem::path& folder);
+// are in, and the jobs after structure processing read the week's payouts. A record that cannot
+// be read is taken for no record, and `failure` (when given) then names the file and the reason.
+bool IsResultsWeek(const std::filesystem::path& folder, std::string* failure = nullptr);
 
 // StoreProblem for a job after structure processing: `files`, RATHISWEEKNNEW.dat among them,
 // and then HRTHISWEEKN.dat when the week is one of results.

@@ -42,6 +42,7 @@ EntriesFixResult FixDayBeforeEntries(const AppFolder& folder) {
         }
         RecordFile runs(folder / HorseRunFileName(horse->str()), kHorseRunFileRecordLength);
         const std::size_t c = runs.Count();
+        if (const std::string failure = runs.ReadFailure(); !failure.empty()) throw std::runtime_error(failure);
         if (c == 0) continue;
         std::string entry = runs.Read(c);
         if (c >= 2) se.Set(entry, "BodyWeight", se.Get(runs.Read(c - 1), "BodyWeight"));
@@ -67,12 +68,15 @@ EntriesFixResult FixDayBeforeEntries(const AppFolder& folder) {
 WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder) {
     const RecordLayout& ra = RaceDetailRecordLayout();
     WeatherFixResult result;
-    result.resultsWeek = IsResultsWeek((folder / kRaceDetails.name).parent_path());
+    std::string unread;
+    result.resultsWeek = IsResultsWeek((folder / kRaceDetails.name).parent_path(), &unread);
+    if (!unread.empty()) throw std::runtime_error(unread);
 
     std::unordered_set<std::string> paidRaces;
     if (result.resultsWeek) {
         // The week's race keys in payout order, a race delivered twice listed twice.
         const RecordFileImage payouts(folder / kWeekPayouts.name, kWeekPayouts.recordLength);
+        if (const std::string failure = payouts.ReadFailure(); !failure.empty()) throw std::runtime_error(failure);
         const std::size_t count = payouts.Count();
         std::string lines;
         for (std::size_t n = 1; n <= count; ++n) {
@@ -86,6 +90,7 @@ WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder
 
     // Read whole, written back record by record where a race is fixed.
     const RecordFileImage read(folder / kRaceDetails.name, kRaceDetails.recordLength);
+    if (const std::string failure = read.ReadFailure(); !failure.empty()) throw std::runtime_error(failure);
     RecordFile races(folder / kRaceDetails.name, kRaceDetails.recordLength);
     const std::size_t m = read.Count();
     for (std::size_t i = 1; i <= m; ++i) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -91,6 +92,7 @@ public:
     void LoadHorseMasters() {
         const RecordLayout& um = HorseMasterRecordLayout();
         const StatisticsTable links = StatisticsTable::Load(folder_, StatisticsFile::FoalLinks);
+        masterFile_.ReportReadFailure(result_.failures);
         const std::size_t count = masterFile_.Count();
         masters_.reserve(count);
         for (std::size_t i = 1; i <= count; ++i) {
@@ -111,12 +113,15 @@ public:
     void LoadJockeys() {
         const RecordLayout& ks = JockeyMasterRecordLayout();
         // The shipped file comes second, so its values win for a jockey in both.
-        for (const RecordFileImage* file : {&weeklyJockeys_, &shippedJockeys_})
+        for (const RecordFileImage* file : {&weeklyJockeys_, &shippedJockeys_}) {
+            file->ReportReadFailure(result_.failures);
             for (std::size_t n = 1; n <= file->Count(); ++n)
                 jockeys_.Add(file->View(n), std::string(ks.Get(file->View(n), "JockeyCode")));
+        }
     }
 
     void LoadRaces() {
+        raceFile_.ReportReadFailure(result_.failures);
         for (std::size_t n = 1; n <= raceFile_.Count(); ++n) races_.Add(raceFile_.View(n), RaceKeyText(raceFile_.View(n)));
     }
 
@@ -124,6 +129,7 @@ public:
     std::optional<std::vector<std::string>> Horse(const PedigreeNumber& horse) {
         try {
             runFile_.Load(folder_ / HorseRunFileName(horse.str()));
+            if (std::string failure = runFile_.ReadFailure(); !failure.empty()) throw std::runtime_error(failure);
             const std::size_t n = runFile_.Count();
             if (n == 0) return std::nullopt;
             ++result_.horses;

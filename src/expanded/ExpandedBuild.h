@@ -37,8 +37,8 @@ struct BuildResult {
     std::size_t horses = 0;    // listed horses with at least one run
     std::size_t records = 0;   // expanded records written
     std::size_t removed = 0;   // late last records removed
-    // Horses whose files failed, last records with a date that is not a number; the first as
-    // "<PedigreeNumber> <what>".
+    // Horses whose files failed, last records with a date that is not a number (the first as
+    // "<PedigreeNumber> <what>"), and store files that are there but cannot be read.
     ProblemReport failures;
 };
 

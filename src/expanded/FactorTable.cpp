@@ -156,7 +156,7 @@ private:
         int error = 0;
         const auto bytes = ReadFileInto(path, buffer, &error);
         if (!bytes && error == ENOENT) throw FactorFileError(path, FactorLoadFailure::Missing, "");
-        if (!bytes) throw FactorFileError(path, FactorLoadFailure::Unreadable, std::strerror(error));
+        if (!bytes) throw FactorFileError(path, FactorLoadFailure::Unreadable, ReasonFor(error));
         return *bytes;
     }
 

@@ -25,7 +25,7 @@ long long Scaled(double x, double scale, long long offset) {
     double product = x * scale;
     // Int() converts through a 64-bit integer: a value that does not fit is an overflow.
     if (!std::isfinite(product) || std::fabs(product) >= 9.0e18)
-        throw std::overflow_error("speed " + FormatDouble(x) + " cannot be written as a speed text");
+        throw std::overflow_error("スピード " + FormatDouble(x) + " はスピードの欄に書けない大きさです");
     return Int(product) + offset;
 }
 

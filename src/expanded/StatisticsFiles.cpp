@@ -139,6 +139,7 @@ std::size_t WriteWorkingCopy(const AppFolder& folder, StatisticsFile from, Stati
 
     // The source is read whole; the copies are consecutive records, written in large pieces.
     const RecordFileImage in(StatisticsFilePath(folder, from), source.recordLength);
+    if (const std::string failure = in.ReadFailure(); !failure.empty()) throw std::runtime_error(failure);
     const std::size_t count = in.Count();
     if (count == 0) return 0;
     RecordFile out(StatisticsFilePath(folder, to), target.recordLength);

@@ -34,7 +34,7 @@ void CheckCounts(const AppFolder& folder, Surface surface) {
         if (end != text.c_str() + text.size() || !std::isfinite(v)) continue;
         if (v < 0 || v != std::floor(v))
             throw FactorFileError(path, FactorLoadFailure::CountOutOfRange,
-                                  "count of item " + std::to_string(i + 1) + " is " + text);
+                                  std::to_string(i + 1) + " 番目の項目の件数が " + text + " です");
     }
 }
 

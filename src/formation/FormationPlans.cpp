@@ -56,8 +56,7 @@ std::optional<long long> HorseAtRank(const RunState& state, int k) {
     const std::string& text = order[static_cast<std::size_t>(k)];
     const auto h = ToWhole(text);
     if (!h)
-        throw std::invalid_argument("horse number \"" + text + "\" of predicted rank " + std::to_string(k) +
-                                    " is not a number");
+        throw std::invalid_argument("予想 " + std::to_string(k) + " 位の馬番 \"" + text + "\" が数ではありません");
     return h;
 }
 
@@ -102,8 +101,7 @@ std::string FinishCodeAtRank(const RunState& state, int k) {
     const auto h = HorseAtRank(state, k);
     if (!h) return "**";
     if (*h < 0 || static_cast<std::size_t>(*h) >= FixedHorseCount)
-        throw std::out_of_range("horse number " + std::to_string(*h) + " of predicted rank " + std::to_string(k) +
-                                " has no finishing code");
+        throw std::out_of_range("予想 " + std::to_string(k) + " 位の馬番 " + std::to_string(*h) + " には着順の符号がありません");
     return state.fixed.FinishCode[static_cast<std::size_t>(*h)];
 }
 
@@ -169,8 +167,7 @@ namespace {
 long long HitPayout(std::string_view payout, const char* table) {
     const auto yen = ToWhole(payout);
     if (!yen)
-        throw std::invalid_argument(std::string("payout \"") + std::string(payout) + "\" of " + table +
-                                    " is no number");
+        throw std::invalid_argument(std::string(table) + " の払戻金 \"" + std::string(payout) + "\" が数ではありません");
     return *yen;
 }
 

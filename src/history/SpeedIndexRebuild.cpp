@@ -83,7 +83,7 @@ void RebuildSpeedIndex(const AppFolder& app, Host& host, ProblemReport& problems
         for (std::string_view line : SplitLines(*indexBytes)) {
             const auto meeting = MeetingId::From(line);
             if (!meeting) {
-                problems.Add("meeting index line \"" + std::string(line) + "\" is not 14 digits");
+                problems.Add("開催の索引の行 \"" + std::string(line) + "\" が 14 桁の数字ではありません");
                 continue;
             }
             auto items = ItemStream::Open((app / "TEKICHU") / (meeting->str() + "lupRCM.txt"), buffer);

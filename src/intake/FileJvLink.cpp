@@ -227,14 +227,14 @@ int FileJvLink::LoadFile(std::size_t index) {
         std::unique_lock lock(mutex_);
         arrived_.wait(lock, [&] { return fetch_[index] != Fetch::Pending; });
         if (fetch_[index] != Fetch::Done) {
-            detail_ = fetchDetail_.empty() ? "JV-Data file " + e.local.string() + " was not fetched" : fetchDetail_;
+            detail_ = fetchDetail_.empty() ? "JV-Data ファイル " + e.local.string() + " を取得できませんでした" : fetchDetail_;
             return jvcode::kDownloadFailed;
         }
     }
     int error = 0;
     auto bytes = ReadFileBytes(e.local, &error);
     if (!bytes) {
-        detail_ = "JV-Data file " + e.local.string() + " cannot be read: " + std::strerror(error);
+        detail_ = "JV-Data ファイル " + CannotRead(e.local, error);
         return jvcode::kDownloadFailed;
     }
 
@@ -247,15 +247,15 @@ int FileJvLink::LoadFile(std::size_t index) {
         const std::string number = std::to_string(records_.size() + 1);
         std::size_t nl = content_.find("\r\n", pos);
         if (nl == std::string::npos) {
-            problem = "record " + number + " does not end with CR LF";
+            problem = "レコード " + number + " が CR LF で終わっていません";
             break;
         }
         std::size_t length = nl + 2 - pos;
         std::string_view kind = std::string_view(content_).substr(pos, 2);
         auto published = PublishedRecordLength(kind);
         if (published && *published != length) {
-            problem = "record " + number + " (" + std::string(kind) + ") is " + std::to_string(length) +
-                      " bytes, not " + std::to_string(*published);
+            problem = "レコード " + number + "（" + std::string(kind) + "）の長さが " + std::to_string(*published) +
+                      " バイトでなく " + std::to_string(length) + " バイトです";
             break;
         }
         records_.emplace_back(pos, length);
@@ -265,7 +265,7 @@ int FileJvLink::LoadFile(std::size_t index) {
     ReleaseFile();
     // A file fetched anew after damage that is damaged again cannot be mended by fetching.
     const bool again = e.name == refetchedName_;
-    detail_ = "JV-Data file " + e.local.string() + " is damaged" + (again ? " again after fetching it anew" : "") +
+    detail_ = "JV-Data ファイル " + e.local.string() + " が壊れています" + (again ? "（取得し直しても同じです）" : "") +
               ": " + problem;
     return again ? jvcode::kDownloadFailed : jvcode::kDamagedFile;
 }
@@ -280,17 +280,15 @@ void FileJvLink::FetchAll(std::stop_token stop) {
             std::error_code ec;
             fs::create_directories(e.local.parent_path(), ec);
             if (ec) {
-                failure = "the save folder " + e.local.parent_path().string() + " cannot be made: " + ec.message();
+                failure = "保存フォルダ " + FileFailure(e.local.parent_path(), " を作れません", ec.value());
             } else {
-                failure = "JV-Data file " + e.source.string() + " cannot be saved in " +
-                          e.local.parent_path().string() + ": ";
+                failure = "JV-Data ファイル " + e.source.string() + " を " + e.local.parent_path().string() +
+                          " に保存できません。";
                 // Copied in bounded pieces: a feed file is up to some tens of megabytes.
                 int error = 0;
                 try {
                     ok = CopyFileInPieces(e.source, e.local, &error);
-                    if (!ok) failure += std::string("cannot read it: ") + std::strerror(error);
-                } catch (const std::system_error& s) {
-                    failure += s.code().message();  // the cause alone: the file and folder are named
+                    if (!ok) failure += CannotRead(e.source, error);
                 } catch (const std::exception& s) {
                     failure += s.what();
                 }
@@ -364,10 +362,10 @@ int FileJvLink::DeleteFile(std::string_view fileName) {
 
 int FileJvLink::BadFeedFolder() {
     std::error_code ec;
-    detail_ = config_.feedFolder.empty() ? "no JV-Data feed folder is set"
+    detail_ = config_.feedFolder.empty() ? "JV-Data フォルダが設定されていません"
               : fs::exists(config_.feedFolder, ec)
-                  ? "the JV-Data feed folder " + config_.feedFolder.string() + " is not a folder"
-                  : "the JV-Data feed folder " + config_.feedFolder.string() + " is missing";
+                  ? "JV-Data フォルダ " + config_.feedFolder.string() + " はフォルダではありません"
+                  : "JV-Data フォルダ " + config_.feedFolder.string() + " がありません";
     return jvcode::kBadSetting;
 }
 

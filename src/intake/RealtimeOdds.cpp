@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <filesystem>
 
 namespace gf {
@@ -29,13 +30,19 @@ void FetchRaces(JvLink& jvLink, Host& host, const AppFolder& app, const Settings
     for (const auto& f : kRealtimeOddsFiles) EmptyOddsTextFile(app / f.file);
 
     RecordFile races(app / kRaceDetails.name, kRaceDetails.recordLength);
+    // A race record that cannot be read ends Ⅱ rather than asking for a blank race.
+    const auto stopOnFailure = [&races] {
+        if (std::string failure = races.ReadFailure(); !failure.empty()) throw std::runtime_error(failure);
+    };
     const std::size_t n = races.Count();
+    stopOnFailure();
     // The last 97 records, stopping at record 1 when the file holds fewer.
     const std::size_t last = n > static_cast<std::size_t>(kRealtimeOddsRaces - 1) ? n - (kRealtimeOddsRaces - 1) : 1;
     std::string buffer;
     std::string fileName;
     for (std::size_t r = n; r >= last && r >= 1; --r) {
         const std::string record = races.Read(r);
+        stopOnFailure();
         ++result.races;
         int code = jvLink.Init(settings.softwareId);
         if (code != 0) host.Message("JVInitエラー。RC=" + std::to_string(code));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace gf {
 
@@ -69,13 +70,19 @@ void FetchWinOdds(JvLink& jvLink, Host& host, const AppFolder& app, const Settin
     EmptyOddsTextFile(oddsFile);
 
     RecordFile races(app / kWeekRaceDetails.name, kWeekRaceDetails.recordLength);
+    // A race record that cannot be read ends the download rather than asking for a blank race.
+    const auto stopOnFailure = [&races] {
+        if (std::string failure = races.ReadFailure(); !failure.empty()) throw std::runtime_error(failure);
+    };
     const std::size_t n = races.Count();
+    stopOnFailure();
     const std::size_t span = kRealtimeWinOddsRaces - 1;
     const std::size_t last = n > span ? n - span : 1;
     std::string buffer;
     std::string fileName;
     for (std::size_t r = n; r >= last && r >= 1; --r) {
         const std::string record = races.Read(r);
+        stopOnFailure();
         InitJvLink(jvLink, host, settings);
         JvLinkCloser closer(jvLink);
         jvLink.RtOpen(kRealtimeWinOddsDataSpec, RaceIdText(record));
@@ -147,6 +154,7 @@ MeetingDateList ScanMeetingDates(const std::filesystem::path& sortedRaceFile) {
     MeetingDateList dates;
     RecordFile races(sortedRaceFile, RaceDetailRecordLength);
     const std::size_t n = races.Count();
+    if (std::string failure = races.ReadFailure(); !failure.empty()) throw std::runtime_error(failure);
     if (n == 0) return dates;
     // The newest date is known before the scan, also when its race is the only one of its date.
     dates[1] = RaceDate(races.Read(n));
@@ -165,6 +173,7 @@ MeetingDateList ScanMeetingDates(const std::filesystem::path& sortedRaceFile) {
         if (d == 3) break;
         later = std::move(earlier);
     }
+    if (std::string failure = races.ReadFailure(); !failure.empty()) throw std::runtime_error(failure);
     return dates;
 }
 

@@ -34,6 +34,7 @@ inline constexpr int kMeetingDateRequests = 5;
 // sorted race record, 2 and 3 the next two dates met going back through at most 97 records
 // (never before record 1); every other position is empty.
 using MeetingDateList = std::array<std::string, 11>;
+// Throws std::runtime_error naming the file when a record of it cannot be read.
 MeetingDateList ScanMeetingDates(const std::filesystem::path& sortedRaceFile);
 
 struct RealtimeDownloadResult {

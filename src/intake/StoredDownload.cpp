@@ -62,7 +62,7 @@ StoredDownloadEnd RunStoredDownload(JvLink& jvLink, Host& host, const StoredDown
         } else {
             std::string message = "JVReadエラー。 RC=" + std::to_string(code);
             if (jvLink.ErrorDetail().empty()) {
-                if (!fileName.empty()) message += "\nJV-Data file " + fileName;
+                if (!fileName.empty()) message += "\nJV-Data ファイル " + fileName;
             } else {
                 message = WithErrorDetail(std::move(message), jvLink);
             }

@@ -158,7 +158,7 @@ void RemoveFile(const fs::path& path) {
     BeforeWrite(path);
     std::error_code ec;
     fs::remove(path, ec);
-    if (ec) throw std::runtime_error("cannot delete " + path.string() + ": " + ec.message());
+    if (ec) throw std::runtime_error(FileFailure(path, " を削除できません", ec.value()));
 }
 
 // Every record of a file read whole into `file`, numbered from 1 (position 0 empty), as views

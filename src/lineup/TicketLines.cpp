@@ -59,8 +59,7 @@ void WritePredictedOrderLines(const RunState& state, const RaceInHand& race, std
     for (int k = 1; k <= n; ++k) {
         const std::string& text = order.at(static_cast<std::size_t>(k));
         const auto h = ToWhole(text);
-        if (!h) throw std::invalid_argument("predicted order \"" + text + "\" of rank " + std::to_string(k) +
-                                            " is not a number");
+        if (!h) throw std::invalid_argument(std::to_string(k) + " 位の予想順の馬番 \"" + text + "\" が数ではありません");
         horses.push_back(*h);
     }
     auto band = [&](const std::string& tag, std::size_t b, auto&& item) {

@@ -10,6 +10,7 @@
 #include "run/RunFiles.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -152,13 +153,16 @@ struct RaceFiles {
 
     std::string Bytes(std::string_view suffix) const {
         const auto path = KaimeFilePath(folder, key, suffix);
-        return ReadFileBytes(path).value_or(std::string());
+        int error = 0;
+        std::optional<std::string> bytes = ReadFileBytes(path, &error);
+        if (!bytes && error != ENOENT) problems.Add(CannotRead(path, error));
+        return bytes ? std::move(*bytes) : std::string();
     }
     std::vector<std::string> Tickets(std::string_view suffix, int capacity) const {
         std::vector<std::string> t = ReadSortedBetTickets(Bytes(suffix));
         if (t.size() > static_cast<std::size_t>(capacity)) {
-            problems.Add("KAIME/" + key.str() + std::string(suffix) + ".dat holds " + std::to_string(t.size()) +
-                         " tickets; the grid shows " + std::to_string(capacity));
+            problems.Add("KAIME/" + key.str() + std::string(suffix) + ".dat の買い目 " + std::to_string(t.size()) +
+                         " 点のうち、表に出せるのは " + std::to_string(capacity) + " 点です");
             t.resize(static_cast<std::size_t>(capacity));
         }
         return t;
@@ -166,8 +170,8 @@ struct RaceFiles {
     std::vector<float> Odds(std::string_view suffix, std::size_t cells) const {
         OddsMatrixCells m = ReadOddsMatrix(Bytes(suffix), cells);
         if (m.badItems)
-            problems.Add("KAIME/" + key.str() + std::string(suffix) + ".dat: " + std::to_string(m.badItems) +
-                         " items that are not numbers, shown as 0");
+            problems.Add("KAIME/" + key.str() + std::string(suffix) + ".dat: 数でない項目 " + std::to_string(m.badItems) +
+                         " 個を 0 と表示しています");
         return std::move(m.cells);
     }
 };

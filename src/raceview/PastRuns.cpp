@@ -247,7 +247,7 @@ PastRuns LoadPastRuns(const AppFolder& folder, std::string_view clickedCellText)
     g.Resize(kPastRunRows, 2);
 
     CodeTable codes;
-    if (!codes.Load(folder / "JRACODE\\CodeTable.csv")) out.problems.Add("JRACODE/CodeTable.csv could not be read");
+    if (!codes.Load(folder / "JRACODE\\CodeTable.csv")) out.problems.Add("JRACODE/CodeTable.csv がないか、読み込めません");
     if (clickedCellText.empty()) return out;
 
     // Only a file of a horse of the week is opened, read-only.
@@ -257,6 +257,7 @@ PastRuns LoadPastRuns(const AppFolder& folder, std::string_view clickedCellText)
         RecordFile file(folder / ("UMAGOTOEXTHISWEEKN\\" + *name), kExpandedRecordLength);
         const std::size_t count = std::min<std::size_t>(file.Count(), 32766);
         for (std::size_t i = count; i >= 1; --i) records.push_back(file.Read(i));
+        file.ReportReadFailure(out.problems);
     }
     out.N = static_cast<int>(records.size());
     g.Resize(kPastRunRows, out.N + 1);

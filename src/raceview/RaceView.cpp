@@ -14,6 +14,7 @@
 #include "run/RankingHelpers.h"
 #include "run/RunFiles.h"
 
+#include <cerrno>
 #include <string>
 
 namespace gf {
@@ -76,7 +77,7 @@ RaceViewReport List1_Click(const RunState& run, RaceViewState& view, int listInd
     const std::string& keyText = race.KeyText;
     const std::optional<RaceKey>& key = race.Key;
     report.raceKey = keyText;
-    if (!key) report.problems.Add("the list item does not end with a race key: " + DisplayText(item.Text));
+    if (!key) report.problems.Add("一覧の項目がレースキーで終わっていません: " + DisplayText(item.Text));
 
     PayoutGridHeadings(view.HAITOGrid1);
 
@@ -108,19 +109,23 @@ RaceViewReport List1_Click(const RunState& run, RaceViewState& view, int listInd
             const std::string payout = payouts.Read(n);
             if (RaceKeyText(payout) == keyText) payoutAndBets(payout, true);
         }
+        payouts.ReportReadFailure(report.problems);
     } else {
         RecordFile payouts(folder / kWeekPayouts.name, kWeekPayouts.recordLength);
         for (std::size_t n = 1, count = payouts.Count(); n <= count; ++n) {
             const std::string payout = payouts.Read(n);
             if (RaceKeyText(payout) == keyText) payoutAndBets(payout, false);
         }
+        payouts.ReportReadFailure(report.problems);
     }
     // No record of the race: no tickets of another race stay beside this one.
     if (report.betGridCalls == 0) ClearBetGrids(view);
 
     // Predicted ranks: a horse the file gives no rank has none.
     if (key) {
-        const auto sort = ReadFileBytes(KaimeFilePath(folder, *key, "SORT"));
+        int error = 0;
+        const auto sort = ReadFileBytes(KaimeFilePath(folder, *key, "SORT"), &error);
+        if (!sort && error != ENOENT) report.problems.Add(CannotRead(KaimeFilePath(folder, *key, "SORT"), error));
         const std::vector<std::string> ranks = ReadPredictedRanks(sort.value_or(std::string()));
         for (std::size_t h = 1; h <= ranks.size() && h < FixedHorseCount; ++h) race.PredictedRank[h] = ranks[h - 1];
     }
@@ -130,6 +135,7 @@ RaceViewReport List1_Click(const RunState& run, RaceViewState& view, int listInd
     race.RunnerCount = key ? static_cast<std::int32_t>(runners.Count()) : 0;
     race.ConfidenceLetters.assign(static_cast<std::size_t>(race.RunnerCount) + 1, ConfidenceLetterSet{});
     ShowRunnerGrids(view, runners, report.problems);
+    runners.ReportReadFailure(report.problems);
     runners.Close();
     return report;
 }

@@ -232,8 +232,8 @@ void ShowRunnerGrids(RaceViewState& view, RecordFile& runners, ProblemReport& pr
     // Runners.
     int shown = race.RunnerCount;
     if (shown > kRunnerRows) {
-        problems.Add(runners.Path().string() + " holds " + std::to_string(shown) + " runners; the grids show " +
-                     std::to_string(kRunnerRows));
+        problems.Add(runners.Path().string() + " の出走馬 " + std::to_string(shown) + " 頭のうち、表に出せるのは " +
+                     std::to_string(kRunnerRows) + " 頭です");
         shown = kRunnerRows;
     }
     // The win odds, rank and popularity of every ranked runner, for the top-six sums.

@@ -16,6 +16,7 @@ void WeekRaces::Read(const AppFolder& folder) {
     // The stamp before the bytes: a change while they are read shows at the next look.
     stamp_ = SettledFileStamp(path);
     const RecordFileImage records(path, kRaceDetails.recordLength);
+    unread_ = records.ReadFailure();
     races_.clear();
     races_.reserve(records.Count());
     cardStageCount_ = 0;
@@ -40,6 +41,7 @@ std::vector<std::int32_t> WeekRaces::RegisteredCounts(std::string_view key) cons
 void WeekRaces::Refresh(const AppFolder& folder, ProblemReport& problems) {
     readLastTime_ = !stamp_ || stamp_ != SettledFileStamp(folder / kRaceDetails.name);
     if (readLastTime_) Read(folder);
+    if (!unread_.empty()) problems.Add(unread_);
     const std::filesystem::path keyListPath = folder / kRaceKeyList.name;
     if (ReadFileBytes(keyListPath) == keyList_) return;
     try {

@@ -42,6 +42,7 @@ private:
     std::vector<RaceEntry> races_;
     std::int32_t cardStageCount_ = 0;
     std::string keyList_;
+    std::string unread_;  // why the records held could not be read ("" when they were)
     bool readLastTime_ = false;
 };
 

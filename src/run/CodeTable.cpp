@@ -22,7 +22,7 @@ std::string CheckRows(std::string_view content, const std::vector<std::string>& 
     std::vector<std::string_view> lines = SplitLines(content);
     auto blank = [](std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; };
     while (!lines.empty() && blank(lines.back())) lines.pop_back();
-    if (lines.empty()) return "no row";
+    if (lines.empty()) return "行がありません";
 
     std::size_t badLines = 0, firstBad = 0, item = 0;
     std::string firstWhat;
@@ -30,11 +30,11 @@ std::string CheckRows(std::string_view content, const std::vector<std::string>& 
         const std::vector<std::string> items = ReadItems(lines[n]);
         std::string what;
         if (items.size() != CodeTable::ColumnCount) {
-            what = "holds " + std::to_string(items.size()) + " items, not 8";
+            what = "の項目が 8 でなく " + std::to_string(items.size()) + " です";
         } else {
             for (std::size_t c = 0; c < items.size() && what.empty(); ++c)
                 if (item + c >= streamItems.size() || streamItems[item + c] != items[c])
-                    what = "has a quote that is not closed on the line";
+                    what = "に閉じていない引用符があります";
         }
         item += items.empty() ? 1 : items.size();  // the stream reads an empty line as one empty item
         if (what.empty()) continue;
@@ -44,8 +44,8 @@ std::string CheckRows(std::string_view content, const std::vector<std::string>& 
         }
     }
     if (badLines == 0) return "";
-    return "line " + std::to_string(firstBad) + " " + firstWhat + " (lines out of form: " + std::to_string(badLines) +
-           "; every row after the first is shifted)";
+    return std::to_string(firstBad) + " 行目" + firstWhat + "（形の乱れた行 " + std::to_string(badLines) +
+           " 行。最初の乱れから後の行はすべてずれて読まれます）";
 }
 
 }  // namespace

@@ -79,11 +79,10 @@ bool DayFileStarted(const RunState& state, const std::filesystem::path& file) { 
 
 long long PredictedRankOf(const RunState& state, int h) {
     if (h < 1 || static_cast<std::size_t>(h) >= FixedHorseCount)
-        throw std::out_of_range("horse number " + std::to_string(h) + " has no predicted rank");
+        throw std::out_of_range("馬番 " + std::to_string(h) + " には予想順位がありません");
     const std::string& text = state.fixed.PredictedRank[static_cast<std::size_t>(h)];
     const auto rank = ToWhole(text);
-    if (!rank) throw std::invalid_argument("predicted rank \"" + text + "\" of horse " + std::to_string(h) +
-                                           " is not a number");
+    if (!rank) throw std::invalid_argument(std::to_string(h) + " 番の馬の予想順位 \"" + text + "\" が数ではありません");
     return *rank;
 }
 

@@ -48,8 +48,8 @@ namespace {
 
 void Flush(RunState& state, RaceWritersReport& report) {
     for (std::string& failure : state.DayFiles.Flush()) {
-        report.unwritten.Add("day file: " + failure);
-        report.problems.Add(RaceWritersReport::kWriterFailure, "day file: " + failure);
+        report.unwritten.Add("日別ファイル: " + failure);
+        report.problems.Add(RaceWritersReport::kWriterFailure, "日別ファイル: " + failure);
     }
 }
 

@@ -142,8 +142,8 @@ public:
         if (auto id = RaceIdOf(record)) {
             raceIds += id->str() + "\r\n";
         } else {
-            report_.problems.Add(RaceListReport::kSkippedRaceId, std::string(kRaceDetails.name) + " record " + std::to_string(recordNumber) +
-                            ": RaceId is not 16 digits");
+            report_.problems.Add(RaceListReport::kSkippedRaceId, std::string(kRaceDetails.name) + " のレコード " + std::to_string(recordNumber) +
+                            ": RaceId が 16 桁の数字ではありません");
         }
     }
 
@@ -188,8 +188,8 @@ void ListCardRaces(RunState& state, RaceListReport& report, const RecordFileImag
         if (category < std::string_view("2") || category > std::string_view("6")) continue;
         auto key = RaceKeyOf(record);
         if (!key) {
-            report.problems.Add(RaceListReport::kSkippedRecord, std::string(kRaceDetails.name) + " record " + std::to_string(r) +
-                           ": RaceKey is not 12 digits");
+            report.problems.Add(RaceListReport::kSkippedRecord, std::string(kRaceDetails.name) + " のレコード " + std::to_string(r) +
+                           ": RaceKey が 12 桁の数字ではありません");
             continue;
         }
         auto [it, isNew] = placeOf.emplace(key->str(), keys.size());
@@ -226,8 +226,8 @@ void ListResultsRaces(RunState& state, RaceListReport& report, const RecordFileI
         const std::string_view record = payout;
         auto key = RaceKeyOf(record);
         if (!key) {
-            report.problems.Add(RaceListReport::kSkippedRecord, std::string(kWeekPayouts.name) + " record " + std::to_string(r) +
-                           ": RaceKey is not 12 digits");
+            report.problems.Add(RaceListReport::kSkippedRecord, std::string(kWeekPayouts.name) + " のレコード " + std::to_string(r) +
+                           ": RaceKey が 12 桁の数字ではありません");
             continue;
         }
         race.RaceCount += 1;
@@ -244,7 +244,7 @@ void ListResultsRaces(RunState& state, RaceListReport& report, const RecordFileI
     for (std::size_t row = 1; row <= static_cast<std::size_t>(race.RaceCount); ++row) {
         auto it = lastRecordOf.find(race.RaceKeyList[row]);
         if (it == lastRecordOf.end()) {
-            report.problems.Add(RaceListReport::kRaceWithoutHeader, "race " + race.RaceKeyList[row] + " has no record in " + std::string(kRaceDetails.name));
+            report.problems.Add(RaceListReport::kRaceWithoutHeader, "レース " + race.RaceKeyList[row] + " のレコードが " + std::string(kRaceDetails.name) + " にありません");
             continue;
         }
         out.AddHeader(row, raFile.View(it->second), it->second);
@@ -284,12 +284,14 @@ RaceListReport ListRaces(RunState& state, bool makeRunnerFiles) {
 
     report.codeTableLoaded = race.CodeTable.Load(state.Folder / "JRACODE\\CodeTable.csv");
     if (!report.codeTableLoaded)
-        report.problems.Add(RaceListReport::kCodeTable, "JRACODE/CodeTable.csv is missing or unreadable");
+        report.problems.Add(RaceListReport::kCodeTable, "JRACODE/CodeTable.csv がないか、読み込めません");
     else if (!race.CodeTable.Problem().empty())
         report.codeTableProblem = "JRACODE/CodeTable.csv: " + race.CodeTable.Problem();
 
     // The mode: the last race-detail record alone decides.
     const RecordFileImage raFile(state.Folder / kRaceDetails.name, kRaceDetails.recordLength);
+    if (std::string failure = raFile.ReadFailure(); !failure.empty())
+        report.problems.Add(RaceListReport::kFileFailure, std::move(failure));
     const std::size_t raCount = raFile.Count();
     race.ResultsFinal = 0;
     if (raCount > 0) {

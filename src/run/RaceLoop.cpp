@@ -415,16 +415,20 @@ bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::
     const std::string& keyText = state.CurrentRaceKey();
     const auto key = RaceKey::From(keyText);
     if (!key) {
-        report.problems.Add(RaceLoopReport::kSkippedRace, "race row " + std::to_string(state.race.CurrentRaceRow) + ": RaceKey \"" + keyText +
-                       "\" is not 12 digits");
+        report.problems.Add(RaceLoopReport::kSkippedRace, "レース " + std::to_string(state.race.CurrentRaceRow) + " 行目: RaceKey \"" + keyText +
+                       "\" が 12 桁の数字ではありません");
         return false;
     }
     // The race file is read once: its record count and then its runners.
     raceFile.Load(RaceRunnerFilePath(state.Folder, *key));
+    if (std::string failure = raceFile.ReadFailure(); !failure.empty()) {
+        report.problems.Add(RaceLoopReport::kSkippedRace, std::move(failure));  // not ranked as a race without runners
+        return false;
+    }
     const std::size_t records = raceFile.Count();
     if (records > static_cast<std::size_t>(kMostRunners)) {
-        report.problems.Add(RaceLoopReport::kSkippedRace, "race " + key->str() + ": " + std::to_string(records) + " runner records, more than " +
-                       std::to_string(kMostRunners));
+        report.problems.Add(RaceLoopReport::kSkippedRace, "レース " + key->str() + ": 出走馬のレコードが " + std::to_string(records) + " 件あり、" +
+                       std::to_string(kMostRunners) + " 件を超えています");
         return false;
     }
     RaceRanker(state, host, report, *key, raceFile, startedScores, payout).Run(static_cast<int>(records));
@@ -463,7 +467,7 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
         try {
             ranked = RankRow(state, host, report, startedScores, raceFile, payout);
         } catch (const std::exception& e) {
-            report.problems.Add(RaceLoopReport::kSkippedRace, "race row " + std::to_string(row) + ": " + e.what());
+            report.problems.Add(RaceLoopReport::kSkippedRace, "レース " + std::to_string(row) + " 行目: " + e.what());
         }
         // The per-race writers, for a race that has runners and whose runners name its date,
         // venue and race number.
@@ -473,7 +477,7 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
             race.emplace(RaceOfRow(state, raceFile, payout));
         } catch (const std::invalid_argument& e) {
             report.problems.Add(RaceLoopReport::kSkippedRace,
-                                "race row " + std::to_string(row) + ", writers not called: " + e.what());
+                                "レース " + std::to_string(row) + " 行目（ファイルを書き出していません）: " + e.what());
             continue;
         }
         // Its own files are written; the day files, which its meeting names, refuse it.
@@ -486,7 +490,7 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
         try {
             raceDone(state, *race);
         } catch (const std::exception& e) {
-            report.problems.Add("race row " + std::to_string(row) + ", writers: " + e.what());
+            report.problems.Add("レース " + std::to_string(row) + " 行目の書き出し: " + e.what());
         }
     }
     for (int row = 1; row <= raceCount && static_cast<std::size_t>(row) < state.race.RaceKeyList.size(); ++row) {

@@ -177,7 +177,7 @@ std::size_t ListedRaceCount(const RunState& state) {
 }
 
 std::string HorseRunFileProblem(std::size_t record, std::string_view what) {
-    return std::string(kHorseRuns.name) + " record " + std::to_string(record) + ": " + std::string(what);
+    return std::string(kHorseRuns.name) + " のレコード " + std::to_string(record) + ": " + std::string(what);
 }
 
 // A field of the expanded record and where its bytes go in the runner record.
@@ -300,8 +300,8 @@ std::vector<RaceEntries> CollectEntries(RunState& state, RaceRunnerBuildReport& 
     for (std::size_t i = 1; i <= raceCount; ++i) {
         auto key = RaceKey::From(state.race.RaceKeyList[i]);
         if (!key) {
-            report.Skipped("race row " + std::to_string(i) + ": race key \"" + state.race.RaceKeyList[i] +
-                           "\" is not 12 digits");
+            report.Skipped("レース " + std::to_string(i) + " 行目: レースキー \"" + state.race.RaceKeyList[i] +
+                           "\" が 12 桁の数字ではありません");
             continue;
         }
         auto [it, added] = raceOfKey.try_emplace(key->str(), races.size());
@@ -318,7 +318,7 @@ std::vector<RaceEntries> CollectEntries(RunState& state, RaceRunnerBuildReport& 
         auto horseNumber = ToWhole(se.Get(record, "HorseNumber"));
         if (!horseNumber || *horseNumber < 1) {
             report.Skipped(HorseRunFileProblem(
-                r, "horse number \"" + std::string(se.Get(record, "HorseNumber")) + "\" is not a runner's number"));
+                r, "馬番 \"" + std::string(se.Get(record, "HorseNumber")) + "\" が出走馬の番号ではありません"));
             continue;
         }
         EntryFields entry{static_cast<std::size_t>(*horseNumber), {}};
@@ -372,12 +372,13 @@ void CopyRunsIntoRace(RunState& state, std::size_t row, RecordFileImage& raceFil
         auto pedigree = PedigreeNumber::From(pedigreeText);
         if (!pedigree) {
             if (pedigreeText.find_first_not_of('\0') != std::string_view::npos)
-                report.Skipped(raceFile.Path().string() + " record " + std::to_string(h) +
-                               ": pedigree number is not 10 letters or digits");
+                report.Skipped(raceFile.Path().string() + " のレコード " + std::to_string(h) +
+                               ": 血統登録番号が 10 桁の英数字ではありません");
             continue;
         }
 
         runs.Load(ExpandedRecordFilePath(state.Folder, *pedigree));
+        if (std::string failure = runs.ReadFailure(); !failure.empty()) report.Skipped(std::move(failure));
         const std::size_t count = runs.Count();
         state.race.ExpandedRecordCount = static_cast<int32_t>(count);
         char* const runner = raceFile.Record(h).data();

@@ -10,10 +10,12 @@
 #include "common/StoreFiles.h"
 #include "run/RaceRunnerFile.h"
 
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace gf {
@@ -67,9 +69,12 @@ private:
             std::string record = runs.Read(i);
             if (RaceUpdates* race = RaceOf(record, kRealtimeHorseRuns.name, i)) race->runs.push_back(std::move(record));
         }
+        runs.ReportReadFailure(report_.failures);
         runs.Close();
 
-        const auto odds = ReadFileBytes(app_ / kRealtimeWinOdds.name).value_or("");
+        int error = 0;
+        const auto odds = ReadFileBytes(app_ / kRealtimeWinOdds.name, &error).value_or("");
+        if (error != 0 && error != ENOENT) report_.failures.Add(CannotRead(app_ / kRealtimeWinOdds.name, error));
         std::size_t line = 0;
         for (std::string_view text : SplitLines(odds)) {
             ++line;
@@ -133,6 +138,8 @@ private:
             }
         }
 
+        // A race file that could not be read is not written back over with blanks.
+        if (const std::string failure = file.ReadFailure(); !failure.empty()) throw std::runtime_error(failure);
         for (const auto& [number, record] : runners_) file.Write(number, record);
         file.Finish();
         // A short last record is written whole; cutting the file back leaves its bytes past the
@@ -164,7 +171,7 @@ RealtimeResultsLoad RunRealtimeResultsLoad(JvLink& jvLink, Host& host, const App
     NoteDownload("速報単勝オッズ取得", load.winOdds, problems);
     NoteDownload("速報着順等取得", load.raceResults, problems);
     if (load.files.failures.Any())
-        problems += "レースファイル書込失敗 " + std::to_string(load.files.failures.count) + " 件（" +
+        problems += "ファイル読み書き失敗 " + std::to_string(load.files.failures.count) + " 件（" +
                     load.files.failures.First() + "）\n";
     if (load.files.badRecords.Any())
         problems += "レースキーまたは馬番不正 " + std::to_string(load.files.badRecords.count) + " 件（" +

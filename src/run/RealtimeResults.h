@@ -27,7 +27,7 @@ struct RealtimeResultsReport {
     std::size_t outsideRace = 0;      // horse numbers beyond the runners of their race file
     // Records whose race key is not 12 digits or whose horse number is not a whole number.
     ProblemReport badRecords;
-    // Race files that could not be read or written.
+    // Real-time files that could not be read, race files that could not be read or written.
     ProblemReport failures;
 };
 

@@ -116,7 +116,7 @@ std::vector<WriterFailure> CallRaceWriters(RunState& state, const RaceInHand& ra
         } catch (const std::exception& e) {
             failures.push_back({name, e.what(), IsDataFault(e)});
         } catch (...) {
-            failures.push_back({name, "unknown error"});
+            failures.push_back({name, "原因の分からない失敗"});
         }
     }
     return failures;

@@ -160,13 +160,13 @@ void FinishRace(RunState& state, const RaceInHand& inHand, const RaceWriterSet& 
         const int row = state.race.CurrentRaceRow;
         const auto& keys = state.race.RaceKeyList;
         const bool listed = row >= 1 && static_cast<std::size_t>(row) < keys.size();
-        return "race " + (listed ? keys[static_cast<std::size_t>(row)] : "row " + std::to_string(row));
+        return "レース " + (listed ? keys[static_cast<std::size_t>(row)] : std::to_string(row) + " 行目");
     };
     // A race whose meeting day is not digits is refused by the writers of its day files before
     // they write: no writer failed, and the race loop names the race.
     for (const WriterFailure& f : CallRaceWriters(state, inHand, writers)) {
         if (f.refused) continue;
-        std::string what = race() + ", " + f.writer + ": " + f.what;
+        std::string what = race() + " の書き出し " + f.writer + ": " + f.what;
         if (!f.badData) report.unwritten.Add(what);
         report.problems.Add(RaceWritersReport::kWriterFailure, std::move(what));
     }
@@ -177,8 +177,9 @@ void FinishRace(RunState& state, const RaceInHand& inHand, const RaceWriterSet& 
     } catch (const NoMeetingDay&) {
         // the same refusal: the tables are the meeting day's
     } catch (const std::exception& e) {
-        if (!IsDataFault(e)) report.unwritten.Add(race() + ", rate tables: " + e.what());
-        report.problems.Add(RaceWritersReport::kRateTableFailure, race() + ", rate tables: " + e.what());
+        std::string what = race() + " の的中率表: " + e.what();
+        if (!IsDataFault(e)) report.unwritten.Add(what);
+        report.problems.Add(RaceWritersReport::kRateTableFailure, std::move(what));
     }
 }
 

@@ -83,8 +83,8 @@ RacePageTexts FormRacePageTexts(const RunState& state, const RaceInHand& race) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     for (char c : roman)
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
-            throw std::invalid_argument("romanised venue name \"" + roman + "\" of venue " + std::string(id.venue()) +
-                                        " is not letters, digits, _ and -");
+            throw std::invalid_argument("場コード " + std::string(id.venue()) + " のローマ字の場名 \"" + roman +
+                                        "\" が英数字、_、- だけでできていません");
     t.VenueRomanName = roman;
     const RaceHeaderRow& row = race.HeaderRow();
     t.TrackLetter = Utf8(row[HeaderTrackLetter]);

@@ -18,6 +18,8 @@
 #include <system_error>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace gf {
 namespace {
@@ -72,7 +74,7 @@ TEST(StagedFiles, ReplaceTheSetTogetherOrLeaveTheOldFiles) {
         StagedFiles staged({dir / "a.dat"});
         ADD_FAILURE() << "no failure";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("a.dat.old back in place: "), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("a.dat.old を元の名前に戻せません: "), std::string::npos) << e.what();
     }
     EXPECT_EQ(Slurp(dir / "a.dat.old"), "older a");
 }
@@ -218,6 +220,107 @@ TEST(RecordFile, PartialAndPastEndRecordsReadAsBlanks) {
     EXPECT_THROW(f.Read(0), std::invalid_argument);
 }
 
+// Runs `work` in a child process given `seconds` to finish; its text, or "hung" when the child
+// had to be stopped. A read that waits for good fails the test instead of hanging it.
+std::string InChildWithin(unsigned seconds, const std::function<std::string()>& work) {
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        ::alarm(seconds);  // its default action ends the child
+        const std::string text = work();
+        for (std::size_t put = 0; put < text.size();) {
+            const ssize_t n = ::write(out[1], text.data() + put, text.size() - put);
+            if (n <= 0) ::_exit(1);
+            put += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? "hung" : text;
+}
+
+// Whatever is at a name the program reads, the read ends at once: a FIFO, a device or a folder
+// is refused with the reason, a missing file reads as missing, a regular file (or a link to one)
+// is read. A record file reads blanks for each but keeps the failure of all but a missing file.
+TEST(WholeFile, NothingAtANameMakesAReadWaitOrNeverEnd) {
+    TempDir dir;
+    Spit(dir / "file.dat", "abcdefgh");
+    std::filesystem::create_directories(dir / "folder.dat");
+    ASSERT_EQ(::mkfifo((dir / "fifo.dat").c_str(), 0666), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.dat");
+    std::filesystem::create_symlink(dir / "fifo.dat", dir / "to-fifo.dat");
+    std::filesystem::create_symlink(dir / "file.dat", dir / "to-file.dat");
+    const std::string notAFile = "通常のファイルではありません";
+    const struct {
+        const char* name;
+        int error;              // ReadFileBytes's
+        std::string reason;     // in the failure text ("" for none)
+    } cases[] = {
+        {"file.dat", 0, ""},
+        {"to-file.dat", 0, ""},
+        {"none.dat", ENOENT, ""},
+        {"folder.dat", EISDIR, std::strerror(EISDIR)},
+        {"fifo.dat", kNotARegularFile, notAFile},
+        {"to-fifo.dat", kNotARegularFile, notAFile},
+        {"zero.dat", kNotARegularFile, notAFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir / c.name;
+        const std::string seen = InChildWithin(20, [&] {
+            int error = 1234;
+            const auto bytes = ReadFileBytes(path, &error);
+            RecordFile records(path, 4);
+            const std::size_t count = records.Count();
+            const std::string first = records.Read(1);
+            RecordFileImage image(4);
+            image.Load(path);
+            try {
+                FlushToDisk(path);
+            } catch (const std::exception&) {
+            }
+            return bytes.value_or("-") + "|" + std::to_string(error) + "|" + std::to_string(count) + "|" + first + "|" +
+                   records.ReadFailure() + "|" + image.ReadFailure();
+        });
+        const bool read = c.error == 0;
+        const std::string failure = c.reason.empty() ? "" : CannotRead(path, c.error);
+        EXPECT_EQ(seen, std::string(read ? "abcdefgh" : "-") + "|" + std::to_string(c.error) + "|" + (read ? "2" : "0") +
+                            "|" + (read ? "abcd" : "    ") + "|" + failure + "|" + failure);
+        if (!c.reason.empty()) {
+            EXPECT_NE(failure.find(path.string() + " を読み込めません: " + c.reason), std::string::npos) << failure;
+            EXPECT_NE(failure.find("別の場所に移して"), std::string::npos) << failure;  // what to do
+        }
+    }
+}
+
+// A record file that cannot be read gives blanks and keeps its first failure; an append to it,
+// whose place is unknown, is refused rather than written over its first record.
+TEST(RecordFile, AFailedReadIsKeptAndAnAppendRefused) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "r.dat");
+    RecordFile f(dir / "r.dat", 4);
+    EXPECT_EQ(f.Read(3), "    ");
+    EXPECT_EQ(f.ReadFailure(), CannotRead(dir / "r.dat", EISDIR));
+    ProblemReport problems;
+    f.ReportReadFailure(problems);
+    EXPECT_EQ(problems.First(), f.ReadFailure());
+    EXPECT_THROW(f.Append("abcd"), std::runtime_error);
+    // Past the end and missing: blanks, and nothing failed.
+    Spit(dir / "s.dat", "abcd");
+    RecordFile s(dir / "s.dat", 4), none(dir / "none.dat", 4);
+    EXPECT_EQ(s.Read(2), "    ");
+    EXPECT_EQ(none.Read(1), "    ");
+    EXPECT_EQ(s.ReadFailure() + none.ReadFailure(), "");
+}
+
 TEST(WholeFile, WriteLeavesExactlyTheBytesOverALongerOrShorterFile) {
     TempDir dir;
     const auto path = dir / "w.txt";
@@ -273,8 +376,8 @@ TEST(WholeFile, WritesOnlyARegularFileAndNamesTheOneItCannotWrite) {
     const struct {
         const char* name;
         std::string cause;
-    } cases[] = {{"link.txt", "not a regular file"},
-                 {"pipe.txt", "not a regular file"},
+    } cases[] = {{"link.txt", "通常のファイルではありません"},
+                 {"pipe.txt", "通常のファイルではありません"},
                  {"folder.txt", std::strerror(EISDIR)},
                  {"no/such.txt", std::strerror(ENOENT)}};
     for (const auto& c : cases) {
@@ -283,7 +386,8 @@ TEST(WholeFile, WritesOnlyARegularFileAndNamesTheOneItCannotWrite) {
             WriteFileBytes(dir / c.name, "new");
             ADD_FAILURE() << "written";
         } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), "cannot open " + (dir / c.name).string() + " for writing: " + c.cause);
+            EXPECT_TRUE(std::string(e.what()).starts_with((dir / c.name).string() + " を書き込み用に開けません: " + c.cause))
+                << e.what();
         }
     }
     EXPECT_EQ(Slurp(dir / "target.txt"), "kept");
@@ -312,7 +416,7 @@ TEST(WholeFile, EveryFailingCallOfAWriterNamesTheFileAndTheSystemsReason) {
          }},
         {"rename", [&] {
              if (const auto ec = RenameFile(file, dir / "g.dat"))
-                 throw std::system_error(ec, "cannot rename " + file.string());
+                 throw std::runtime_error(FileFailure(file, " の名前を変えられません", ec.value()));
          }},
     };
     for (const auto& w : writers) {
@@ -334,7 +438,10 @@ TEST(WholeFile, EveryFailingCallOfAWriterNamesTheFileAndTheSystemsReason) {
                 break;
             }
             EXPECT_NE(what.find(file.string()), std::string::npos) << what;
-            EXPECT_TRUE(what.ends_with(std::string(": ") + std::strerror(ENOSPC))) << what;
+            // The system's reason, then what to do.
+            EXPECT_TRUE(what.ends_with(std::string(": ") + std::strerror(ENOSPC) +
+                                       "（このファイルのあるディスクの空きを増やしてから、やり直してください）"))
+                << what;
         }
         EXPECT_GE(failing, 1) << w.name;
     }

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 namespace gf {
@@ -168,6 +170,19 @@ TEST(FolderLock, TheLockIsHeldUntilItsObjectEnds) {
     EXPECT_TRUE(FolderLock::Take(dir.path(), refusal));
 }
 
+// A folder at the lock file's name: the refusal names it with the system's reason and says to
+// move it away, in the program's language.
+TEST(FolderLock, AFolderAtTheLocksNameIsNamedWithWhatToDo) {
+    test::TempDir dir;
+    const fs::path file = dir / std::string(kFolderLockName);
+    fs::create_directories(file);
+    FolderLockRefusal refusal;
+    EXPECT_FALSE(FolderLock::Take(dir.path(), refusal));
+    EXPECT_FALSE(refusal.inUse);
+    EXPECT_EQ(refusal.text, "ロックファイル " + file.string() + " を開けません: " + std::strerror(EISDIR) +
+                                "（この名前にあるものを別の場所に移してから、やり直してください）");
+}
+
 // A lock file that is a FIFO locks as well but holds no process id: the refusal says so.
 TEST(FolderLock, AFifoLockFileIsSaidToNameNoHolder) {
     test::TempDir dir;
@@ -180,7 +195,8 @@ TEST(FolderLock, AFifoLockFileIsSaidToNameNoHolder) {
     EXPECT_TRUE(refusal.inUse);
     EXPECT_EQ(refusal.holder, "");
     EXPECT_TRUE(refusal.notRegularFile);
-    EXPECT_NE(refusal.text.find("its lock file " + file.string() + " is a FIFO, which holds no process id"), std::string::npos)
+    EXPECT_NE(refusal.text.find("ロックファイル " + file.string() + " は FIFO であるため、使用中のプロセスの番号が書かれていません"),
+              std::string::npos)
         << refusal.text;
     EXPECT_TRUE(fs::is_fifo(file));
 }

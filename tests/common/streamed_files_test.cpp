@@ -100,7 +100,7 @@ TEST(ReplacingFile, AFailingCallIsNamedAndLeavesTheOldFile) {
             break;
         }
         EXPECT_NE(what.find(path.string()), std::string::npos) << what;
-        EXPECT_TRUE(what.ends_with(std::string(": ") + std::strerror(ENOSPC))) << what;
+        EXPECT_NE(what.find(std::string(": ") + std::strerror(ENOSPC)), std::string::npos) << what;
         EXPECT_EQ(Slurp(path), "old bytes");
         // Removed once written to; one that could not be opened is left as it was.
         if (std::filesystem::exists(dir / "list.txt.part")) {
@@ -119,8 +119,7 @@ TEST(ReplacingFile, AFailingCallIsNamedAndLeavesTheOldFile) {
         file.Commit();
         ADD_FAILURE() << "committed";
     } catch (const std::system_error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "cannot open " + (dir / "list.txt.part").string() + " for writing: " + std::strerror(EISDIR));
+        EXPECT_EQ(std::string(e.what()), FileFailure(dir / "list.txt.part", " を書き込み用に開けません", EISDIR));
     }
     EXPECT_EQ(Slurp(path), "old bytes");
 }
@@ -201,7 +200,7 @@ TEST(CopyFileInPieces, CopiesWholeOrLeavesTheOldFile) {
         CopyFileInPieces(dir / "from.dat", to);
         ADD_FAILURE() << "copied";
     } catch (const std::system_error& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot write " + to.string() + ": " + std::strerror(ENOSPC));
+        EXPECT_EQ(std::string(e.what()), FileFailure(to, " に書き込めません", ENOSPC));
     }
     SetFileFaultHook({});
     EXPECT_EQ(Slurp(to), "old");

@@ -149,9 +149,9 @@ TEST(HostileWeek, FailedDownloadsKeepTheLastGoodWeekAndTheRoadGoesOnFromIt) {
     inst.Click(inst.Main().Command2);
     ASSERT_EQ(inst.Host().Messages().size(), 1u);
     const std::string damaged = inst.Host().Messages().back();
-    EXPECT_TRUE(damaged.starts_with("JVReadエラー。 RC=-502\nJV-Data file ")) << damaged;
-    EXPECT_NE(damaged.find(cards.filename().string() + " is damaged again after fetching it anew: record 2 (SE) is 545 "
-                                                       "bytes, not 555"),
+    EXPECT_TRUE(damaged.starts_with("JVReadエラー。 RC=-502\nJV-Data ファイル ")) << damaged;
+    EXPECT_NE(damaged.find(cards.filename().string() + " が壊れています（取得し直しても同じです）: レコード 2（SE）の長さが 555 "
+                                                       "バイトでなく 545 バイトです"),
               std::string::npos)
         << damaged;
     EXPECT_TRUE(damaged.ends_with(kKeptWeekNote)) << damaged;

@@ -2,6 +2,7 @@
 // the week's races in the results and card branches, idempotence, and a missing input that
 // changes no file.
 #include "common/AppFolder.h"
+#include "common/FileIo.h"
 #include "common/Host.h"
 #include "common/JvRecords.h"
 #include "expanded/DayBeforeFix.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -152,6 +154,19 @@ TEST(DayBeforeFix, AMissingInputChangesNoFile) {
         EXPECT_NE(w.host.Messages()[0].find(missing), std::string::npos);
         EXPECT_TRUE(w.host.LastText(kDayBeforeStatusBox).starts_with("前日固定中止"));
     }
+}
+
+// A horse's run file that is there but cannot be read (a folder in its place) stops ④ naming it
+// with the system's reason; it is not taken for a horse without runs.
+TEST(DayBeforeFix, ARunFileThatCannotBeReadStopsItNamed) {
+    Week w(true);
+    const auto runs = w.dir / "UMAGOTOTHISWEEKN/2020100004.dat";
+    std::filesystem::create_directories(runs);
+    const DayBeforeOutcome out = RunDayBeforeFix(w.host, AppFolder(w.dir.folder()));
+    EXPECT_FALSE(out.done);
+    ASSERT_EQ(w.host.Messages().size(), 1u);
+    EXPECT_NE(w.host.Messages()[0].find(CannotRead(runs, EISDIR)), std::string::npos) << w.host.Messages()[0];
+    EXPECT_TRUE(w.host.LastText(kDayBeforeStatusBox).starts_with("前日固定中止"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // blanks (never carried-over values) where one is missing, the removal of a late last record,
 // the dam's foal order, and a second build equal to the first.
 #include "common/AppFolder.h"
+#include "common/FileIo.h"
 #include "common/Host.h"
 #include "common/JvRecords.h"
 #include "common/Keys.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -200,6 +202,28 @@ TEST(ExpandedBuild, ACreationDateThatIsNotANumberRemovesNothingAndIsReported) {
     EXPECT_EQ(result.failures.count, 1u);
     EXPECT_TRUE(result.failures.First().starts_with(kH2)) << result.failures.First();
     EXPECT_EQ(w.Records(kH1).size(), 11u);  // the other horses are built all the same
+}
+
+// A file of the build that is there but cannot be read (a folder in its place) is a failure
+// naming it, not a horse without runs or a store without records; the other horses are built.
+TEST(ExpandedBuild, AFileThatCannotBeReadIsAFailureNamingIt) {
+    const struct {
+        const char* file;
+        std::string first;  // what the failure begins with
+    } cases[] = {
+        {"UMAGOTOTHISWEEKN/2020100004.dat", std::string(kH4) + " "},
+        {"OPTION1N/KS20200101NEW.dat", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Week w;
+        std::filesystem::remove(w.dir / c.file);
+        std::filesystem::create_directories(w.dir / c.file);
+        const BuildResult result = BuildExpandedRecords(w.host, AppFolder(w.dir.folder()), w.list);
+        ASSERT_EQ(result.failures.count, 1u);
+        EXPECT_EQ(result.failures.First(), c.first + CannotRead(w.dir / c.file, EISDIR));
+        EXPECT_EQ(w.Records(kH1).size(), 11u);
+    }
 }
 
 TEST(ExpandedBuild, DamFoalOrderSearchesTwentyOneRecordsFromTheDamsFirst) {

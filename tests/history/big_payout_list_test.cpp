@@ -150,7 +150,7 @@ TEST_F(BigPayoutListTest, AFullDiskIsOneProblemNamingTheListAndTheCause) {
         const auto r = Load();
         SetFileFaultHook({});
         EXPECT_EQ(r.problems.count, 1u) << failing;
-        EXPECT_EQ(r.problems.first, "cannot write " + HitListPath(app).string() + ": " + std::strerror(ENOSPC));
+        EXPECT_EQ(r.problems.first, FileFailure(HitListPath(app), " に書き込めません", ENOSPC));
     }
 }
 

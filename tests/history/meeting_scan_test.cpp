@@ -98,7 +98,7 @@ TEST_F(MeetingScanTest, AFullDiskIsAProblemNamingTheIndexAndTheCause) {
         EXPECT_EQ(ScanMeetings(app, host, {2024, 2028}, report).size(), 1u);
         SetFileFaultHook({});
         EXPECT_EQ(report.count, 1u) << failing;
-        EXPECT_EQ(report.first, "cannot write " + MeetingIndexPath(app).string() + ": " + std::strerror(ENOSPC));
+        EXPECT_EQ(report.first, FileFailure(MeetingIndexPath(app), " に書き込めません", ENOSPC));
     }
 }
 

@@ -170,11 +170,11 @@ TEST_F(FileJvLinkTest, RefusedOpensAndReadsWithoutOpenGiveMinus203) {
         link.Close();
     }
     Spit(dir / "a file", "");
-    for (const auto& [feedFolder, detail] : {std::pair{dir / "missing", " is missing"}, {dir / "a file", " is not a folder"}}) {
+    for (const auto& [feedFolder, detail] : {std::pair{dir / "missing", " がありません"}, {dir / "a file", " はフォルダではありません"}}) {
         FileJvLink link({feedFolder, save, true});
         link.Init("x");
         EXPECT_EQ(link.Open("TOKURACETCVNRCVN", "00000000000000", 2, readCount, downloadCount, stamp), -211);
-        EXPECT_EQ(link.ErrorDetail(), "the JV-Data feed folder " + feedFolder.string() + detail);
+        EXPECT_EQ(link.ErrorDetail(), "JV-Data フォルダ " + feedFolder.string() + detail);
         EXPECT_EQ(link.Read(buffer, size, file), -203);
     }
     EXPECT_EQ(buffer, "untouched");
@@ -241,8 +241,8 @@ TEST_F(FileJvLinkTest, DamagedFeedFileEndsWithDownloadFailureInsteadOfLooping) {
     EXPECT_EQ(d.codes, (std::vector<int>{-1, -402, -502}));
     EXPECT_EQ(d.reopens, 1);
     EXPECT_EQ(d.records, (std::vector<std::string>{um}));
-    EXPECT_EQ(link.ErrorDetail(), "JV-Data file " + (feed / "RACE" / "HR1.txt").string() +
-                                      " is damaged again after fetching it anew: record 1 does not end with CR LF");
+    EXPECT_EQ(link.ErrorDetail(), "JV-Data ファイル " + (feed / "RACE" / "HR1.txt").string() +
+                                      " が壊れています（取得し直しても同じです）: レコード 1 が CR LF で終わっていません");
 }
 
 // The stand-in is no stricter than the service: every kind is delivered whole, and a file is
@@ -263,9 +263,9 @@ TEST_F(FileJvLinkTest, EveryKindIsDeliveredWholeAndOnlyBrokenRecordsDamageAFile)
     } cases[] = {
         {"unused kinds of their lengths", o3 + ra + h1 + h6 + wc, {2654, 1272, 28955, 102890, 105, -1, 0}, ""},
         {"kinds without a published length", unknown + lineEndOnly + se, {17, 2, 555, -1, 0}, ""},
-        {"an unused kind cut short", ra + kind("H1", 3000), {-402, 0}, "record 2 (H1) is 3000 bytes, not 28955"},
-        {"a used kind too long", kind("SE", 556), {-402, 0}, "record 1 (SE) is 556 bytes, not 555"},
-        {"no CR LF at the end", ra + unknown.substr(0, 16), {-402, 0}, "record 2 does not end with CR LF"},
+        {"an unused kind cut short", ra + kind("H1", 3000), {-402, 0}, "レコード 2（H1）の長さが 28955 バイトでなく 3000 バイトです"},
+        {"a used kind too long", kind("SE", 556), {-402, 0}, "レコード 1（SE）の長さが 555 バイトでなく 556 バイトです"},
+        {"no CR LF at the end", ra + unknown.substr(0, 16), {-402, 0}, "レコード 2 が CR LF で終わっていません"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -289,7 +289,7 @@ TEST_F(FileJvLinkTest, EveryKindIsDeliveredWholeAndOnlyBrokenRecordsDamageAFile)
         if (c.detail.empty()) {
             EXPECT_EQ(delivered, c.content);
         } else {
-            EXPECT_EQ(detail, "JV-Data file " + (feed / "RACE" / "F.txt").string() + " is damaged: " + c.detail);
+            EXPECT_EQ(detail, "JV-Data ファイル " + (feed / "RACE" / "F.txt").string() + " が壊れています: " + c.detail);
         }
         link.Close();
     }
@@ -358,9 +358,12 @@ TEST_F(FileJvLinkTest, AFailingSaveNamesTheWritesOwnError) {
         SetFileFaultHook({});
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
         EXPECT_EQ(status, jvcode::kDownloadFailed) << c.name;
-        EXPECT_EQ(link.ErrorDetail(), "JV-Data file " + (feed / "TOKU" / "UM1.txt").string() + " cannot be saved in " +
-                                          (save / "TOKU").string() + ": " + c.error)
-            << c.name;
+        // The program's words, then the failed write naming its file, with the system's reason.
+        const std::string detail = link.ErrorDetail();
+        EXPECT_TRUE(detail.starts_with("JV-Data ファイル " + (feed / "TOKU" / "UM1.txt").string() + " を " +
+                                       (save / "TOKU").string() + " に保存できません。" + (save / "TOKU").string()))
+            << detail;
+        EXPECT_NE(detail.find(std::string(" に書き込めません: ") + c.error), std::string::npos) << detail;
     }
 }
 
@@ -401,7 +404,7 @@ TEST_F(FileJvLinkTest, FailedFetchReportsNegativeStatusAndRead) {
     }
     EXPECT_EQ(status, -502);
     // The folder that could not be made is named.
-    EXPECT_EQ(link.ErrorDetail().rfind("the save folder " + (dir / "blocked" / "TOKU").string() + " cannot be made", 0), 0u)
+    EXPECT_EQ(link.ErrorDetail().rfind("保存フォルダ " + (dir / "blocked" / "TOKU").string() + " を作れません: ", 0), 0u)
         << link.ErrorDetail();
     EXPECT_EQ(Codes(ReadAll(link)), (std::vector<int>{-502, 0}));
 }

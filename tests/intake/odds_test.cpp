@@ -142,7 +142,7 @@ TEST(OddsDownload, EarlyEndsKeepTheOldFilesAndDamagedFilesAreFetchedAgain) {
         {"open error", -111, -1, false, 0, false, {"JVOpenエラー。RC=-111\n" + kept}, false},
         {"nothing to read", 0, 0, false, 0, false, {"該当するデータがありません。\n" + kept}, false},
         {"cancelled", 0, -1, true, 0, false, {kept}, false},
-        {"-402 is an error", 0, -1, false, -402, false, {"JVReadエラー。 RC=-402\nJV-Data file RCOV1.txt\n" + kept}, false},
+        {"-402 is an error", 0, -1, false, -402, false, {"JVReadエラー。 RC=-402\nJV-Data ファイル RCOV1.txt\n" + kept}, false},
         {"no record at all", 0, -1, false, 0, true, {"オッズ取得でレコードを1件も受信できませんでした。\n" + kept}, false},
         {"-403 is damaged", 0, -1, false, -403, false, {}, true},
     };
@@ -182,7 +182,8 @@ TEST(OddsDownload, AFileThatCannotBeWrittenKeepsTheOldOddsAndIsNamed) {
     EXPECT_EQ(r.File("O6THISWEEKN.dat"), "old\r\n");
     ASSERT_EQ(r.host.Messages().size(), 1u);
     const std::string message = r.host.Messages()[0];
-    EXPECT_NE(message.find("cannot open " + (r.dir / "O6THISWEEKN.dat.new").string()), std::string::npos) << message;
+    EXPECT_NE(message.find((r.dir / "O6THISWEEKN.dat.new").string() + " を書き込み用に開けません: "), std::string::npos)
+        << message;
     EXPECT_TRUE(message.ends_with(kKeptOddsNote)) << message;
 }
 
@@ -196,17 +197,19 @@ TEST(OddsDownload, AFailedCommitSaysWhichOddsAreThere) {
         int failFlushAfterRenames;           // the flush that fails after so many renames, or -1
         bool replaced;
         std::string messageStart;
+        std::string failed;     // the step that failed, as the message names it
         std::string_view note;  // the message's end
         std::string startUp;    // what the next start says after its first sentence, "" for nothing
     };
     const Case cases[] = {
-        {"setting the first file aside", 1, 1, -1, false, "オッズ取得で保存できなかったレコードがあります。件数=1 最初: cannot replace",
-         kKeptOddsNote, ""},
+        {"setting the first file aside", 1, 1, -1, false, "オッズ取得で保存できなかったレコードがあります。件数=1 最初: ",
+         " を置き換えられません: ", kKeptOddsNote, ""},
         {"the folder flush after the renames", 0, 0, 6, true,
-         "新しく取得したオッズデータに切り替えましたが、切り替えの最後の手順に失敗しました。（cannot flush",
-         "残りの手順は次回の起動時に済ませます。", switched},
+         "新しく取得したオッズデータに切り替えましたが、切り替えの最後の手順に失敗しました。（",
+         " をディスクに書き出せません: ", "残りの手順は次回の起動時に済ませます。", switched},
         {"the second file put in place, and every undo", 5, 99, -1, false,
-         "オッズ取得で保存できなかったレコードがあります。件数=1 最初: cannot put", kSwitchLeftNote, switched},
+         "オッズ取得で保存できなかったレコードがあります。件数=1 最初: ", " を所定の名前に置けません: ", kSwitchLeftNote,
+         switched},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,8 +221,8 @@ TEST(OddsDownload, AFailedCommitSaysWhichOddsAreThere) {
         EXPECT_EQ(res.replaced, c.replaced);
         ASSERT_EQ(r.host.Messages().size(), 1u);
         const std::string message = r.host.Messages()[0];
-        EXPECT_TRUE(message.starts_with(c.messageStart)) << message;
-        EXPECT_NE(message.find(std::strerror(EIO)), std::string::npos) << message;
+        EXPECT_TRUE(message.starts_with(c.messageStart + r.dir.path().string())) << message;
+        EXPECT_NE(message.find(c.failed + std::strerror(EIO)), std::string::npos) << message;
         EXPECT_TRUE(message.ends_with(c.note)) << message;
         EXPECT_EQ(message.find(kKeptOddsNote) != std::string::npos, c.note == kKeptOddsNote) << message;
 

@@ -11,6 +11,7 @@
 #include "intake/WeeklyDownload.h"
 #include "support/RecordBuilder.h"
 #include "support/TempDir.h"
+#include "support/Wording.h"
 #include "synthweek/Feed.h"
 
 #include <gtest/gtest.h>
@@ -430,6 +431,9 @@ TEST(StructureProcessing, AFullDiskAtAnyWriteIsReportedWithItsCause) {
         EXPECT_NE(result.failures.First().find(full), std::string::npos) << result.failures.First();
         EXPECT_NE(host.LastText(kMainText4).find(full), std::string::npos) << host.LastText(kMainText4);
         for (const auto& message : host.Messages()) EXPECT_NE(message.find(full), std::string::npos) << message;
+        // In Japanese but for the files' names and the system's reason.
+        for (const std::string& text : host.Messages()) EXPECT_EQ(test::EnglishIn(text, full), "") << text;
+        EXPECT_EQ(test::EnglishIn(host.LastText(kMainText4), full), "") << host.LastText(kMainText4);
     }
     EXPECT_GT(k, 20);
 }

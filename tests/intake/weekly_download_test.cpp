@@ -10,6 +10,7 @@
 #include "support/RecordBuilder.h"
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"
+#include "support/Wording.h"
 #include "synthweek/Feed.h"
 
 #include <atomic>
@@ -157,7 +158,7 @@ TEST(WeeklyDownload, EarlyEndsKeepTheLastGoodWeek) {
         {"open error", -111, -1, false, 0, false, "JVOpenエラー。RC=-111\n" + kept, StoredDownloadEnd::OpenError},
         {"nothing to read", 0, 0, false, 0, false, "該当するデータがありません。\n" + kept, StoredDownloadEnd::NoData},
         {"cancelled", 0, -1, true, 0, false, kept, StoredDownloadEnd::Cancelled},
-        {"read error", 0, -1, false, 3, false, "JVReadエラー。 RC=-999\nJV-Data file RACE1.txt\n" + kept,
+        {"read error", 0, -1, false, 3, false, "JVReadエラー。 RC=-999\nJV-Data ファイル RACE1.txt\n" + kept,
          StoredDownloadEnd::ReadError},
         {"no record at all", 0, -1, false, 0, true, "今週開催取得でレコードを1件も受信できませんでした。\n" + kept,
          StoredDownloadEnd::Completed},
@@ -211,10 +212,10 @@ TEST(WeeklyDownload, AReadErrorTellsWhatTheControlFound) {
     r.jv.files = w.Files();
     r.jv.failAtRead = 2;
     r.jv.failCode = -502;
-    r.jv.errorDetail = "the save folder /srv/JVSAVE/RACE cannot be made: Permission denied";
+    r.jv.errorDetail = "保存フォルダ /srv/JVSAVE/RACE を作れません: Permission denied";
     r.Go();
     EXPECT_EQ(r.host.Messages(),
-              std::vector<std::string>{"JVReadエラー。 RC=-502\nthe save folder /srv/JVSAVE/RACE cannot be made: "
+              std::vector<std::string>{"JVReadエラー。 RC=-502\n保存フォルダ /srv/JVSAVE/RACE を作れません: "
                                        "Permission denied\n" + std::string(kKeptWeekNote)});
     EXPECT_EQ(r.File("RATHISWEEKN.dat"), w.ra9);
 }
@@ -232,7 +233,8 @@ TEST(WeeklyDownload, AFolderThatCannotBeWrittenKeepsTheLastWeekAndIsNamed) {
     ASSERT_EQ(r.host.Messages().size(), 1u);
     const std::string message = r.host.Messages()[0];
     EXPECT_TRUE(message.starts_with("今週開催取得で保存できなかったレコードがあります。件数=")) << message;
-    EXPECT_NE(message.find("cannot open " + (r.dir / "SETHISWEEKN.dat.new").string()), std::string::npos) << message;
+    EXPECT_NE(message.find((r.dir / "SETHISWEEKN.dat.new").string() + " を書き込み用に開けません: "), std::string::npos)
+        << message;
     EXPECT_TRUE(message.ends_with(kKeptWeekNote)) << message;
     EXPECT_FALSE(r.Exists("RATHISWEEKN.dat.new"));
 }
@@ -426,8 +428,10 @@ TEST(WeeklyDownload, AFullDiskAtAnyWriteIsReportedWithItsCause) {
             break;
         }
         ASSERT_FALSE(download.host.Messages().empty());
-        for (const auto& message : download.host.Messages())
+        for (const auto& message : download.host.Messages()) {
             EXPECT_NE(message.find(full), std::string::npos) << message;
+            EXPECT_EQ(test::EnglishIn(message, full), "") << message;  // in Japanese but for names and the cause
+        }
     }
     EXPECT_GT(k, 20);
 }
@@ -472,14 +476,14 @@ TEST(WeeklyDownload, AFailedCommitSaysWhichWeekIsThere) {
     };
     const Case cases[] = {
         {"setting the first file aside", 1, 1, -1, false,
-         {"今週開催取得で保存できなかったレコードがあります。件数=1 最初: cannot replace"}, kKeptWeekNote, ""},
+         {"今週開催取得で保存できなかったレコードがあります。件数=1 最初: ", " を置き換えられません: " + eio}, kKeptWeekNote, ""},
         {"the folder flush after the renames", 0, 0, 10, true,
-         {"新しく取得した今週開催データに切り替えましたが、切り替えの最後の手順に失敗しました。（cannot flush",
-          "to disk: " + eio + "）"},
+         {"新しく取得した今週開催データに切り替えましたが、切り替えの最後の手順に失敗しました。（",
+          " をディスクに書き出せません: " + eio + "）"},
          "残りの手順は次回の起動時に済ませます。", switched},
         {"the second file put in place, and every undo", 7, 99, -1, false,
-         {"今週開催取得で保存できなかったレコードがあります。件数=1 最初: cannot put",
-          "(the switch is finished or undone at the next start)"},
+         {"今週開催取得で保存できなかったレコードがあります。件数=1 最初: ", " を所定の名前に置けません: " + eio,
+          "（この切り替えは次の起動で終えるか元に戻します）"},
          kSwitchLeftNote, switched},
     };
     for (const Case& c : cases) {

@@ -4,9 +4,11 @@
 
 #include "raceview/RaceView.h"
 #include "raceview/ViewText.h"
+#include "common/FileIo.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -225,6 +227,29 @@ TEST(RaceView, ARaceWithoutRecordsOrFilesShowsNoTicketsOfTheRaceBefore) {
     EXPECT_EQ(w.view.Text2, "予想6オッズ＝0　人気6オッズ＝0　ゲーブルファーン指数＝0");
     EXPECT_EQ(w.view.Text2Back, kViewYellow);
     EXPECT_EQ(FilesUnder(w.dir.path()), before);  // no RACE, KAIME or store file made
+}
+
+// A payout or runner file that is there but cannot be read (here a folder in its place) shows
+// as no records, and the view's problems name it with the system's reason; a missing one is
+// simply empty (above).
+TEST(RaceView, AFileThatCannotBeReadIsNamedNotShownAsEmpty) {
+    const struct {
+        const char* file;
+        std::string raRecords;
+    } cases[] = {
+        {"HRTHISWEEKN.dat", RaRecord(kId11, "7") + RaRecord(kId12, "7")},
+        {"HRRIALTIME.dat", RaRecord(kId11, "2") + RaRecord(kId12, "7")},
+        {"RACE/202406010511.dat", RaRecord(kId11, "7")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Week w(c.raRecords);
+        fs::remove(w.dir / c.file);
+        fs::create_directories(w.dir / c.file);
+        const RaceViewReport r = w.Click(0);
+        ASSERT_TRUE(r.problems.Any());
+        EXPECT_EQ(r.problems.First(), CannotRead(w.dir / c.file, EISDIR));
+    }
 }
 
 // The key comes from the list's keys: a text whose end names another race does not move the view.

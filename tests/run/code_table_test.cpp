@@ -63,11 +63,13 @@ TEST(CodeTable, TellsWhenLinesDoNotHoldOneRowEach) {
     } cases[] = {
         {"well formed, trailing blank lines", row + row + "\r\n  \r\n", ""},
         {"quoted commas and blanks", "\"2001\",\"0,5\",\" \",b,c,d,e,f\r\n", ""},
-        {"empty", "\r\n\r\n", "no row"},
-        {"a short line", row + "2001,06,a\r\n" + row, "line 2 holds 3 items, not 8 (lines out of form: 1; every row after the first is shifted)"},
-        {"a blank line inside", row + "\r\n" + row + "\r\n" + row, "line 2 holds 0 items, not 8 (lines out of form: 2; every row after the first is shifted)"},
+        {"empty", "\r\n\r\n", "行がありません"},
+        {"a short line", row + "2001,06,a\r\n" + row,
+         "2 行目の項目が 8 でなく 3 です（形の乱れた行 1 行。最初の乱れから後の行はすべてずれて読まれます）"},
+        {"a blank line inside", row + "\r\n" + row + "\r\n" + row,
+         "2 行目の項目が 8 でなく 0 です（形の乱れた行 2 行。最初の乱れから後の行はすべてずれて読まれます）"},
         {"a quote left open", row + "2001,06,a,b,c,d,e,\"f\r\n" + row,
-         "line 2 has a quote that is not closed on the line (lines out of form: 2; every row after the first is shifted)"},
+         "2 行目に閉じていない引用符があります（形の乱れた行 2 行。最初の乱れから後の行はすべてずれて読まれます）"},
     };
     for (const auto& c : cases) {
         CodeTable t;
@@ -80,7 +82,7 @@ TEST(CodeTable, TellsWhenLinesDoNotHoldOneRowEach) {
     EXPECT_EQ(t.Problem(), "");
     t.LoadContent(row + std::string(300'000, '\n') + row);
     EXPECT_EQ(t.Rows().size(), (8 + 300'000 + 8 + 7) / 8u);  // each empty line is an item
-    EXPECT_EQ(t.Problem().substr(0, 29), "line 2 holds 0 items, not 8 (");
+    EXPECT_TRUE(t.Problem().starts_with("2 行目の項目が 8 でなく 0 です（")) << t.Problem();
 }
 
 TEST(CodeTable, KeepsEveryRowOfALongFile) {

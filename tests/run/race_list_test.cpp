@@ -160,7 +160,7 @@ TEST_F(RaceListTest, CardModeListsCategoriesTwoToSixOncePerRace) {
 
     EXPECT_TRUE(report.codeTableLoaded);
     EXPECT_EQ(report.problems.Of(RaceListReport::kSkippedRecord), 1u);
-    EXPECT_NE(report.problems.First().find("record 8"), std::string::npos) << report.problems.First();
+    EXPECT_NE(report.problems.First().find("のレコード 8: "), std::string::npos) << report.problems.First();
     EXPECT_EQ(state.keys.LineupDayKey, "");
     EXPECT_EQ(state.keys.RaceCardDayKey, "");
     EXPECT_EQ(state.keys.TwiDayKey, "");
@@ -289,8 +289,8 @@ TEST(RaceList, AGarbledCodeTableIsReported) {
     report.list = ListRaces(state);
     EXPECT_TRUE(report.list.codeTableLoaded);
     EXPECT_EQ(report.list.codeTableProblem,
-              "JRACODE/CodeTable.csv: line 1 holds 9 items, not 8 (lines out of form: 1; every row after the first is shifted)");
-    EXPECT_NE(report.ProblemText().find("コード表の行の乱れ 1 件（JRACODE/CodeTable.csv: line 1"), std::string::npos)
+              "JRACODE/CodeTable.csv: 1 行目の項目が 8 でなく 9 です（形の乱れた行 1 行。最初の乱れから後の行はすべてずれて読まれます）");
+    EXPECT_NE(report.ProblemText().find("コード表の行の乱れ 1 件（JRACODE/CodeTable.csv: 1 行目"), std::string::npos)
         << report.ProblemText();
 }
 

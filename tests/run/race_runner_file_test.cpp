@@ -238,7 +238,7 @@ TEST_F(RaceRunnerFiles, BadKeysAndNumbersAreSkippedAndNeverNameAFile) {
 
     const RaceRunnerBuildReport report = BuildRaceRunnerFiles(state);
     EXPECT_EQ(report.problems.Of(RaceRunnerBuildReport::kSkipped), 3u);
-    EXPECT_NE(report.problems.First().find("race row 2"), std::string::npos) << report.problems.First();
+    EXPECT_NE(report.problems.First().find("レース 2 行目"), std::string::npos) << report.problems.First();
 
     const std::string file = RaceFile();
     ASSERT_EQ(file.size(), 2u * 24022);

@@ -78,7 +78,7 @@ TEST(RunWriters, CallsTheElevenWritersInOrderAndAThrowingOneAbandonsOnlyItself) 
     EXPECT_EQ(log, std::vector<std::string>(std::begin(kWriterNames), std::end(kWriterNames)));
     EXPECT_EQ(report.races, 1u);
     EXPECT_EQ(report.problems.Of(RaceWritersReport::kWriterFailure), 1u);
-    EXPECT_EQ(report.problems.First(), "race 202406010512, WriteLineupPcFile: disk full");
+    EXPECT_EQ(report.problems.First(), "レース 202406010512 の書き出し WriteLineupPcFile: disk full");
     // Card mode: no rates, no tables.
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU"));
     EXPECT_FALSE(s.day.PcHitColumns[0].HitRate.has_value());

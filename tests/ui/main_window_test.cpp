@@ -221,7 +221,7 @@ TEST(ProgressDialog, ClosesAtTheCountReportsFailuresAndCancels) {
     {
         ScriptedJvLink jv;
         jv.statusSequence = {-502};
-        jv.errorDetail = "the save folder /srv/JVSAVE/RACE cannot be made: Permission denied";
+        jv.errorDetail = "保存フォルダ /srv/JVSAVE/RACE を作れません: Permission denied";
         RecordingHost host;
         std::int32_t count = 2;
         std::int16_t result = 0;
