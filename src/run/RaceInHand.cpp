@@ -29,7 +29,7 @@ RaceKey RaceInHand::Key() const { return *KeyOf(IdText()); }
 RaceId RaceInHand::Id() const {
     const std::string_view text = IdText();
     const std::optional<RaceId> id = RaceId::From(text);
-    if (!id) throw NoMeetingDay("RaceId \"" + std::string(text) + "\" of the runner record is not 16 digits");
+    if (!id) throw NoMeetingDay("出走レコードの RaceId \"" + std::string(text) + "\" が16桁の数字ではありません");
     return *id;
 }
 
@@ -50,11 +50,11 @@ std::string_view RaceInHand::RunnerField(std::string_view field) const {
 bool RaceInHand::PayoutIsOwn() const { return RaceKeyText(Payout) == Key().str(); }
 
 RaceInHand MakeRaceInHand(std::vector<std::string_view> runners, const RaceHeaderRow* header, std::string_view payout) {
-    if (runners.empty()) throw std::invalid_argument("the race has no runner record");
+    if (runners.empty()) throw std::invalid_argument("出走レコードがありません");
     const std::string_view text = RaceRunnerRecordLayout().Get(runners.back(), "RaceId");
     if (!KeyOf(text))
-        throw std::invalid_argument("RaceId \"" + std::string(text) +
-                                    "\" of the runner record has no 12-digit date, venue and race number");
+        throw std::invalid_argument("出走レコードの RaceId \"" + std::string(text) +
+                                    "\" に12桁の日付・場・レース番号がありません");
     return RaceInHand{header, std::move(runners), payout};
 }
 

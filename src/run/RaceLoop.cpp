@@ -485,7 +485,7 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
             race->Id();
         } catch (const NoMeetingDay& e) {
             report.problems.Add(RaceLoopReport::kSkippedRace,
-                                "race row " + std::to_string(row) + ", day files not written: " + e.what());
+                                "レース " + std::to_string(row) + " 行目（日別ファイルを書き出していません）: " + e.what());
         }
         try {
             raceDone(state, *race);

@@ -154,8 +154,8 @@ TEST(FileLines, GivesTheLinesOfTheWholeFileWhateverThePieceSize) {
     }
 }
 
-// A file that cannot be opened gives the system's reason; a read that fails ends the lines with
-// its reason, not as the file's end.
+// A file that cannot be opened gives the system's reason: a missing file, and a folder, which
+// is refused at the open rather than failing at its first read.
 TEST(FileLines, AFailedOpenOrReadGivesTheSystemsReason) {
     TempDir dir;
     FileLines lines;
@@ -163,9 +163,10 @@ TEST(FileLines, AFailedOpenOrReadGivesTheSystemsReason) {
     EXPECT_FALSE(lines.Open(dir / "none.dat", &error));
     EXPECT_EQ(error, ENOENT);
     EXPECT_FALSE(lines.Next());
-    ASSERT_TRUE(lines.Open(dir.path(), &error));  // a folder opens, but cannot be read
+    // Only a regular file is opened: a folder is refused at the open.
+    EXPECT_FALSE(lines.Open(dir.path(), &error));
+    EXPECT_EQ(error, EISDIR);
     EXPECT_FALSE(lines.Next());
-    EXPECT_EQ(lines.Error(), EISDIR);
 }
 
 // A copy is the source's bytes whatever their length; a source that cannot be read gives the

@@ -430,7 +430,7 @@ TEST(WeeklyRoad, ARaceWithoutAMeetingDayKeepsItsOwnFilesAndOnlyItsDayFileLinesGo
         YOSOKEKKATHISWEEKNZ* results = faulty.Results();
         ASSERT_NE(results, nullptr);
         const std::string said = results->Text1->text().toStdString();
-        EXPECT_NE(said.find("day files not written: RaceId \"" + badId + "\""), std::string::npos) << said;
+        EXPECT_NE(said.find("（日別ファイルを書き出していません）: 出走レコードの RaceId \"" + badId + "\""), std::string::npos) << said;
         EXPECT_EQ(said.find("中断した書き出し"), std::string::npos) << said;
         EXPECT_TRUE(CutOffSteps(faulty.App()).empty()) << "⑥ is left noted as cut off";
 

@@ -216,10 +216,10 @@ TEST(RunWriters, ARaceWithoutAMeetingDayReachesEveryWriterAndOnlyTheDayFilesRefu
     EXPECT_EQ(report.problems.Of(RaceWritersReport::kWriterFailure), 1u);
     EXPECT_EQ(report.problems.Of(RaceWritersReport::kRateTableFailure), 0u);
     EXPECT_EQ(report.problems.count, 1u);
-    EXPECT_EQ(report.problems.First(), "race 202406010512, WriteTwiFile: disk full");
+    EXPECT_EQ(report.problems.First(), "レース 202406010512 の書き出し WriteTwiFile: disk full");
     EXPECT_EQ(loop.problems.Of(RaceLoopReport::kSkippedRace), 1u);
     EXPECT_EQ(loop.problems.First(),
-              "race row 1, day files not written: RaceId \"" + id + "\" of the runner record is not 16 digits");
+              "レース 1 行目（日別ファイルを書き出していません）: 出走レコードの RaceId \"" + id + "\" が16桁の数字ではありません");
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU"));
 }
 
