@@ -170,7 +170,7 @@ std::string FileFailure(const fs::path& path, std::string_view failed, int error
         case EISDIR:
         case kNotARegularFile: text += "（この名前にあるものを別の場所に移してから、やり直してください）"; break;
         case EACCES:
-        case EPERM: text += "（このファイルとそのフォルダーの権限を確かめてください）"; break;
+        case EPERM: text += "（このファイルとそのフォルダの権限を確かめてください）"; break;
         default: break;
     }
     return text;

@@ -242,7 +242,7 @@ SwitchRecovery RecoverSwitch(const fs::path& folder, const std::vector<std::vect
     for (const auto& set : knownSets) known = known || set == out.names;
     if (!known)
         return fail("ファイルの切り替えの記録 " + recordPath.string() + " の名前の組（" + NamesOf(out.names) +
-                    "）はこのフォルダーのファイルの組ではありません");
+                    "）はこのフォルダのファイルの組ではありません");
 
     const std::vector<Entry> set = EntriesIn(folder, *record);
     try {
