@@ -82,7 +82,7 @@ void WriteNote(const fs::path& folder, const StepNote& note) {
     if (note.open.empty() && note.weeks.empty()) {
         std::error_code ec;
         fs::remove(path, ec);
-        if (ec) throw std::runtime_error("cannot delete " + path.string() + ": " + ec.message());
+        if (ec) throw std::runtime_error(FileFailure(path, " を削除できません", ec.value()));
     } else {
         const std::string text = FormatStepNote(note);
         const std::string_view whole = text;
@@ -93,7 +93,7 @@ void WriteNote(const fs::path& folder, const StepNote& note) {
     const fs::path old = OldNotePath(folder);
     if (fs::symlink_status(old, ec).type() != fs::file_type::not_found) {
         fs::remove(old, ec);
-        if (ec) throw std::runtime_error("cannot delete " + old.string() + ": " + ec.message());
+        if (ec) throw std::runtime_error(FileFailure(old, " を削除できません", ec.value()));
     }
     FlushToDisk(folder);
     if (WriteHook()) WriteHook()(false);

@@ -112,7 +112,7 @@ public:
         // Line by line in bounded pieces: an input file is some megabytes.
         int error = 0;
         if (!lines_.Open(input, &error)) {
-            Skip(inputName + " を開けません: " + std::strerror(error));
+            Skip(inputName + " を開けません: " + ReasonFor(error));
             return;
         }
         const RecordLayout& layout = pass.layout();
@@ -123,7 +123,7 @@ public:
             // A line to its LF (not kept), then one CR before it dropped.
             std::optional<std::string_view> next = lines_.Next();
             if (!next) {
-                if (lines_.Error() != 0) Skip(inputName + " を開けません: " + std::strerror(lines_.Error()));
+                if (lines_.Error() != 0) Skip(inputName + " を開けません: " + ReasonFor(lines_.Error()));
                 break;
             }
             std::string_view line = *next;
