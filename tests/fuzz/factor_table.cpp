@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             tables[s] = pristine[s];
             continue;
         }
-        tables[s] = Loaded(app, kSurfaces[s], LoadFactorTable);
+        tables[s] = Loaded(app, kSurfaces[s], [](const gf::AppFolder& f, gf::Surface u) { return LoadFactorTable(f, u); });
         all = all && tables[s].has_value();
         const auto categories = Loaded(app, kSurfaces[s], LoadFactorCategories);
         if (tables[s]) {
