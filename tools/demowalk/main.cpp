@@ -39,8 +39,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -49,6 +51,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace gf {
 namespace {
@@ -147,12 +152,11 @@ std::string PrepareScreenshots(const fs::path& shots) {
     if (ec) return "cannot make " + shots.string() + ": " + ec.message();
     // The walk writes the week's output files beside it: try one file.
     const fs::path probe = shots.parent_path() / ".gf-demo-walk-probe";
-    if (FILE* f = std::fopen(probe.c_str(), "wb")) {
-        std::fclose(f);
-        fs::remove(probe, ec);
-    } else {
-        return "cannot write files in " + shots.parent_path().string();
-    }
+    // Opened without waiting and without following a link: a pipe or link at the name is no file.
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return "cannot write files in " + shots.parent_path().string() + ": " + std::strerror(errno);
+    ::close(fd);
+    fs::remove(probe, ec);
     return {};
 }
 
