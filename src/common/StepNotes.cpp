@@ -3,11 +3,9 @@
 #include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/StagedFiles.h"
-#include "common/StoreFiles.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -27,22 +25,24 @@ struct StepText {
     RoadStep step;
     std::string_view key;     // its lines in the note
     std::string_view name;    // in messages
-    std::string_view button;  // the button that runs it
+    std::string_view button;  // the button that runs it, and where it is
     std::string_view job;     // the step's own name in its refusal
     bool checksEarlier;       // refused while an earlier road step is open
-    bool recordsWeek;         // records the week its files were made from
-    StepSet reads;            // the steps whose files it reads: their weeks are checked
+    bool records;             // records what its files were made from
+    StepSet reads;            // the steps whose files it reads: what they were made from is checked
     StepSet remakes;          // the steps whose files it makes anew: their notes go with its own
+    StepSet unfixes;          // the steps whose records it ends: it undoes what they did
 };
 
 using enum RoadStep;
 constexpr StepText kSteps[] = {
-    {Structure, "structure", "構造体処理", "②構造・中止処理", "構造体処理", false, true, 0, Of(Scratch) | Of(DayBeforeFix)},
-    {Scratch, "scratch", "中止処理", "②構造・中止処理", "中止処理", true, false, Of(Structure), 0},
-    {DayBeforeFix, "day-before-fix", "前日固定", "④前日固定", "前日固定", true, false, Of(Structure), 0},
-    {Calculation, "calculation", "計算", "⑤計算", "拡大構造体の計算", true, true, Of(Structure), 0},
-    {Prediction, "prediction", "予想・結果", "⑥予想・結果", "予想", true, false, Of(Structure) | Of(Calculation), 0},
-    {OddsSet, "odds-set", "オッズセット", "オッズ処理", "オッズセット", false, false, 0, 0},
+    {Structure, "structure", "構造体処理", "②構造・中止処理", "構造体処理", false, true, 0, Of(Scratch) | Of(DayBeforeFix),
+     Of(DayBeforeFix)},
+    {Scratch, "scratch", "中止処理", "②構造・中止処理", "中止処理", true, false, Of(Structure), 0, Of(DayBeforeFix)},
+    {DayBeforeFix, "day-before-fix", "前日固定", "③拡大構造体展開の④前日固定", "前日固定", true, true, Of(Structure), 0, 0},
+    {Calculation, "calculation", "計算", "③拡大構造体展開の⑤計算", "拡大構造体の計算", true, true, Of(Structure), 0, 0},
+    {Prediction, "prediction", "予想・結果", "⑥予想・結果", "予想", true, false, Of(Structure) | Of(Calculation), 0, 0},
+    {OddsSet, "odds-set", "オッズセット", "オッズ処理", "オッズセット", false, false, 0, 0, 0},
 };
 
 // The table lists every step once, at its number.
@@ -76,17 +76,21 @@ std::string OneLine(std::string_view text) {
     return line;
 }
 
-void WriteNote(const fs::path& folder, const StepNote& note) {
+// Writes the note whole in place of the old one (or of one under the old name); an empty note
+// removes the file. `durable`: flushed to disk before it returns, so that a power cut leaves it
+// too.
+void WriteNote(const fs::path& folder, const StepNote& note, bool durable) {
     if (WriteHook()) WriteHook()(true);
     const fs::path path = NotePath(folder);
-    if (note.open.empty() && note.weeks.empty()) {
+    if (note == StepNote{}) {
+        // Nothing open and nothing recorded: as an installation that never kept records.
         std::error_code ec;
         fs::remove(path, ec);
         if (ec) throw std::runtime_error(FileFailure(path, " を削除できません", ec.value()));
     } else {
         const std::string text = FormatStepNote(note);
         const std::string_view whole = text;
-        ReplaceFileWhole(path, {&whole, 1});
+        ReplaceFileWhole(path, {&whole, 1}, durable);
     }
     // The old name goes once the note is under the new one.
     std::error_code ec;
@@ -95,12 +99,40 @@ void WriteNote(const fs::path& folder, const StepNote& note) {
         fs::remove(old, ec);
         if (ec) throw std::runtime_error(FileFailure(old, " を削除できません", ec.value()));
     }
-    FlushToDisk(folder);
+    if (durable) FlushToDisk(folder);
     if (WriteHook()) WriteHook()(false);
 }
 
-bool IsDate(std::string_view text) {
-    return text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+bool IsNumber(std::string_view text) {
+    return !text.empty() && text.size() <= 18 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The store's number, "0" before ① gave one.
+std::string StoreOf(const StepNote& note) { return note.store.empty() ? "0" : note.store; }
+
+// What `step`'s files would be made from now.
+std::string MadeFrom(const StepNote& note, RoadStep step) {
+    std::string from = StoreOf(note);
+    if (step == Calculation) {
+        const auto fixed = note.from.find(DayBeforeFix);
+        if (fixed != note.from.end() && fixed->second == from) from += " fixed";
+    }
+    return from;
+}
+
+// "a、b" of the texts, in order.
+template <class F>
+std::string Listed(const std::vector<RoadStep>& steps, std::string_view between, F text) {
+    std::string list;
+    for (RoadStep s : steps) (list += list.empty() ? "" : between) += text(s);
+    return list;
+}
+
+// "<buttons>を(順に)行って下さい。"
+std::string RunThem(const std::vector<RoadStep>& steps) {
+    return Listed(steps, "、", [](RoadStep s) { return std::string(TextOf(s).button); }) +
+           (steps.size() > 1 ? "を順に行って下さい。" : "を行って下さい。");
 }
 
 std::string AfterButton(RoadStep step) { return std::string(TextOf(step).button) + "をやり直して下さい。"; }
@@ -115,29 +147,30 @@ StepNote ParseStepNote(std::string_view bytes) {
     std::map<RoadStep, std::string> open;
     for (std::string_view line : SplitLines(bytes)) {
         const std::size_t space = line.find(' ');
-        const StepText* s = StepOfKey(line.substr(0, space));
+        const std::string_view first = line.substr(0, space);
+        const std::string_view rest = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+        if (first == "store") {
+            if (IsNumber(rest)) note.store = rest;
+            continue;
+        }
+        const StepText* s = StepOfKey(first);
         if (!s) continue;
         if (space == std::string_view::npos) {
             open.try_emplace(s->step);  // under way; a failure noted for it stays
             continue;
         }
-        const std::string_view rest = line.substr(space + 1);
         const std::size_t space2 = rest.find(' ');
         const std::string_view word = rest.substr(0, space2);
         const std::string_view text = space2 == std::string_view::npos ? std::string_view() : rest.substr(space2 + 1);
         if (word == "failed" && !text.empty()) {
             open[s->step] = OneLine(text);
-        } else if (word == "week") {
-            // Only dates of 8 digits, in order and once each, make a week.
-            std::set<std::string> dates;
-            bool whole = true;
-            for (std::size_t at = 0; whole && at < text.size(); at += 9)
-                whole = IsDate(text.substr(at, 8)) && (at + 8 == text.size() || text[at + 8] == ' ') &&
-                        dates.emplace(text.substr(at, 8)).second;
-            if (!whole) continue;
-            std::string week;
-            for (const std::string& d : dates) week += (week.empty() ? "" : " ") + d;
-            if (week == text) note.weeks[s->step] = week;
+        } else if (word == "from" && s->records) {
+            // The store's number; the calculation's may say it was made from fixed files.
+            const std::size_t space3 = text.find(' ');
+            const std::string_view number = text.substr(0, space3);
+            const bool fixed = space3 != std::string_view::npos && s->step == Calculation &&
+                               text.substr(space3 + 1) == "fixed";
+            if (IsNumber(number) && (space3 == std::string_view::npos || fixed)) note.from[s->step] = text;
         }
     }
     for (auto& [step, failure] : open) note.open.push_back({step, std::move(failure)});
@@ -146,45 +179,42 @@ StepNote ParseStepNote(std::string_view bytes) {
 
 std::string FormatStepNote(const StepNote& note) {
     std::string text;
+    if (!note.store.empty()) text += "store " + note.store + "\n";
     for (const StepText& s : kSteps) {
         const auto open = std::find_if(note.open.begin(), note.open.end(), [&](const auto& o) { return o.step == s.step; });
         if (open != note.open.end())
             text += std::string(s.key) + (open->failure.empty() ? "" : " failed " + OneLine(open->failure)) + "\n";
-        if (const auto week = note.weeks.find(s.step); week != note.weeks.end())
-            text += std::string(s.key) + " week" + (week->second.empty() ? "" : " " + week->second) + "\n";
+        if (const auto from = note.from.find(s.step); from != note.from.end())
+            text += std::string(s.key) + " from " + from->second + "\n";
     }
     return text;
 }
 
-StepNote ReadStepNote(const fs::path& folder) {
+namespace {
+
+// The note, and whether it is of the file that keeps records (not of the old name, written
+// before they were kept); nullopt when neither file is there.
+std::optional<std::pair<StepNote, bool>> ReadNoteFile(const fs::path& folder) {
     for (const fs::path& path : {NotePath(folder), OldNotePath(folder)}) {
         int error = 0;
         const auto bytes = ReadFileBytes(path, &error);
-        if (bytes) return ParseStepNote(*bytes);
+        if (bytes) return std::pair(ParseStepNote(*bytes), path == NotePath(folder));
         if (error != ENOENT) throw std::runtime_error(CannotRead(path, error));
     }
-    return {};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<StepNote> ReadStepNote(const fs::path& folder) {
+    if (auto read = ReadNoteFile(folder)) return std::move(read->first);
+    return std::nullopt;
 }
 
 std::vector<RoadStep> CutOffSteps(const fs::path& folder) {
     std::vector<RoadStep> steps;
-    for (const StepNote::Open& open : ReadStepNote(folder).open) steps.push_back(open.step);
+    for (const StepNote::Open& open : ReadStepNote(folder).value_or(StepNote{}).open) steps.push_back(open.step);
     return steps;
-}
-
-std::optional<std::string> WeekOfRaceFile(const fs::path& raceFile) {
-    std::string buffer;
-    const auto bytes = ReadFileInto(raceFile, buffer);
-    if (!bytes) return std::nullopt;
-    std::set<std::string_view> dates;
-    const std::size_t n = RaceDetailRecordLength;
-    for (std::size_t at = 0; at + n <= bytes->size(); at += n) {
-        const std::string_view date = bytes->substr(at + 11, 8);  // RaceYear, RaceMonthDay
-        if (IsDate(date)) dates.insert(date);
-    }
-    std::string week;
-    for (std::string_view d : dates) (week += week.empty() ? "" : " ") += d;
-    return week;
 }
 
 std::string CutOffStepsMessage(const StepNote& note) {
@@ -201,21 +231,26 @@ std::string CutOffStepsMessage(const StepNote& note) {
 }
 
 std::string UnreadableStepNoteMessage(std::string_view why) {
-    return "途中で終了した処理の記録を読めません。（" + std::string(why) + "）" + std::string(kStepNoteName) +
-           "を削除するか、読み取りの権限を与えて下さい。";
+    return "途中で終了した処理の記録を読めません。（" + std::string(why) + "）" + std::string(TextOf(Structure).button) +
+           "から順に行って下さい。記録は" + std::string(TextOf(Structure).name) + "で新しく書かれます。";
 }
 
 StepRun::StepRun(fs::path folder, RoadStep step) : folder_(std::move(folder)), step_(step) {
     const StepText& self = TextOf(step);
     const std::string job(self.job);
+    std::optional<std::pair<StepNote, bool>> read;
+    std::string unreadable;
     try {
-        note_ = ReadStepNote(folder_);
+        read = ReadNoteFile(folder_);
     } catch (const std::runtime_error& e) {
-        // Whether an earlier step was cut off is not known: its files are not trusted.
-        refusal_ = "途中で終了した処理の記録を読めないため、" + job + "を行いません。（" + e.what() + "）" +
-                   std::string(kStepNoteName) + "を削除するか、読み取りの権限を与えて下さい。";
-        return;
+        // Neither what is open nor what the files were made from is known: a step that reads
+        // others' files refuses them; one that reads none writes the note anew.
+        unreadable = e.what();
+        read.emplace(StepNote{}, true);
     }
+    if (!read) return;  // an installation from before records: nothing refuses
+    note_ = std::move(read->first);
+    recordsKept_ = read->second;
     if (self.checksEarlier)
         for (const StepNote::Open& open : note_.open) {
             if (open.step >= step) break;
@@ -226,26 +261,30 @@ StepRun::StepRun(fs::path folder, RoadStep step) : folder_(std::move(folder)), s
             refusal_ += AfterButton(open.step);
             return;
         }
-    if (!self.recordsWeek && (note_.weeks.empty() || self.reads == 0)) return;
-    week_ = WeekOfRaceFile(folder_ / kWeekRaceDetails.name);
-    const auto structureWeek = note_.weeks.find(RoadStep::Structure);
+    if (!recordsKept_) return;
+    // The steps whose files were made from other data than is in place now, in road order.
+    std::vector<RoadStep> old;
+    bool otherData = false;
     for (const StepText& read : kSteps) {
         if (!In(self.reads, read.step)) continue;
-        const auto record = note_.weeks.find(read.step);
-        // No record: made before records were kept, unless structure processing keeps one.
-        if (record == note_.weeks.end() && structureWeek == note_.weeks.end()) continue;
-        if (!week_) {
-            std::string problem = StoreProblem(folder_, {kWeekRaceDetails});
-            if (problem.empty()) problem = CannotRead(folder_ / kWeekRaceDetails.name, EIO);
-            refusal_ = LaterJobRefusal(job, problem);
-            return;
-        }
-        if (record == note_.weeks.end() || record->second != *week_) {
-            refusal_ = "今週のデータで" + std::string(read.name) + "が行われていないため、" + job + "を行いません。" +
-                       std::string(read.button) + "を行って下さい。";
-            return;
-        }
+        const auto made = note_.from.find(read.step);
+        const std::string now = MadeFrom(note_, read.step);
+        if (made != note_.from.end() && made->second == now) continue;
+        old.push_back(read.step);
+        // Only the fix to the day before differs: the same store.
+        otherData |= made == note_.from.end() || made->second.substr(0, made->second.find(' ')) != StoreOf(note_);
     }
+    if (old.empty()) return;
+    const std::string names = Listed(old, "と", [](RoadStep s) { return std::string(TextOf(s).name); });
+    if (!unreadable.empty())
+        refusal_ = "途中で終了した処理の記録を読めないため、" + job + "を行いません。（" + unreadable + "）";
+    else if (otherData)
+        refusal_ = "今週のデータで" + names + "が行われていないため、" + job + "を行いません。";
+    else if (MadeFrom(note_, Calculation).ends_with(" fixed"))
+        refusal_ = "計算の後に前日固定が行われたため、" + job + "を行いません。";
+    else
+        refusal_ = "計算の後に構造体処理か中止処理で前日固定が元に戻されたため、" + job + "を行いません。";
+    refusal_ += RunThem(old);
 }
 
 void StepRun::Begin() {
@@ -258,7 +297,7 @@ void StepRun::Begin() {
         note.open.push_back({step_, ""});
         std::sort(note.open.begin(), note.open.end(), [](const auto& a, const auto& b) { return a.step < b.step; });
     }
-    WriteNote(folder_, note);
+    WriteNote(folder_, note, true);
     note_ = std::move(note);
 }
 
@@ -272,10 +311,12 @@ void StepRun::End(std::string_view firstUnwritten) {
         std::erase_if(note.open, [&](const StepNote::Open& o) {
             return o.step == step_ || In(self.remakes, o.step);
         });
-        if (self.recordsWeek && week_) note.weeks[step_] = *week_;
+        std::erase_if(note.from, [&](const auto& made) { return In(self.unfixes, made.first); });
+        // Structure processing starts the records; the other steps keep them where they are kept.
+        if (self.records && (recordsKept_ || step_ == Structure)) note.from[step_] = MadeFrom(note, step_);
     }
     if (note == note_) return;
-    WriteNote(folder_, note);
+    WriteNote(folder_, note, false);
     note_ = std::move(note);
 }
 
@@ -290,6 +331,17 @@ void StepRun::Stopped(std::string_view failure) noexcept {
 void NoteStepUnderWay(const fs::path& folder, RoadStep step) {
     StepRun run(folder, step);
     run.Begin();
+}
+
+void NoteNewStore(const fs::path& folder) {
+    StepNote note;
+    try {
+        note = ReadStepNote(folder).value_or(StepNote{});
+    } catch (const std::runtime_error&) {
+        // Written anew: whatever it held was made from the week being replaced.
+    }
+    note.store = std::to_string(note.store.empty() ? 1 : std::stoull(note.store) + 1);
+    WriteNote(folder, note, true);
 }
 
 void SetStepNoteWriteHook(std::function<void(bool writing)> hook) { WriteHook() = std::move(hook); }

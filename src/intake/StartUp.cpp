@@ -128,7 +128,7 @@ StartUpOutcome RunStartUp(const AppFolder& app, Host& host, std::chrono::system_
     StartUpOutcome out;
     out.storeSwitch = RecoverStoreSwitch(app, host).outcome;
     try {
-        const StepNote note = ReadStepNote((app / kStepNoteName).parent_path());
+        const StepNote note = ReadStepNote((app / kStepNoteName).parent_path()).value_or(StepNote{});
         for (const StepNote::Open& open : note.open) out.cutOffSteps.push_back(open.step);
         if (!note.open.empty()) host.Message(CutOffStepsMessage(note));
     } catch (const std::runtime_error& e) {

@@ -4,6 +4,7 @@
 #include "common/JvRecords.h"
 #include "common/RecordFile.h"
 #include "common/StagedFiles.h"
+#include "common/StepNotes.h"
 #include "common/StoreFiles.h"
 #include "intake/StartUp.h"
 
@@ -192,18 +193,25 @@ WeeklyDownloadResult WeeklyDownload(JvLink& jvLink, Host& host, const AppFolder&
 
     std::string note = keptNote;
     if (result.end == StoredDownloadEnd::Completed && result.writeFailures == 0 && delivered > 0) {
+        // The steps' files made from the week on disk are old from before its first file is
+        // replaced; a note that cannot be written keeps that week.
         try {
-            staged.Commit();
-            result.replaced = true;
-        } catch (const std::exception& e) {
-            // The new week may be in place already, or neither week whole until the next start.
-            result.replaced = staged.NewSetInPlace();
-            if (result.replaced) {
-                host.Message(SwitchNotFinishedMessage("今週開催データ", e.what()));
-            } else {
-                if (staged.SwitchLeft()) note = kSwitchLeftNote;
-                if (result.writeFailures++ == 0) result.firstWriteFailure = e.what();
+            NoteNewStore((app / kStepNoteName).parent_path());
+            try {
+                staged.Commit();
+                result.replaced = true;
+            } catch (const std::exception& e) {
+                // The new week may be in place already, or neither week whole until the next start.
+                result.replaced = staged.NewSetInPlace();
+                if (result.replaced) {
+                    host.Message(SwitchNotFinishedMessage("今週開催データ", e.what()));
+                } else {
+                    if (staged.SwitchLeft()) note = kSwitchLeftNote;
+                    if (result.writeFailures++ == 0) result.firstWriteFailure = e.what();
+                }
             }
+        } catch (const std::exception& e) {
+            if (result.writeFailures++ == 0) result.firstWriteFailure = e.what();
         }
     }
     if (!result.replaced) {

@@ -11,6 +11,8 @@
 #include "common/StepNotes.h"
 #include "common/StoreFiles.h"
 #include "expanded/ExpandedSession.h"
+#include "intake/FileJvLink.h"
+#include "intake/ScratchProcessing.h"
 #include "intake/StartUp.h"
 #include "intake/StructureProcessing.h"
 #include "run/PredictionRun.h"
@@ -18,6 +20,7 @@
 #include "support/TempDir.h"
 #include "synthweek/CodeTable.h"
 #include "synthweek/FactorSet.h"
+#include "synthweek/Realtime.h"
 #include "synthweek/Feed.h"
 #include "synthweek/Week.h"
 #include "writers/RaceWriters.h"
@@ -28,6 +31,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace gf {
@@ -63,7 +67,8 @@ private:
     int calls_ = 0;
 };
 
-enum class Step { Structure, DayBeforeFix, Calculation, Prediction };
+// Scratch processing (② with 中止処理) runs on the real-time feed under JVFEED.
+enum class Step { Structure, DayBeforeFix, Calculation, Prediction, Scratch };
 constexpr Step kRoad[] = {Step::Structure, Step::DayBeforeFix, Step::Calculation, Step::Prediction};
 
 // Runs one step; true when it was done (not refused).
@@ -78,6 +83,12 @@ bool RunStep(Step step, Host& host, const AppFolder& app) {
         case Step::Prediction: {
             RunState state(app);
             return RunPrediction(state, host, AllRaceWriters()).refused.empty();
+        }
+        case Step::Scratch: {
+            FileJvLink jv(FileJvLinkConfig{app / "JVFEED", {}, true});
+            Settings settings;
+            settings.softwareId = "1/2/GF/ver.20240101";
+            return ApplyCancellationsAndScratches(jv, host, app, settings).completed;
         }
     }
     return false;
@@ -303,14 +314,14 @@ TEST_F(NewWeekTest, AStepRefusesFilesMadeFromLastWeekNamingTheStepToRun) {
     struct Case {
         std::vector<Step> before;  // this week's steps run first
         Step step;
-        const char* named;         // the button of the step not run on this week's data
+        const char* named;         // how the refusal ends: the buttons of the steps to run
     };
     const Case cases[] = {
-        {{}, Step::DayBeforeFix, "②構造・中止処理"},
-        {{}, Step::Calculation, "②構造・中止処理"},
-        {{}, Step::Prediction, "②構造・中止処理"},
-        {{Step::Structure}, Step::Prediction, "⑤計算"},
-        {{Step::Structure, Step::DayBeforeFix}, Step::Prediction, "⑤計算"},
+        {{}, Step::DayBeforeFix, "②構造・中止処理を行って下さい。"},
+        {{}, Step::Calculation, "②構造・中止処理を行って下さい。"},
+        {{}, Step::Prediction, "②構造・中止処理、③拡大構造体展開の⑤計算を順に行って下さい。"},
+        {{Step::Structure}, Step::Prediction, "③拡大構造体展開の⑤計算を行って下さい。"},
+        {{Step::Structure, Step::DayBeforeFix}, Step::Prediction, "③拡大構造体展開の⑤計算を行って下さい。"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -325,7 +336,7 @@ TEST_F(NewWeekTest, AStepRefusesFilesMadeFromLastWeekNamingTheStepToRun) {
         const std::vector<std::string> said = host.Messages();
         ASSERT_EQ(said.size(), 1u) << c.named;
         EXPECT_NE(said[0].find("今週のデータで"), std::string::npos) << said[0];
-        EXPECT_NE(said[0].find(std::string(c.named) + "を行って下さい。"), std::string::npos) << said[0];
+        EXPECT_TRUE(said[0].ends_with(c.named)) << said[0];
         EXPECT_EQ(Differences(before, Snapshot(dir.path())), "") << said[0] << ": the refused step wrote";
     }
     // ② and ⑤ run on this week: ⑥ is done.
@@ -334,19 +345,104 @@ TEST_F(NewWeekTest, AStepRefusesFilesMadeFromLastWeekNamingTheStepToRun) {
     RunSteps(dir.path(), {Step::Structure, Step::Calculation, Step::Prediction});
 }
 
-// A card road, then the same week's results: ① ② ⑥ run on the card's ⑤.
-TEST(SameWeek, TheResultsOfTheWeekRunOnTheCalculationOfItsCard) {
-    TempDir dir;
-    WriteDownloadedWeek(dir.path(), 5, synth::Phase::Card);
-    RunRoad(dir.path(), Step::Structure);
-    DownloadWeek(dir.path(), 5, synth::Phase::Results);
-    RunSteps(dir.path(), {Step::Structure});
-    ASSERT_TRUE(IsResultsWeek(dir.path()));
-    RecordingHost host;
-    RunState state(AppFolder(dir.folder()));
-    const PredictionRunReport report = RunPrediction(state, host, AllRaceWriters());
-    EXPECT_EQ(report.refused, "");
-    EXPECT_GT(report.loop.races, 0u);
+// --- Files made from other data than is in place ------------------------------------------
+
+// What a user may press after a road: ① of the week's results (or of the same bytes again), ④,
+// ② with or without 中止処理, a state file damaged by hand. A step whose input files were made from
+// other data than is in place refuses, naming every step to run in order, and writes nothing;
+// the road run in order gives the files of a road on a fresh folder.
+TEST(DataInPlace, AStepRefusesFilesMadeFromOtherDataNamingEveryStepToRun) {
+    using enum Step;
+    // A card road (② ④ ⑤ ⑥), a results road, a results week after ① alone; then ① of the
+    // results of the same week, of the same bytes again, of a new week; a state file damaged.
+    enum class Press { CardRoad, ResultsRoad, ResultsWeek, Results, SameAgain, NewWeek, Damage };
+    struct Case {
+        const char* name;
+        std::vector<std::variant<Press, Step>> before;
+        Step step;
+        const char* refusal;  // how the refusal ends; "" when the step runs
+    };
+    const char* both = "②構造・中止処理、③拡大構造体展開の⑤計算を順に行って下さい。";
+    const char* structure = "②構造・中止処理を行って下さい。";
+    const char* calculation = "③拡大構造体展開の⑤計算を行って下さい。";
+    const Case cases[] = {
+        {"results after a card road, straight to ⑥", {Press::CardRoad, Press::Results}, Prediction, both},
+        {"results after a card road, ② then ⑥", {Press::CardRoad, Press::Results, Structure}, Prediction, calculation},
+        {"results after a card road, ④ before ②", {Press::CardRoad, Press::Results}, DayBeforeFix, structure},
+        {"④ after ⑤", {Press::ResultsWeek, Structure, Calculation, Prediction, DayBeforeFix}, Prediction, calculation},
+        {"② again after a road with ④", {Press::ResultsRoad, DayBeforeFix, Calculation, Structure}, Prediction,
+         calculation},
+        {"② and 中止処理 after a road with ④", {Press::ResultsRoad, DayBeforeFix, Calculation, Structure, Scratch},
+         Prediction, calculation},
+        {"② and 中止処理 after a road without ④",
+         {Press::ResultsWeek, Structure, Calculation, Prediction, Structure, Scratch}, Prediction, ""},
+        {"② twice, ④ twice, ⑥ twice, ⑤ after ⑥",
+         {Press::ResultsRoad, Structure, Structure, DayBeforeFix, DayBeforeFix, Calculation, Prediction, Prediction,
+          Calculation},
+         Prediction, ""},
+        {"a damaged state file after ① of a new week", {Press::ResultsRoad, Press::NewWeek, Press::Damage}, DayBeforeFix,
+         structure},
+        {"① of the same bytes again counts as new data", {Press::ResultsRoad, Press::SameAgain}, Calculation, structure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const AppFolder app(dir.folder());
+        for (const auto& press : c.before) {
+            if (const Step* step = std::get_if<Step>(&press)) {
+                RecordingHost host;
+                ASSERT_TRUE(RunStep(*step, host, app)) << static_cast<int>(*step);
+                continue;
+            }
+            switch (std::get<Press>(press)) {
+                case Press::CardRoad:
+                case Press::ResultsRoad:
+                case Press::ResultsWeek: {
+                    const synth::Phase phase =
+                        std::get<Press>(press) == Press::CardRoad ? synth::Phase::Card : synth::Phase::Results;
+                    WriteDownloadedWeek(dir.path(), 5, phase);
+                    synth::WriteRealtimeFeed(synth::MakeWeek({synth::Size::Tiny, phase, 5}), dir.path());
+                    if (std::get<Press>(press) != Press::ResultsWeek) RunRoad(dir.path(), Step::Structure);
+                    break;
+                }
+                case Press::Results: DownloadWeek(dir.path(), 5, synth::Phase::Results); break;
+                case Press::SameAgain: test::Download(dir.path()); break;
+                case Press::NewWeek: DownloadWeek(dir.path(), 6, synth::Phase::Results); break;
+                case Press::Damage: test::Spit(dir / kStepNoteName, "\x93\xfa random\nstructure week 20240602 20240601\n"); break;
+            }
+            // The real-time feed of the week in place, for 中止処理.
+            if (std::get<Press>(press) == Press::Results)
+                synth::WriteRealtimeFeed(synth::MakeWeek({synth::Size::Tiny, synth::Phase::Results, 5}), dir.path());
+        }
+        const auto before = Snapshot(dir.path());
+        RecordingHost host;
+        const bool ran = RunStep(c.step, host, app);
+        if (*c.refusal == '\0') {
+            EXPECT_TRUE(ran) << (host.Messages().empty() ? "" : host.Messages()[0]);
+            continue;
+        }
+        EXPECT_FALSE(ran);
+        ASSERT_EQ(host.Messages().size(), 1u);
+        EXPECT_TRUE(host.Messages()[0].ends_with(c.refusal)) << host.Messages()[0];
+        EXPECT_EQ(Differences(before, Snapshot(dir.path())), "") << host.Messages()[0] << ": the refused step wrote";
+    }
+}
+
+// A card road, then the results ① ② ④ ⑤ ⑥: every file a results road leaves on a fresh folder
+// (the road's state aside) is there with the same bytes; the card's own files stay beside them.
+TEST(DataInPlace, TheWholeResultsRoadAfterACardRoadGivesTheFilesOfAFreshOne) {
+    TempDir fresh, after;
+    WriteDownloadedWeek(fresh.path(), 5, synth::Phase::Results);
+    RunRoad(fresh.path(), Step::Structure);
+    WriteDownloadedWeek(after.path(), 5, synth::Phase::Card);
+    RunRoad(after.path(), Step::Structure);
+    DownloadWeek(after.path(), 5, synth::Phase::Results);
+    RunRoad(after.path(), Step::Structure);
+    const auto a = Without(Snapshot(fresh.path()), kStepNoteName);
+    auto b = Snapshot(after.path());
+    std::erase_if(b, [&](const auto& file) { return !a.contains(file.first); });
+    EXPECT_EQ(Differences(a, b), "");
+    EXPECT_GT(a.size(), 100u);
 }
 
 // A kill at each call of a step's own note writes (as it begins and as it ends) on this week's

@@ -158,7 +158,7 @@ TEST_P(RefusedStoreTest, NamesTheFileAndWritesNothing) {
     if (c.spoil != Spoil::NoteUnreadable) {
         EXPECT_NE(host.Messages()[0].find("やり直して下さい。"), std::string::npos) << host.Messages()[0];
     } else {
-        EXPECT_NE(host.Messages()[0].find("を削除するか、読み取りの権限を与えて下さい。"), std::string::npos)
+        EXPECT_NE(host.Messages()[0].find("途中で終了した処理の記録を読めないため、"), std::string::npos)
             << host.Messages()[0];
     }
     if (c.job != Job::Calculation) {

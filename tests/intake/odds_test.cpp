@@ -355,7 +355,7 @@ TEST(OddsSet, IsNotedAsAStepUntilEveryFileIsWritten) {
     EXPECT_THROW(r.Go(0), Killed);
     SetFileFaultHook({});
     SetStepNoteWriteHook({});
-    EXPECT_EQ(CutOffStepsMessage(ReadStepNote(r.dir.path())),
+    EXPECT_EQ(CutOffStepsMessage(ReadStepNote(r.dir.path()).value()),
               "前回のオッズセットは途中で終了したため、そのファイルは書き換えの途中です。オッズ処理をやり直して下さい。");
 
     EXPECT_EQ(r.Go(0).writeFailures.count, 0u);

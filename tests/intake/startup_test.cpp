@@ -126,7 +126,7 @@ TEST(StartUp, NamesTheStepsTheRoadsStateHoldsOpen) {
     };
     const Case cases[] = {
         {"gf-road-state.txt", "calculation\nstructure week 20240601 20240602\n",
-         "前回の計算は途中で終了したため、そのファイルは書き換えの途中です。⑤計算をやり直して下さい。", {RoadStep::Calculation}},
+         "前回の計算は途中で終了したため、そのファイルは書き換えの途中です。③拡大構造体展開の⑤計算をやり直して下さい。", {RoadStep::Calculation}},
         {"gf-road-state.txt", "prediction failed RACE/202406010511.dat: Is a directory\n",
          "前回の予想・結果は書けないファイルを残して終了しました（最初: RACE/202406010511.dat: Is a directory）。"
          "⑥予想・結果をやり直して下さい。",
@@ -151,8 +151,7 @@ TEST(StartUp, NamesTheStepsTheRoadsStateHoldsOpen) {
         } else {
             EXPECT_EQ(host.Messages()[0].rfind("途中で終了した処理の記録を読めません。（", 0), 0u) << host.Messages()[0];
             EXPECT_NE(host.Messages()[0].find("gf-road-state.txt"), std::string::npos) << host.Messages()[0];
-            EXPECT_NE(host.Messages()[0].find("gf-road-state.txtを削除するか、読み取りの権限を与えて下さい。"),
-                      std::string::npos)
+            EXPECT_TRUE(host.Messages()[0].ends_with("②構造・中止処理から順に行って下さい。記録は構造体処理で新しく書かれます。"))
                 << host.Messages()[0];
         }
     }

@@ -3,6 +3,7 @@
 #include "common/FileIo.h"
 #include "common/ItemText.h"
 #include "common/JvRecords.h"
+#include "common/StepNotes.h"
 #include "intake/FileJvLink.h"
 #include "common/StagedFiles.h"
 #include "intake/StartUp.h"
@@ -253,8 +254,11 @@ TEST(WeeklyDownload, ASuccessReplacesAllFiveFiles) {
     EXPECT_EQ(r.File("RATHISWEEKN.dat"), w.ra2);
     for (const char* name : {"SETHISWEEKN.dat", "UMTHISWEEKN.dat", "KSTHISWEEKN.dat", "HRTHISWEEKN.dat"})
         EXPECT_EQ(r.File(name), "") << name;
+    // Beside them only the road's note, with the new store's number.
+    EXPECT_EQ(r.File(kStepNoteName.data()), "store 1\n");
     for (const auto& e : std::filesystem::directory_iterator(r.dir.path()))
-        EXPECT_TRUE(e.is_directory() || e.path().extension() == ".dat") << "left behind: " << e.path();
+        EXPECT_TRUE(e.is_directory() || e.path().extension() == ".dat" || e.path().filename() == kStepNoteName)
+            << "left behind: " << e.path();
 }
 
 TEST(WeeklyDownload, InitErrorIsReportedAndTheDownloadGoesOn) {
@@ -474,14 +478,18 @@ TEST(WeeklyDownload, AFailedCommitSaysWhichWeekIsThere) {
         std::string_view note;  // the message's end
         std::string startUp;    // what the next start says after its first sentence, "" for nothing
     };
+    // The first rename puts the road's note of the new store in place (StepNotes.h).
     const Case cases[] = {
-        {"setting the first file aside", 1, 1, -1, false,
+        {"the road's note of a new store", 1, 1, -1, false,
+         {"今週開催取得で保存できなかったレコードがあります。件数=1 最初: ", "gf-road-state.txt.part を所定の名前に置けません: " + eio},
+         kKeptWeekNote, ""},
+        {"setting the first file aside", 2, 2, -1, false,
          {"今週開催取得で保存できなかったレコードがあります。件数=1 最初: ", " を置き換えられません: " + eio}, kKeptWeekNote, ""},
-        {"the folder flush after the renames", 0, 0, 10, true,
+        {"the folder flush after the renames", 0, 0, 11, true,
          {"新しく取得した今週開催データに切り替えましたが、切り替えの最後の手順に失敗しました。（",
           " をディスクに書き出せません: " + eio + "）"},
          "残りの手順は次回の起動時に済ませます。", switched},
-        {"the second file put in place, and every undo", 7, 99, -1, false,
+        {"the second file put in place, and every undo", 8, 99, -1, false,
          {"今週開催取得で保存できなかったレコードがあります。件数=1 最初: ", " を所定の名前に置けません: " + eio,
           "（この切り替えは次の起動で終えるか元に戻します）"},
          kSwitchLeftNote, switched},
@@ -511,7 +519,8 @@ TEST(WeeklyDownload, AFailedCommitSaysWhichWeekIsThere) {
                                                       : std::vector<std::string>{"前回の今週開催取得はファイルの切り替えの途中で終了していました。" + c.startUp});
         EXPECT_EQ(r.File("SETHISWEEKN.dat"), c.startUp.empty() ? "last week" : w.se1 + w.se2);
         for (const auto& e : std::filesystem::directory_iterator(r.dir.path()))
-            EXPECT_TRUE(e.is_directory() || e.path().extension() == ".dat") << "left behind: " << e.path();
+            EXPECT_TRUE(e.is_directory() || e.path().extension() == ".dat" || e.path().filename() == kStepNoteName)
+                << "left behind: " << e.path();
     }
 }
 
