@@ -188,7 +188,7 @@ TEST(RecordFile, MissingFileReadsEmptyAndIsNotCreated) {
     RecordFile f(dir / "none.dat", 5);
     EXPECT_EQ(f.Count(), 0u);
     EXPECT_EQ(f.Read(1), "     ");
-    f.Close();
+    f.Finish();
     EXPECT_FALSE(std::filesystem::exists(dir / "none.dat"));
 }
 
@@ -203,6 +203,7 @@ TEST(RecordFile, WritesAppendsAndReadsNumberedRecords) {
         EXPECT_EQ(f.Read(2), "cdef");
         EXPECT_EQ(f.Read(4), "x   ");
         f.Write(1, "zz\r\n");
+        f.Finish();
     }
     std::string bytes = Slurp(dir / "r.dat");
     EXPECT_EQ(bytes.substr(0, 8), "zz\r\ncdef");
@@ -499,6 +500,7 @@ TEST(RecordFile, ImageSavesWhatRecordWritesLeave) {
         {
             RecordFile file(path, 4);
             file.Write(c.n, c.record);
+            file.Finish();
         }
         const std::string written = Slurp(path);
         Spit(path, c.bytes);
@@ -560,8 +562,8 @@ TEST(RecordFile, GatheredWritesEqualWritesOneByOne) {
             case 3: ASSERT_EQ(gathered.Append(record), single.Append(record)); break;
             case 4:
                 if (next(20) == 0) {
-                    gathered.Close();
-                    single.Close();
+                    gathered.Finish();
+                    single.Finish();
                     ASSERT_TRUE(Slurp(dir / "gathered.dat") == Slurp(dir / "single.dat"));
                 }
                 break;
