@@ -313,7 +313,18 @@ TEST(RecordFile, AFailedReadIsKeptAndAnAppendRefused) {
     ProblemReport problems;
     f.ReportReadFailure(problems);
     EXPECT_EQ(problems.First(), f.ReadFailure());
-    EXPECT_THROW(f.Append("abcd"), std::runtime_error);
+    // The job read blanks: even with a file of records now at the name, which could be written,
+    // its append is refused with the read's failure and the file left as it is.
+    std::filesystem::remove(dir / "r.dat");
+    Spit(dir / "r.dat", "abcdefgh");
+    try {
+        f.Append("ijkl");
+        ADD_FAILURE() << "appended after a failed read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), f.ReadFailure());
+    }
+    f.Finish();
+    EXPECT_EQ(Slurp(dir / "r.dat"), "abcdefgh");
     // Past the end and missing: blanks, and nothing failed.
     Spit(dir / "s.dat", "abcd");
     RecordFile s(dir / "s.dat", 4), none(dir / "none.dat", 4);
