@@ -4,8 +4,10 @@
 #include "common/Layout.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 #include <system_error>
 
@@ -27,7 +29,12 @@ RecordFile::RecordFile(std::filesystem::path path, std::size_t recordLength)
     if (recordLength == 0) throw std::invalid_argument("record length 0 for " + path_.string());
 }
 
-RecordFile::~RecordFile() { Close(); }
+RecordFile::~RecordFile() {
+    // A job finishes what it wrote (Finish); only one left by an exception, whose failure is the
+    // one reported, leaves a written file to be closed here without a word.
+    assert(!writable_ || std::uncaught_exceptions() > 0);
+    Release();
+}
 
 RecordFile::RecordFile(RecordFile&& o) noexcept
     : path_(std::move(o.path_)),
@@ -54,7 +61,7 @@ bool RecordFile::Flush() {
 
 std::string RecordFile::Failure(const std::string& what) const { return FileFailure(path_, what, error_); }
 
-void RecordFile::Close() {
+void RecordFile::Release() {
     Flush();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -100,7 +107,7 @@ void RecordFile::ReportReadFailure(ProblemReport& problems) const {
 
 void RecordFile::OpenForWrite() {
     if (fd_ >= 0 && writable_) return;
-    Close();
+    Release();  // opened to read: nothing written
     fd_ = OpenFileToWrite(path_, O_RDWR);
     writable_ = true;
 }

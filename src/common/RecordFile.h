@@ -5,6 +5,8 @@
 // the file keeps the first such failure for its job to report (ReadFailure).
 // Records are read and written by position; a run of writes to consecutive records is gathered
 // and written in large pieces (before any read, count or other write, and at the close).
+// A file written to is closed by Finish, which reports a write that failed; the destructor
+// closes it only for a job left by an exception, whose own failure is the one reported.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -49,16 +51,19 @@ public:
     std::string ReadFailure() const;
     // Adds ReadFailure(), when there is one, to a job's problems.
     void ReportReadFailure(ProblemReport& problems) const;
-    // Closes the file now (it is also closed by the destructor).
-    void Close();
-    // Closes the file, and throws std::runtime_error naming it and the system's reason when what
-    // was written could not all be put on disk (a full disk may show only here).
+    // Closes the file (a file only read may also be left to the destructor). After writes it
+    // throws std::runtime_error naming the file and the system's reason when what was written
+    // could not all be put on disk (a full disk may show only here); every job that writes a
+    // record file ends it here.
     void Finish();
 
     // Count for a file of the given byte length.
     static std::size_t CountFor(std::uintmax_t bytes, std::size_t recordLength);
 
 private:
+    // Writes what is gathered and closes the file without a word: for a file opened to read, or
+    // left by an exception.
+    void Release();
     bool OpenForRead();
     void KeepReadFailure(int error);
     void OpenForWrite();

@@ -60,6 +60,7 @@ EntriesFixResult FixDayBeforeEntries(const AppFolder& folder) {
             se.Set(entry, "WeightCarried", weight);
         }
         runs.Write(c, entry);
+        runs.Finish();
         ++result.horsesFixed;
     }
     return result;

@@ -599,7 +599,7 @@ ExpandedRecordFile::ExpandedRecordFile(const AppFolder& folder, const PedigreeNu
     : file_(ExpandedRecordFilePath(folder, horse), kExpandedRecordLength) {}
 
 void ExpandedRecordFile::CreateEmpty() {
-    file_.Close();
+    file_.Finish();
     std::error_code ec;
     std::filesystem::create_directories(file_.Path().parent_path(), ec);
     WriteFileBytes(file_.Path(), "");
@@ -607,7 +607,7 @@ void ExpandedRecordFile::CreateEmpty() {
 
 void ExpandedRecordFile::Truncate(std::size_t count) {
     if (count >= file_.Count()) return;  // only ever shortens
-    file_.Close();
+    file_.Finish();
     CutFile(file_.Path(), static_cast<std::uintmax_t>(count) * kExpandedRecordLength);
 }
 

@@ -155,11 +155,13 @@ public:
     std::string Read(std::size_t n) { return file_.Read(n); }
     void Write(std::size_t n, std::string_view record) { file_.Write(n, record); }
     std::size_t Append(std::string_view record) { return file_.Append(record); }
-    void Close() { file_.Close(); }
-    // Deletes the file and creates it empty (making the folder when missing).
+    // Closes the file; throws naming it when what was written could not all be put on disk.
+    void Finish() { file_.Finish(); }
+    // Deletes the file and creates it empty (making the folder when missing). Finishes what was
+    // written before; throws std::runtime_error naming the file.
     void CreateEmpty();
     // Keeps records 1..count and drops the rest (a file of count records or fewer is left
-    // alone). Throws std::runtime_error naming the file.
+    // alone). Finishes what was written before; throws std::runtime_error naming the file.
     void Truncate(std::size_t count);
 
 private:

@@ -198,7 +198,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     // memory and written once (empty for a horse without runs). A horse listed again is built
     // again and calculated once more on what its first turn wrote, as the build of every horse
     // followed by the calculation of every horse would leave it.
-    ProblemReport writes;
+    ProblemReport writes, stopped;  // reported after the horses' failures, which came first
     try {
         std::error_code ec;
         std::filesystem::create_directories(folder_ / "UMAGOTOEXTHISWEEKN", ec);
@@ -236,13 +236,8 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
         outcome.build = std::move(build.Result());
         outcome.calculation = calculation.Finish();
     } catch (const std::exception& e) {
-        failures.Add(std::string("拡大構造体の作成 ") + e.what());
+        stopped.Add(std::string("拡大構造体の作成 ") + e.what());
         unwritten.Add(std::string("拡大構造体の作成 ") + e.what());
-    }
-    try {
-        step.End(unwritten.First());
-    } catch (const std::exception& e) {
-        failures.Add(e.what());
     }
     failures.Merge(writes);
     failures.Merge(outcome.build.failures);
@@ -251,6 +246,13 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
         if (const auto& f = outcome.calculation.firstFailure)
             first = f->pedigreeNumber + (f->record > 0 ? " レコード" + std::to_string(f->record) : "") + " " + f->what;
         failures.AddMany(outcome.calculation.failures, first);
+    }
+    failures.Merge(stopped);
+    // The note is written last: on a full disk the first failure named is the work's own.
+    try {
+        step.End(unwritten.First());
+    } catch (const std::exception& e) {
+        failures.Add(e.what());
     }
 
     std::string end(kCalculationEndText);

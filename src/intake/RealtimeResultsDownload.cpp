@@ -29,6 +29,14 @@ std::string RaceDate(std::string_view record) {
     return std::string(ra.Get(record, "RaceYear")) + std::string(ra.Get(record, "RaceMonthDay"));
 }
 
+// Appends one record to a real-time file and closes it; throws naming the file when the record
+// could not be put on disk.
+void AppendRecord(const std::filesystem::path& path, std::size_t length, std::string_view record) {
+    RecordFile file(path, length);
+    file.Append(record);
+    file.Finish();
+}
+
 // Parse, store copy, append: one delivered record into its real-time file.
 class RecordAppender {
 public:
@@ -40,17 +48,17 @@ public:
         if (kind == "RA") {
             ParseRaceDetail(record, parsed_);
             StoreRaceDetail(parsed_, stored_);
-            RecordFile(app_ / kRealtimeRaceDetails.name, kRealtimeRaceDetails.recordLength).Append(stored_);
+            AppendRecord(app_ / kRealtimeRaceDetails.name, kRealtimeRaceDetails.recordLength, stored_);
             ++result.raceDetails;
         } else if (kind == "SE") {
             ParseHorseRun(record, parsed_);
             StoreHorseRun(parsed_, stored_);
-            RecordFile(app_ / kRealtimeHorseRuns.name, kRealtimeHorseRuns.recordLength).Append(stored_);
+            AppendRecord(app_ / kRealtimeHorseRuns.name, kRealtimeHorseRuns.recordLength, stored_);
             ++result.horseRuns;
         } else if (kind == "HR") {
             ParsePayout(record, parsed_);
             StorePayout(parsed_, stored_);
-            RecordFile(app_ / kRealtimePayouts.name, kRealtimePayouts.recordLength).Append(stored_);
+            AppendRecord(app_ / kRealtimePayouts.name, kRealtimePayouts.recordLength, stored_);
             ++result.payouts;
         } else {
             return false;

@@ -72,7 +72,7 @@ std::pair<std::size_t, std::size_t> MarkNines(const fs::path& realtime, const fs
     if (!changed.empty()) {
         RecordFile file(newd, length);
         for (auto [p, record] : changed) file.Write(p + 1, *record);
-        file.Close();
+        file.Finish();
     }
     return {nines, changed.size()};
 }

@@ -67,9 +67,6 @@ public:
         }
     }
 
-    ~WeeklyStore() {
-        for (auto& f : files_) f->Close();
-    }
     WeeklyStore(const WeeklyStore&) = delete;
     WeeklyStore& operator=(const WeeklyStore&) = delete;
 

@@ -136,7 +136,6 @@ RaceViewReport List1_Click(const RunState& run, RaceViewState& view, int listInd
     race.ConfidenceLetters.assign(static_cast<std::size_t>(race.RunnerCount) + 1, ConfidenceLetterSet{});
     ShowRunnerGrids(view, runners, report.problems);
     runners.ReportReadFailure(report.problems);
-    runners.Close();
     return report;
 }
 

@@ -70,7 +70,7 @@ private:
             if (RaceUpdates* race = RaceOf(record, kRealtimeHorseRuns.name, i)) race->runs.push_back(std::move(record));
         }
         runs.ReportReadFailure(report_.failures);
-        runs.Close();
+        runs.Finish();
 
         int error = 0;
         const auto odds = ReadFileBytes(app_ / kRealtimeWinOdds.name, &error).value_or("");

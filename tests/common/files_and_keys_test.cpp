@@ -188,7 +188,7 @@ TEST(RecordFile, MissingFileReadsEmptyAndIsNotCreated) {
     RecordFile f(dir / "none.dat", 5);
     EXPECT_EQ(f.Count(), 0u);
     EXPECT_EQ(f.Read(1), "     ");
-    f.Close();
+    f.Finish();
     EXPECT_FALSE(std::filesystem::exists(dir / "none.dat"));
 }
 
@@ -203,6 +203,7 @@ TEST(RecordFile, WritesAppendsAndReadsNumberedRecords) {
         EXPECT_EQ(f.Read(2), "cdef");
         EXPECT_EQ(f.Read(4), "x   ");
         f.Write(1, "zz\r\n");
+        f.Finish();
     }
     std::string bytes = Slurp(dir / "r.dat");
     EXPECT_EQ(bytes.substr(0, 8), "zz\r\ncdef");
@@ -312,7 +313,18 @@ TEST(RecordFile, AFailedReadIsKeptAndAnAppendRefused) {
     ProblemReport problems;
     f.ReportReadFailure(problems);
     EXPECT_EQ(problems.First(), f.ReadFailure());
-    EXPECT_THROW(f.Append("abcd"), std::runtime_error);
+    // The job read blanks: even with a file of records now at the name, which could be written,
+    // its append is refused with the read's failure and the file left as it is.
+    std::filesystem::remove(dir / "r.dat");
+    Spit(dir / "r.dat", "abcdefgh");
+    try {
+        f.Append("ijkl");
+        ADD_FAILURE() << "appended after a failed read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), f.ReadFailure());
+    }
+    f.Finish();
+    EXPECT_EQ(Slurp(dir / "r.dat"), "abcdefgh");
     // Past the end and missing: blanks, and nothing failed.
     Spit(dir / "s.dat", "abcd");
     RecordFile s(dir / "s.dat", 4), none(dir / "none.dat", 4);
@@ -499,6 +511,7 @@ TEST(RecordFile, ImageSavesWhatRecordWritesLeave) {
         {
             RecordFile file(path, 4);
             file.Write(c.n, c.record);
+            file.Finish();
         }
         const std::string written = Slurp(path);
         Spit(path, c.bytes);
@@ -560,8 +573,8 @@ TEST(RecordFile, GatheredWritesEqualWritesOneByOne) {
             case 3: ASSERT_EQ(gathered.Append(record), single.Append(record)); break;
             case 4:
                 if (next(20) == 0) {
-                    gathered.Close();
-                    single.Close();
+                    gathered.Finish();
+                    single.Finish();
                     ASSERT_TRUE(Slurp(dir / "gathered.dat") == Slurp(dir / "single.dat"));
                 }
                 break;

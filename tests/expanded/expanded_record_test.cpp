@@ -216,7 +216,7 @@ TEST(ExpandedRecordFile, NamedByHorseAndSizedInWholeRecords) {
         SetModelValue(rec, 93, static_cast<float>(run));
         EXPECT_EQ(file.Append(rec), static_cast<std::size_t>(run));
     }
-    file.Close();
+    file.Finish();
     EXPECT_EQ(Slurp(file.Path()).size(), 31236u);
     file.Truncate(11);
     EXPECT_EQ(std::filesystem::file_size(file.Path()), 28633u);

@@ -11,12 +11,15 @@
 #include "support/RecordBuilder.h"
 #include "support/ScriptedJvLink.h"
 #include "support/TempDir.h"
+#include "support/WriteFault.h"
 #include "synthweek/Feed.h"
 #include "synthweek/Realtime.h"
 #include "synthweek/Records.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -257,6 +260,27 @@ INSTANTIATE_TEST_SUITE_P(Steps, ScratchFailureTest,
                          ::testing::Values(FailureCase{"Download", "RARIALTIME.dat", false},
                                            FailureCase{"RunFileRebuild", "SETHISWEEKNNEW.dat.part", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A real-time record that cannot be put on disk (a full disk at its one write) ends the download
+// and the procedure, naming the file and the reason, before the store is changed: it is left as
+// structure processing made it, with no note.
+TEST(ScratchProcessing, ARealtimeRecordNotWrittenEndsItBeforeTheStoreIsChanged) {
+    for (const char* file : {"RARIALTIME.dat", "SERIALTIME.dat"}) {
+        Store s;
+        test::FailWritesOf(file, "write", ENOSPC, true);
+        ScratchResult r = s.Run();
+        SetFileFaultHook({});
+        EXPECT_FALSE(r.completed) << file;
+        ASSERT_EQ(s.host.Messages().size(), 1u) << file;
+        const std::string said = s.host.Messages()[0];
+        EXPECT_EQ(said.rfind("中止処理を途中で終了しました。", 0), 0u) << said;
+        EXPECT_NE(said.find(std::string(file) + " に書き込めません: " + std::strerror(ENOSPC)), std::string::npos) << said;
+        EXPECT_EQ(Slurp(s.dir / "RATHISWEEKNNEWd.dat"), Join(s.races)) << file;
+        EXPECT_EQ(Slurp(s.dir / "RATHISWEEKNNEW.dat"), Join(s.races)) << file;
+        EXPECT_EQ(Slurp(s.dir / "SETHISWEEKNNEWd.dat"), Join(s.runs)) << file;
+        EXPECT_EQ(CutOffSteps(s.dir.path()), std::vector<RoadStep>{}) << file;
+    }
+}
 
 // A store that is not whole, left by a structure processing cut off, or made by one from
 // another week than the weekly download's, is refused by name before anything is fetched, and
