@@ -209,7 +209,7 @@ TEST_P(WriteFaultStepTest, EndsFailedNamingTheFileAndTheNextStepRefuses) {
     }
 
     // The note stays, naming the file where it could be rewritten (not on a full disk).
-    const StepNote note = ReadStepNote(dir.path());
+    const StepNote note = ReadStepNote(dir.path()).value_or(StepNote{});
     const auto open = std::find_if(note.open.begin(), note.open.end(),
                                    [&](const StepNote::Open& o) { return o.step == RoadStepOf(c.step); });
     ASSERT_NE(open, note.open.end()) << FormatStepNote(note);
