@@ -77,8 +77,9 @@ refused "is not there" sh "$src/bench/road_outputs.sh" "$work/run" "$work/run/ou
 refused "SECONDS takes" "$src/scripts/fuzz" soon
 refused "no fuzz target nosuch" "$src/scripts/fuzz" 5 nosuch
 refused "takes no arguments" "$src/scripts/test" --quick
+refused "takes no arguments, not \"--bogus\"" "$src/scripts/check-graph" --bogus
 
-for tool in "$synth" "$bench" "$history" "$program" "$walk"; do
+for tool in "$synth" "$bench" "$history" "$program" "$walk" "$src/scripts/check-graph"; do
     run 0 "$tool" --help
     grep -q "^usage: " "$work/out" || fail "$tool --help: no usage: $(cat "$work/out")"
 done
