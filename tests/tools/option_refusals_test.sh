@@ -46,6 +46,8 @@ refused "--out is given twice" "$synth" --out=A --size tiny --out B
 refused "--size takes" "$synth" --out A --size huge
 refused "unknown option --bogus" "$synth" --out A --bogus
 refused "--seed lacks its value" "$synth" --out A --seed
+refused "--seed takes a whole number from 0 to 18446744073709551615" "$synth" --out A --seed 18446744073709551616
+refused "--seed takes a whole number from 0 to 18446744073709551615" "$synth" --out A --seed=-1
 refused "--out DIR is required" "$synth" --size tiny
 
 refused "unknown option --bogus" "$bench" --bogus
@@ -78,6 +80,14 @@ refused "SECONDS takes" "$src/scripts/fuzz" soon
 refused "no fuzz target nosuch" "$src/scripts/fuzz" 5 nosuch
 refused "takes no arguments" "$src/scripts/test" --quick
 refused "takes no arguments, not \"--bogus\"" "$src/scripts/check-graph" --bogus
+
+# gf-synthweek: every seed of 64 bits makes a week; a folder it cannot make is named in the
+# program's words with the system's reason.
+"$synth" --out "$work/largest" --seed 18446744073709551615 >/dev/null || fail "the largest seed made no week"
+: >"$work/file"
+run 1 "$synth" --out "$work/file/week"
+head -n 1 "$work/err" | grep -qF "gf-synthweek: $work/file/week を作れません: " ||
+    fail "a folder under a file: $(cat "$work/err")"
 
 for tool in "$synth" "$bench" "$history" "$program" "$walk" "$src/scripts/check-graph"; do
     run 0 "$tool" --help
