@@ -3,6 +3,7 @@
 #include "common/Cp932.h"
 #include "common/FileIo.h"
 #include "common/ItemText.h"
+#include "synthweek/Feed.h"
 
 #include <array>
 #include <string_view>
@@ -116,7 +117,7 @@ std::string CodeTableContent() {
 
 void WriteCodeTable(const std::filesystem::path& appFolder) {
     const auto folder = appFolder / "JRACODE";
-    std::filesystem::create_directories(folder);
+    MakeFolders(folder);
     WriteFileBytes(folder / "CodeTable.csv", CodeTableContent());
 }
 

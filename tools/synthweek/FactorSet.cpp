@@ -3,6 +3,7 @@
 #include "common/FileIo.h"
 #include "common/Numbers.h"
 #include "expanded/FactorTable.h"
+#include "synthweek/Feed.h"
 #include "synthweek/Random.h"
 
 #include <algorithm>
@@ -402,7 +403,7 @@ void WriteStatistics(const std::filesystem::path& dir, const Week& week) {
 }  // namespace
 
 void WriteFactorFiles(const std::filesystem::path& appFolder, std::uint64_t seed) {
-    std::filesystem::create_directories(appFolder / "OPTION1N");
+    MakeFolders(appFolder / "OPTION1N");
     for (gf::Surface s : {gf::Surface::Turf, gf::Surface::Dirt, gf::Surface::Jumps}) WriteSurface(appFolder, s, seed);
 }
 

@@ -4,6 +4,8 @@
 #include "synthweek/Records.h"
 
 #include <map>
+#include <stdexcept>
+#include <system_error>
 
 namespace gf::synth {
 
@@ -54,11 +56,17 @@ std::vector<FeedFile> MakeFeed(const Week& week) {
     return out;
 }
 
+void MakeFolders(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) throw std::runtime_error(FileFailure(dir, " を作れません", ec.value()));
+}
+
 void WriteFeed(const std::vector<FeedFile>& files, const fs::path& feedFolder) {
-    for (const char* id : {"TOKU", "RACE", "TCVN", "RCVN"}) fs::create_directories(feedFolder / id);
+    for (const char* id : {"TOKU", "RACE", "TCVN", "RCVN"}) MakeFolders(feedFolder / id);
     for (const auto& f : files) {
         fs::path p = feedFolder / f.path;
-        fs::create_directories(p.parent_path());
+        MakeFolders(p.parent_path());
         WriteFileBytes(p, f.bytes);
     }
 }
@@ -86,13 +94,14 @@ std::string OutFolderInUse(const fs::path& dir) {
     const fs::file_status status = fs::status(dir, ec);
     if (!fs::exists(status)) return {};
     if (!fs::is_directory(status)) return dir.string() + " exists and is not a folder";
-    if (!fs::is_empty(dir, ec) || ec)
-        return dir.string() + " is not empty: a second week written over the first would leave files of both";
+    const bool empty = fs::is_empty(dir, ec);
+    if (ec) throw std::runtime_error(CannotRead(dir, ec.value()));
+    if (!empty) return dir.string() + " is not empty: a second week written over the first would leave files of both";
     return {};
 }
 
 Week WriteInstallation(const fs::path& dir, const Options& options, const std::vector<InstallStep>& steps) {
-    fs::create_directories(dir);
+    MakeFolders(dir);
     Week week = MakeWeek(options);
     for (const auto& step : steps) step(week, dir);
     return week;

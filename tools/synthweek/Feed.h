@@ -26,6 +26,10 @@ struct FeedFile {
 
 // The feed files of a week, in path order.
 std::vector<FeedFile> MakeFeed(const Week& week);
+// Makes a folder and the missing folders above it. Throws std::runtime_error in the program's
+// words ("<folder> を作れません: <reason>") when it cannot.
+void MakeFolders(const std::filesystem::path& dir);
+
 // Writes the files under `feedFolder`, making the folders (TCVN and RCVN too). Throws
 // std::runtime_error naming the file when one cannot be written.
 void WriteFeed(const std::vector<FeedFile>& files, const std::filesystem::path& feedFolder);
@@ -42,7 +46,8 @@ using InstallStep = std::function<void(const Week& week, const std::filesystem::
 void WriteFeedAndSettings(const Week& week, const std::filesystem::path& dir);
 
 // Why `dir` cannot take a new installation: it exists and is not an empty folder, so files of
-// an earlier week would stay beside the new ones. Empty when it can.
+// an earlier week would stay beside the new ones. Empty when it can. Throws std::runtime_error
+// in the program's words when the folder cannot be read.
 std::string OutFolderInUse(const std::filesystem::path& dir);
 
 // Makes the week of `options` and runs the steps on it in order (by default the feed and

@@ -66,7 +66,7 @@ std::vector<FeedFile> MakeRealtimeFeed(const Week& week, const RealtimeOptions& 
 }
 
 void WriteRealtimeFeed(const Week& week, const std::filesystem::path& dir) {
-    std::filesystem::create_directories(dir / "JVFEED" / "0B12");
+    MakeFolders(dir / "JVFEED" / "0B12");
     WriteFeed(MakeRealtimeFeed(week), dir / "JVFEED");
 }
 

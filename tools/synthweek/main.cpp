@@ -9,8 +9,10 @@
 #include "synthweek/Realtime.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +25,8 @@ constexpr const char* kUsage =
     "the factor-weight set, the code table, odds and real-time data. DIR must be new or empty.\n"
     "  --size   tiny (default), week, big or season (six days at ten venues)\n"
     "  --phase  card or results (default)\n"
-    "  --seed   a whole number (default 1): the same seed gives the same bytes\n"
+    "  --seed   a whole number from 0 to 18446744073709551615 (default 1): the same seed gives\n"
+    "           the same bytes\n"
     "Each option may also be written --name=value (--out=DIR).\n";
 
 int Usage(const std::string& why) {
@@ -72,17 +75,22 @@ int main(int argc, char** argv) {
             else if (value == "results") options.phase = Phase::Results;
             else return Usage("--phase takes card or results");
         } else {
-            if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string_view::npos)
-                return Usage("--seed takes a whole number");
-            options.seed = std::stoull(std::string(value));
+            // Every value of the seed's type: digits alone, up to its largest.
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.seed);
+            if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos ||
+                error != std::errc() || end != value.data() + value.size())
+                return Usage("--seed takes a whole number from 0 to " +
+                             std::to_string(std::numeric_limits<decltype(options.seed)>::max()));
         }
     }
     if (out.empty()) return Usage("--out DIR is required");
-    if (const std::string why = OutFolderInUse(out); !why.empty()) {
-        std::fprintf(stderr, "gf-synthweek: %s; give a new or empty folder\n", why.c_str());
-        return 1;
-    }
+    // A folder that cannot be read or made, or a file that cannot be written, is named in the
+    // program's words.
     try {
+        if (const std::string why = OutFolderInUse(out); !why.empty()) {
+            std::fprintf(stderr, "gf-synthweek: %s; give a new or empty folder\n", why.c_str());
+            return 1;
+        }
         WriteInstallation(out, options,
                           {WriteFeedAndSettings,
                            [](const Week& week, const std::filesystem::path& dir) { WriteFactorSet(dir, week); },
