@@ -3,7 +3,9 @@
 # file in place, so that the output folders of two builds can be compared with diff -r:
 #   bench/road_outputs.sh BUILD_DIR OUT_DIR [SIZE ...]     (sizes: tiny week big season)
 #   diff -r -x "*.log" OUT_DIR_BEFORE OUT_DIR_AFTER
-# Each size is made in both phases, as OUT_DIR/<size>-card and OUT_DIR/<size>-results.
+# Each size is made in both phases, as OUT_DIR/<size>-card and OUT_DIR/<size>-results, and as
+# OUT_DIR/<size>-card-results: the card's road, then the same week's results feed and the road
+# again, as a user goes from a week's card to its results.
 set -eu
 usage() {
   echo "road_outputs: $1" >&2
@@ -34,4 +36,10 @@ for size in "$@"; do
     "$build/gf-synthweek" --out "$dir" --size "$size" --phase "$phase"
     "$build/bench/gf_bench" --road "$dir" > "$out/$size-$phase.log"
   done
+  dir=$out/$size-card-results
+  rm -rf "$dir"
+  cp -R "$out/$size-card" "$dir"
+  rm -rf "$dir/JVFEED"
+  cp -R "$out/$size-results/JVFEED" "$dir/JVFEED"
+  "$build/bench/gf_bench" --road "$dir" > "$out/$size-card-results.log"
 done
