@@ -24,10 +24,12 @@ inline constexpr std::string_view kRaceStatusBox = "VKQF1THISWEEKNZ.Text5";
 
 // What the loop met, for the run's status text.
 struct RaceLoopReport {
-    // Rows not handled: bad RaceKey, more than 99 runners, a failure; races whose writers were
-    // not called, their runners naming no race (no date, venue and race number); and races whose
-    // day files refuse them, their runners naming no meeting day.
+    // Rows not ranked: bad RaceKey, more than 99 runners, a failure.
     static constexpr const char* kSkippedRace = "skipped race";
+    // Races ranked, and their own files written, that miss some of the writers' files: races
+    // whose writers were not called, their runners naming no race (no date, venue and race
+    // number), and races whose day files refuse them, their runners naming no meeting day.
+    static constexpr const char* kPartlyWritten = "partly written race";
     // Files that could not be written.
     static constexpr const char* kFileFailure = "file failure";
 
