@@ -43,8 +43,8 @@ struct RaceLoopReport {
 // Called once per race after its lists and files are complete, with CurrentRaceRow, the
 // per-horse members and the ticket lists in the state and the race in hand as the writers need
 // them. Not called for a race without runners, nor for one whose last runner record's RaceId has
-// no digits for its date, venue and race number (a skipped race); a race whose meeting number or
-// day is not digits is handed over, and the writers that need its meeting refuse it. An
+// no digits for its date, venue and race number (a partly written race); a race whose meeting
+// number or day is not digits is handed over, and the writers that need its meeting refuse it. An
 // exception it throws is reported and the loop goes on with the next race.
 using RaceDoneHook = std::function<void(RunState&, const RaceInHand&)>;
 
