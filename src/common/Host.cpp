@@ -7,6 +7,11 @@ namespace gf {
 std::string UnfinishedJobText(std::string_view job, JobEnd end, const ProblemReport& failures) {
     std::string text(job);
     if (end == JobEnd::Cancelled) return text + "をキャンセルしました";
+    if (end == JobEnd::Incomplete) {
+        text += "を終えましたが、できなかったことがあります";
+        if (failures.Any()) text += "（" + std::to_string(failures.count) + " 件　最初: " + failures.First() + "）";
+        return text;
+    }
     text += "に失敗しました";
     if (failures.Any()) text += "（失敗 " + std::to_string(failures.count) + " 件　最初: " + failures.First() + "）";
     return text;

@@ -14,12 +14,14 @@ namespace gf {
 enum class MessageButtons { Ok, OkCancel, YesNo };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
-// How a job ended.
-enum class JobEnd { Normal, Failed, Cancelled };
+// How a job ended. Incomplete: it went through its work, but left some of it undone for faults
+// of its data, which it names (a failure of its files is Failed).
+enum class JobEnd { Normal, Failed, Cancelled, Incomplete };
 
-// The last status text of a job that failed or was cancelled, in a few words: `job` names the
-// job as its normal end text does ("計算" of "計算終了"); the failed cases are counted and the
-// first named when known. A job that ended normally keeps its own end text.
+// The last status text of a job that failed, was cancelled or left work undone, in a few words:
+// `job` names the job as its normal end text does ("計算" of "計算終了"); the failed or undone
+// cases are counted and the first named when known. A job that ended normally keeps its own end
+// text.
 std::string UnfinishedJobText(std::string_view job, JobEnd end, const ProblemReport& failures = {});
 
 class Host {

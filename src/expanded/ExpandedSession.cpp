@@ -35,17 +35,6 @@ int HorsePercent(std::size_t part, std::size_t whole) {
     return static_cast<int>(Int(static_cast<double>(part) * 100.0 / static_cast<double>(whole)));
 }
 
-std::string_view ReasonText(FactorLoadFailure reason) {
-    switch (reason) {
-        case FactorLoadFailure::Missing: return "ファイルがありません";
-        case FactorLoadFailure::Unreadable: return "ファイルを読めません";
-        case FactorLoadFailure::CountOutOfRange: return "項目数が0から6000の範囲にありません";
-        case FactorLoadFailure::TooFewValues: return "値が足りません";
-        case FactorLoadFailure::NotANumber: return "数値でない値があります";
-    }
-    return "読み込めません";
-}
-
 // The working copy of a statistics file holds exactly the records written this time: records
 // left behind it by an earlier, longer copy would be found by the lookups. Nothing is done
 // when the source is missing (the copy stays as it was).
@@ -85,7 +74,7 @@ std::size_t CopyStatistics(const AppFolder& folder, StatisticsFile from, Statist
 }  // namespace
 
 std::string FactorFileFailureMessage(const FactorFileError& error) {
-    return "予想因子ファイル " + error.File().string() + " を読み込めません（" + std::string(ReasonText(error.Reason())) +
+    return "予想因子ファイル " + error.File().string() + " を読み込めません（" + std::string(FactorLoadFailureText(error.Reason())) +
            (error.Reason() == FactorLoadFailure::Unreadable ? ": " + error.Detail() : std::string()) +
            "）。⑤の計算はできません。";
 }

@@ -81,24 +81,20 @@ int16_t FactorCodeIndex::ItemTwoHead(std::string_view head) const {
     return it == itemTwoHeads_.end() ? int16_t{0} : it->second;
 }
 
-namespace {
-
-const char* ReasonText(FactorLoadFailure reason) {
+std::string_view FactorLoadFailureText(FactorLoadFailure reason) {
     switch (reason) {
-        case FactorLoadFailure::Missing: return "missing";
-        case FactorLoadFailure::Unreadable: return "cannot be read";
-        case FactorLoadFailure::CountOutOfRange: return "count outside 0..6000";
-        case FactorLoadFailure::TooFewValues: return "too few values";
-        case FactorLoadFailure::NotANumber: return "not a number";
+        case FactorLoadFailure::Missing: return "ファイルがありません";
+        case FactorLoadFailure::Unreadable: return "ファイルを読めません";
+        case FactorLoadFailure::CountOutOfRange: return "項目数が0から6000の範囲にありません";
+        case FactorLoadFailure::TooFewValues: return "値が足りません";
+        case FactorLoadFailure::NotANumber: return "数値でない値があります";
     }
-    return "";
+    return "読み込めません";
 }
 
-}  // namespace
-
 FactorFileError::FactorFileError(std::filesystem::path file, FactorLoadFailure reason, const std::string& detail)
-    : std::runtime_error("factor file " + file.string() + ": " + ReasonText(reason) +
-                         (detail.empty() ? "" : " (" + detail + ")")),
+    : std::runtime_error("予想因子ファイル " + file.string() + " を読み込めません（" +
+                         std::string(FactorLoadFailureText(reason)) + (detail.empty() ? "" : ": " + detail) + "）"),
       file_(std::move(file)),
       reason_(reason),
       detail_(detail) {}
@@ -140,7 +136,8 @@ public:
     long long NextWhole(long long low, long long high, FactorLoadFailure outOfRange) {
         long long whole = 0;
         if (RoundedInRange(NextNumber(), low, high, whole)) return whole;
-        throw FactorFileError(path_, outOfRange, "value " + std::to_string(next_) + " is " + std::string(item_));
+        throw FactorFileError(path_, outOfRange,
+                              std::to_string(next_) + " 番目の値が \"" + Cp932ToUtf8Lossy(item_) + "\" です");
     }
 
 private:
@@ -162,15 +159,15 @@ private:
 
     [[noreturn, gnu::cold, gnu::noinline]] void FailTooFewValues() const {
         throw FactorFileError(path_, FactorLoadFailure::TooFewValues,
-                              std::to_string(next_) + " values, value " + std::to_string(next_ + 1) + " needed");
+                              std::to_string(next_) + " 個しかなく、" + std::to_string(next_ + 1) + " 番目がありません");
     }
     [[noreturn, gnu::cold, gnu::noinline]] void FailNotANumber() const {
         throw FactorFileError(path_, FactorLoadFailure::NotANumber,
-                              "value " + std::to_string(next_) + " \"" + Cp932ToUtf8Lossy(item_) + "\"");
+                              std::to_string(next_) + " 番目の値 \"" + Cp932ToUtf8Lossy(item_) + "\"");
     }
     [[noreturn, gnu::cold, gnu::noinline]] void FailSingleRange() const {
         throw FactorFileError(path_, FactorLoadFailure::NotANumber,
-                              "value " + std::to_string(next_) + " out of single-precision range");
+                              std::to_string(next_) + " 番目の値が単精度の範囲を超えています");
     }
 
     std::filesystem::path path_;

@@ -83,7 +83,11 @@ private:
 
 enum class FactorLoadFailure { Missing, Unreadable, CountOutOfRange, TooFewValues, NotANumber };
 
+// The reason in the program's words ("値が足りません").
+std::string_view FactorLoadFailureText(FactorLoadFailure reason);
+
 // A factor file that cannot be used: which file and why. The table being loaded is dropped.
+// what(): "予想因子ファイル <file> を読み込めません（<reason>: <detail>）".
 class FactorFileError : public std::runtime_error {
 public:
     FactorFileError(std::filesystem::path file, FactorLoadFailure reason, const std::string& detail);

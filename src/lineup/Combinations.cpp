@@ -24,7 +24,7 @@ std::string_view Mid(std::string_view s, std::size_t pos, std::size_t len) {
 
 int16_t Piece16(std::string_view whole, std::string_view piece) {
     const auto v = ToWhole16(piece);
-    if (!v) throw std::invalid_argument("combination " + Quoted(whole) + " has a piece that is no number");
+    if (!v) throw std::invalid_argument("組番 " + Quoted(whole) + " に数でない部分があります");
     return *v;
 }
 
@@ -86,7 +86,7 @@ std::string FormatPayout(std::string_view s) {
     if (IsBlankOfWidth(s, 9)) return {};
     const auto v = ToWhole(s);
     if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())
-        throw std::invalid_argument("payout " + Quoted(s) + " is no number");
+        throw std::invalid_argument("払戻金 " + Quoted(s) + " が数ではありません");
     return std::to_string(*v);
 }
 
@@ -96,7 +96,7 @@ std::string FormatBracketCombo(std::string_view s) {
 }
 
 const TrifectaOrder& TrifectaOrderOf(int order) {
-    if (order < 1 || order > 6) throw std::out_of_range("trifecta order " + std::to_string(order));
+    if (order < 1 || order > 6) throw std::out_of_range("3連単の順 " + std::to_string(order) + " は1から6ではありません");
     return kOrders[static_cast<std::size_t>(order - 1)];
 }
 

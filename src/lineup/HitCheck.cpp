@@ -68,19 +68,19 @@ std::string TicketMatch::PayoutText() const { return FormatPayout(entry.Payout);
 int64_t TicketMatch::PayoutYen() const {
     const std::string text = PayoutText();
     const auto yen = ToWhole(text);
-    if (!yen) throw std::invalid_argument("payout \"" + std::string(entry.Payout) + "\" of a hit is no number");
+    if (!yen) throw std::invalid_argument("的中の払戻金 \"" + std::string(entry.Payout) + "\" が数ではありません");
     return *yen;
 }
 
 std::string TicketMatch::PopularityText() const {
     const auto popularity = ToWhole(entry.Popularity);
     if (!popularity)
-        throw std::invalid_argument("payout popularity \"" + std::string(entry.Popularity) + "\" is no number");
+        throw std::invalid_argument("払戻の人気 \"" + std::string(entry.Popularity) + "\" が数ではありません");
     return std::to_string(Position()) + " " + std::to_string(*popularity);
 }
 
 std::string TicketMatch::HitText() const {
-    if (!line) throw std::logic_error("hit text of a ticket that was not bought");
+    if (!line) throw std::logic_error("買っていない買い目の的中を書こうとしました");
     std::string text = LineName(*line) + std::to_string(numberInLine);
     switch (pass) {
         case HitPass::ExactaForward: return text + Cp("正順 的中");

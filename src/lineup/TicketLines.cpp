@@ -76,7 +76,7 @@ void WritePredictedOrderLines(const RunState& state, const RaceInHand& race, std
     // All finish codes are checked first, so a bad horse number writes no ATQ line at all.
     for (long long h : horses)
         if (h < 0 || static_cast<std::size_t>(h) >= FixedHorseCount)
-            throw std::out_of_range("horse number " + std::to_string(h) + " has no finish code");
+            throw std::out_of_range("馬番 " + std::to_string(h) + " には着順の符号がありません");
     for (std::size_t b = 0; b < 4; ++b)
         band("ATQ" + std::to_string(b + 1), b,
              [&](long long h) { return state.fixed.FinishCode[static_cast<std::size_t>(h)]; });

@@ -27,7 +27,7 @@ KindInfo InfoOf(BetCsvKind kind) {
         case BetCsvKind::Trio: return {"SANRENPUKU", "07", 10};
         case BetCsvKind::Trifecta: return {"SANRENTAN", "08", 10};
     }
-    throw std::invalid_argument("bet CSV kind");
+    throw std::invalid_argument("買い目CSVの券種が範囲の外です");
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ std::string BetCsvContent(const RunState& state, const RaceKey& key, BetCsvKind 
     for (int i = 1; i <= count; ++i) {
         const std::string& ticket = list.at(static_cast<std::size_t>(i));
         if (ticket.size() < (pairs ? 4u : 6u))
-            throw std::invalid_argument("ticket \"" + ticket + "\" of race " + key.str() + " is too short");
+            throw std::invalid_argument("レース " + key.str() + " の買い目 \"" + ticket + "\" が短すぎます");
         const std::string_view v(ticket);
         const std::string_view a = v.substr(0, 2), b = v.substr(2, 2);
         if (kind == BetCsvKind::Exacta) {

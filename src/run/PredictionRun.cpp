@@ -5,16 +5,35 @@
 #include "run/DayFile.h"
 
 #include <cstddef>
+#include <initializer_list>
 
 namespace gf {
 
 namespace {
 
-// One line: what, the count and the job's first problem.
-void Note(std::string& text, const char* what, std::size_t count, const ProblemReport& problems) {
+// One line: what, the count and the first such problem.
+void Note(std::string& text, const char* what, std::size_t count, const std::string& first) {
     if (count == 0) return;
     if (!text.empty()) text += "\n";
-    text += std::string(what) + " " + std::to_string(count) + " 件（" + problems.First() + "）";
+    text += std::string(what) + " " + std::to_string(count) + " 件（" + first + "）";
+}
+
+// The same for the problems of one part of the job, all of the kinds counted.
+void Note(std::string& text, const char* what, std::size_t count, const ProblemReport& problems) {
+    Note(text, what, count, problems.First());
+}
+
+// The same for some kinds of a part's problems: the part's first when they are all its
+// problems, else the first of the first kind met.
+void Note(std::string& text, const char* what, const ProblemReport& problems,
+          std::initializer_list<const char*> kinds) {
+    std::size_t count = 0;
+    std::string first;
+    for (const char* kind : kinds) {
+        count += problems.Of(kind);
+        if (first.empty()) first = problems.FirstOf(kind);
+    }
+    Note(text, what, count, count == problems.count ? problems.First() : first);
 }
 
 }  // namespace
@@ -30,15 +49,14 @@ std::string PredictionRunReport::ProblemText() const {
         garbled.Add(list.codeTableProblem);
         Note(text, "コード表の行の乱れ", 1, garbled);
     }
-    Note(text, "レース一覧で飛ばしたもの",
-         list.problems.Of(List::kSkippedRecord) + list.problems.Of(List::kSkippedRaceId) +
-             list.problems.Of(List::kRaceWithoutHeader) + list.problems.Of(List::kFileFailure),
-         list.problems);
-    Note(text, "レースファイル作成で飛ばしたもの",
-         runners.problems.Of(RaceRunnerBuildReport::kSkipped) + runners.problems.Of(RaceRunnerBuildReport::kFileFailure),
-         runners.problems);
-    Note(text, "予想できなかったレース", loop.problems.Of(RaceLoopReport::kSkippedRace), loop.problems);
-    Note(text, "書けなかったファイル", loop.problems.Of(RaceLoopReport::kFileFailure), loop.problems);
+    Note(text, "レース一覧で飛ばしたもの", list.problems,
+         {List::kSkippedRecord, List::kSkippedRaceId, List::kRaceWithoutHeader});
+    Note(text, "書けなかったレース一覧のファイル", list.problems, {List::kFileFailure});
+    Note(text, "レースファイル作成で飛ばしたもの", runners.problems, {RaceRunnerBuildReport::kSkipped});
+    Note(text, "書けなかったレースファイル", runners.problems, {RaceRunnerBuildReport::kFileFailure});
+    Note(text, "予想できなかったレース", loop.problems, {RaceLoopReport::kSkippedRace});
+    Note(text, "予想したが一部のファイルに書き出さなかったレース", loop.problems, {RaceLoopReport::kPartlyWritten});
+    Note(text, "書けなかったファイル", loop.problems, {RaceLoopReport::kFileFailure});
     Note(text, "中断した書き出し", writers.problems.Of(Writers::kWriterFailure) + writers.problems.Of(Writers::kRateTableFailure),
          writers.problems);
     return text;
@@ -89,7 +107,7 @@ PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterS
     Flush(state, report.writers);
     // A file not written keeps the note, naming the first; a writer abandoned on bad data does
     // not: the run again would meet the same data, and the report names it.
-    ProblemReport unwritten;
+    ProblemReport& unwritten = report.unwritten;
     const auto take = [&](const ProblemReport& problems, const char* kind) {
         unwritten.AddMany(problems.Of(kind), problems.FirstOf(kind));
     };
@@ -101,6 +119,7 @@ PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterS
         step.End(unwritten.First());
     } catch (const std::exception& e) {
         report.writers.problems.Add(RaceWritersReport::kWriterFailure, e.what());
+        unwritten.Add(e.what());
     }
     return report;
 }

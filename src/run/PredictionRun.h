@@ -21,6 +21,9 @@ struct PredictionRunReport {
     RaceRunnerBuildReport runners;
     RaceLoopReport loop;
     RaceWritersReport writers;
+    // The files the run could not write (its note, too), which keep it noted as cut off; the
+    // other problems are of the week's data, which the run again would meet as well.
+    ProblemReport unwritten;
 
     // The refusal, or one line per kind of problem met, with its count and first case; "" when
     // the run met none.

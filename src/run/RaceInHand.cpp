@@ -39,7 +39,7 @@ std::string_view RaceInHand::MeetingText() const { return IdText().substr(10, 2)
 std::string_view RaceInHand::DayText() const { return IdText().substr(12, 2); }
 
 const RaceHeaderRow& RaceInHand::HeaderRow() const {
-    if (!Header) throw std::out_of_range("no race header row for race " + std::string(IdText()));
+    if (!Header) throw std::out_of_range("レース " + std::string(IdText()) + " の行がレース一覧にありません");
     return *Header;
 }
 

@@ -437,6 +437,12 @@ bool RankRow(RunState& state, Host& host, RaceLoopReport& report, std::set<std::
     return true;
 }
 
+// What a ranked race misses: the writers' files when its runners name no race; the day files,
+// which its meeting names, when they name no meeting day (the writers of its own files write).
+constexpr const char* kNoWriterFiles = "出馬表・買い目・予想ページなどのファイルを書き出していません: ";
+constexpr const char* kLeftOutOfDayFiles =
+    "日別ファイル（出馬表・買い目・的中率表・単複CSV・速度CSV・ブログ用ページ）にこのレースを書き出していません: ";
+
 // The race in hand of the row just ranked: its runners from the race file, its header row and
 // the payout record read for it.
 RaceInHand RaceOfRow(const RunState& state, const RecordFileImage& raceFile, std::string_view payout) {
@@ -472,20 +478,22 @@ RaceLoopReport RunRaceLoop(RunState& state, Host& host, const RaceDoneHook& race
         // The per-race writers, for a race that has runners and whose runners name its date,
         // venue and race number.
         if (!ranked || state.race.RunnerCount == 0 || !raceDone) continue;
+        // The race is ranked and its score, sorted and ticket files are written: the problems
+        // below say what else it misses.
+        const std::string predicted =
+            "レース " + state.CurrentRaceKey() + "（" + std::to_string(row) + " 行目）は予想しましたが、";
         std::optional<RaceInHand> race;
         try {
             race.emplace(RaceOfRow(state, raceFile, payout));
         } catch (const std::invalid_argument& e) {
-            report.problems.Add(RaceLoopReport::kSkippedRace,
-                                "レース " + std::to_string(row) + " 行目（ファイルを書き出していません）: " + e.what());
+            report.problems.Add(RaceLoopReport::kPartlyWritten, predicted + kNoWriterFiles + e.what());
             continue;
         }
         // Its own files are written; the day files, which its meeting names, refuse it.
         try {
             race->Id();
         } catch (const NoMeetingDay& e) {
-            report.problems.Add(RaceLoopReport::kSkippedRace,
-                                "レース " + std::to_string(row) + " 行目（日別ファイルを書き出していません）: " + e.what());
+            report.problems.Add(RaceLoopReport::kPartlyWritten, predicted + kLeftOutOfDayFiles + e.what());
         }
         try {
             raceDone(state, *race);

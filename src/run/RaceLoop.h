@@ -24,10 +24,12 @@ inline constexpr std::string_view kRaceStatusBox = "VKQF1THISWEEKNZ.Text5";
 
 // What the loop met, for the run's status text.
 struct RaceLoopReport {
-    // Rows not handled: bad RaceKey, more than 99 runners, a failure; races whose writers were
-    // not called, their runners naming no race (no date, venue and race number); and races whose
-    // day files refuse them, their runners naming no meeting day.
+    // Rows not ranked: bad RaceKey, more than 99 runners, a failure.
     static constexpr const char* kSkippedRace = "skipped race";
+    // Races ranked, and their own files written, that miss some of the writers' files: races
+    // whose writers were not called, their runners naming no race (no date, venue and race
+    // number), and races whose day files refuse them, their runners naming no meeting day.
+    static constexpr const char* kPartlyWritten = "partly written race";
     // Files that could not be written.
     static constexpr const char* kFileFailure = "file failure";
 
@@ -41,8 +43,8 @@ struct RaceLoopReport {
 // Called once per race after its lists and files are complete, with CurrentRaceRow, the
 // per-horse members and the ticket lists in the state and the race in hand as the writers need
 // them. Not called for a race without runners, nor for one whose last runner record's RaceId has
-// no digits for its date, venue and race number (a skipped race); a race whose meeting number or
-// day is not digits is handed over, and the writers that need its meeting refuse it. An
+// no digits for its date, venue and race number (a partly written race); a race whose meeting
+// number or day is not digits is handed over, and the writers that need its meeting refuse it. An
 // exception it throws is reported and the loop goes on with the next race.
 using RaceDoneHook = std::function<void(RunState&, const RaceInHand&)>;
 

@@ -89,7 +89,7 @@ float GetSingle(std::string_view record, std::size_t offset) {
 }
 
 void SetSingle(std::string& record, std::size_t offset, float value) {
-    if (offset + 4 > record.size()) throw std::out_of_range("single value past the end of the record");
+    if (offset + 4 > record.size()) throw std::out_of_range("単精度の値の位置がレコードの外にあります");
     std::memcpy(record.data() + offset, &value, 4);
 }
 
@@ -98,7 +98,7 @@ namespace {
 float SlotSingle(std::string_view record, std::string_view field, std::size_t perSlot, std::size_t slot,
                  std::size_t j) {
     if (slot >= WeightSlotCount || j >= perSlot)
-        throw std::out_of_range(std::string(field) + " position outside the table");
+        throw std::out_of_range(std::string(field) + " の位置が表の外にあります");
     return GetSingle(record, RaceRunnerRecordLayout().Find(field).OffsetOf(slot * perSlot + j));
 }
 
@@ -244,7 +244,7 @@ const RunnerFields& Fields() {
 
 // CopyExpandedRecordIntoSlot on a runner record of full length in place.
 void CopyIntoSlot(char* runner, std::string_view expanded, std::size_t slot) {
-    if (slot > kLastSlot) throw std::out_of_range("run slot " + std::to_string(slot));
+    if (slot > kLastSlot) throw std::out_of_range("過去走の枠 " + std::to_string(slot) + " が範囲の外です");
     const RunnerFields& f = Fields();
 
     for (const FieldCopy& c : SlotCopies()) Put(runner, *c.to, slot, Slice(expanded, c.from->offset, c.from->width));
@@ -266,7 +266,7 @@ void CopyIntoSlot(char* runner, std::string_view expanded, std::size_t slot) {
 }  // namespace
 
 void CopyExpandedRecordIntoSlot(std::string& runner, std::string_view expanded, std::size_t slot) {
-    if (slot > kLastSlot) throw std::out_of_range("run slot " + std::to_string(slot));
+    if (slot > kLastSlot) throw std::out_of_range("過去走の枠 " + std::to_string(slot) + " が範囲の外です");
     if (runner.size() < RaceRunnerRecordLength) runner.resize(RaceRunnerRecordLength, '\0');
     CopyIntoSlot(runner.data(), expanded, slot);
 }
@@ -407,14 +407,18 @@ void CopyRunsIntoRace(RunState& state, std::size_t row, RecordFileImage& raceFil
         state.race.RaceHeaderTable[row][HeaderWeatherGoing] = *weatherAndGoing;
 }
 
-// A file that cannot be written is reported with the first horse-run record it was to take
-// (0: a pass-2 write, reported as it stands).
+// A file that cannot be written is reported as the file and its reason, followed by the first
+// horse-run record it was to take (0: a pass-2 write, reported as it stands): the record is no
+// fault of its own.
 void Save(const RecordFileImage& image, RaceRunnerBuildReport& report, std::size_t firstRecord) {
     if (!image.Changed()) return;
     try {
         image.Save();
     } catch (const std::exception& e) {
-        report.NotWritten(firstRecord > 0 ? HorseRunFileProblem(firstRecord, e.what()) : std::string(e.what()));
+        std::string what = e.what();
+        if (firstRecord > 0)
+            what += "（" + std::string(kHorseRuns.name) + " のレコード " + std::to_string(firstRecord) + " からのレースファイル）";
+        report.NotWritten(std::move(what));
     }
 }
 

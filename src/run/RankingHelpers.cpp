@@ -11,10 +11,10 @@ namespace gf {
 
 std::optional<double> ComputeStandardDeviation(const std::vector<float>& values, long n) {
     if (n > std::numeric_limits<int16_t>::max())
-        throw std::overflow_error("standard deviation of more than 32767 values");
+        throw std::overflow_error("標準偏差を求める値が 32767 個を超えています");
     if (n >= 1 && static_cast<std::size_t>(n) >= values.size())
-        throw std::out_of_range("standard deviation of " + std::to_string(n) + " values from an array of " +
-                                std::to_string(values.size()));
+        throw std::out_of_range("標準偏差を求める値 " + std::to_string(n) + " 個が " + std::to_string(values.size()) +
+                                " 個の配列にありません");
     float sum = 0.0f, sumOfSquares = 0.0f;
     int16_t count = 0;
     for (long i = 1; i <= n; ++i) {
@@ -33,14 +33,14 @@ std::optional<double> ComputeStandardDeviation(const std::vector<float>& values,
 }
 
 std::array<std::string, 3> OrderTrioByScore(std::string_view trio, const std::vector<float>& score) {
-    if (trio.size() < 6) throw std::invalid_argument("trio text \"" + std::string(trio) + "\" is not six characters");
+    if (trio.size() < 6) throw std::invalid_argument("3連の馬番 \"" + std::string(trio) + "\" が6文字ではありません");
     std::array<std::string, 3> horse{std::string(trio.substr(0, 2)), std::string(trio.substr(2, 2)),
                                      std::string(trio.substr(4, 2))};
     auto scoreOf = [&](const std::string& h) {
         auto number = ToWhole(h);
-        if (!number) throw std::invalid_argument("horse number \"" + h + "\" in trio " + std::string(trio));
+        if (!number) throw std::invalid_argument("3連 " + std::string(trio) + " の馬番 \"" + h + "\" が数ではありません");
         if (*number < 0 || static_cast<std::size_t>(*number) >= score.size())
-            throw std::out_of_range("horse number " + h + " outside the scores");
+            throw std::out_of_range("馬番 " + h + " の得点がありません");
         return score[static_cast<std::size_t>(*number)];
     };
     if (scoreOf(horse[1]) < scoreOf(horse[2])) std::swap(horse[1], horse[2]);
@@ -89,7 +89,7 @@ ConfidenceLetterSet ComputeConfidenceLetters(std::string_view runnerRecord) {
 
 void ComputeConfidenceLetters(std::vector<ConfidenceLetterSet>& letters, std::size_t h, std::string_view runnerRecord) {
     if (h >= letters.size())
-        throw std::out_of_range("confidence letters of horse " + std::to_string(h) + " outside the table");
+        throw std::out_of_range("馬番 " + std::to_string(h) + " の信頼度の欄がありません");
     letters[h] = ComputeConfidenceLetters(runnerRecord);
 }
 

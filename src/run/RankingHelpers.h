@@ -26,8 +26,8 @@ void SortKeysWithIndexDescending(std::vector<Key>& keys, std::vector<Index>& ind
                                  std::ptrdiff_t high) {
     if (low > high) return;
     if (low < 0 || static_cast<std::size_t>(high) >= keys.size() || static_cast<std::size_t>(high) >= index.size())
-        throw std::out_of_range("sort range " + std::to_string(low) + ".." + std::to_string(high) +
-                                " outside the arrays");
+        throw std::out_of_range("並べ替える範囲 " + std::to_string(low) + "～" + std::to_string(high) +
+                                " が配列の外にあります");
     const Key pivot = keys[static_cast<std::size_t>((low + high) / 2)];
     std::ptrdiff_t i = low, j = high;
     for (;;) {

@@ -57,7 +57,7 @@ const CounterGroup& DayCounterSet::operator[](BetGroup g) const {
         case BetGroup::Trio: return Trio;
         case BetGroup::Trifecta: return Trifecta;
     }
-    throw std::out_of_range("bet group");
+    throw std::out_of_range("券種の番号が範囲の外です");
 }
 
 void DayStatistics::ResetForNewDay() {
@@ -72,7 +72,7 @@ void DayStatistics::ResetForNewDay() {
 const RaceHeaderRow& RunState::CurrentHeaderRow() const {
     const int row = race.CurrentRaceRow;
     if (row < 1 || static_cast<std::size_t>(row) >= race.RaceHeaderTable.size())
-        throw std::out_of_range("no race header row " + std::to_string(row));
+        throw std::out_of_range("レース一覧に " + std::to_string(row) + " 行目がありません");
     return race.RaceHeaderTable[static_cast<std::size_t>(row)];
 }
 
@@ -83,7 +83,7 @@ RaceHeaderRow& RunState::CurrentHeaderRow() {
 const std::string& RunState::CurrentRaceKey() const {
     const int row = race.CurrentRaceRow;
     if (row < 1 || static_cast<std::size_t>(row) >= race.RaceKeyList.size())
-        throw std::out_of_range("no race key for row " + std::to_string(row));
+        throw std::out_of_range("レース一覧に " + std::to_string(row) + " 行目のレースキーがありません");
     return race.RaceKeyList[static_cast<std::size_t>(row)];
 }
 
@@ -93,30 +93,35 @@ bool IsDataFault(const std::exception& e) {
 }
 
 std::vector<WriterFailure> CallRaceWriters(RunState& state, const RaceInHand& race, const RaceWriterSet& w) {
-    const std::pair<const char*, const RaceWriter*> order[] = {
-        {"WriteRaceCardFile", &w.WriteRaceCardFile},
-        {"WriteLineupFile", &w.WriteLineupFile},
-        {"WriteLineupPcFile", &w.WriteLineupPcFile},
-        {"WriteTwiFile", &w.WriteTwiFile},
-        {"WriteWinPlaceCsvRank1", &w.WriteWinPlaceCsvRank1},
-        {"WriteWinPlaceCsvRank2", &w.WriteWinPlaceCsvRank2},
-        {"WriteWinBetCsv", &w.WriteWinBetCsv},
-        {"AppendRaceBlockMarkup", &w.AppendRaceBlockMarkup},
-        {"WriteRacePredictionPage", &w.WriteRacePredictionPage},
-        {"AppendPrintableRacePage", &w.AppendPrintableRacePage},
-        {"AppendDailySpeedCsv", &w.AppendDailySpeedCsv},
+    struct Slot {
+        const char* name;
+        const char* files;
+        const RaceWriter* writer;
+    };
+    const Slot order[] = {
+        {"WriteRaceCardFile", "出馬表", &w.WriteRaceCardFile},
+        {"WriteLineupFile", "買い目と的中のファイル", &w.WriteLineupFile},
+        {"WriteLineupPcFile", "フォーメーションの買い目と的中のファイル", &w.WriteLineupPcFile},
+        {"WriteTwiFile", "要約ファイル", &w.WriteTwiFile},
+        {"WriteWinPlaceCsvRank1", "1位の単複CSV", &w.WriteWinPlaceCsvRank1},
+        {"WriteWinPlaceCsvRank2", "2位の単複CSV", &w.WriteWinPlaceCsvRank2},
+        {"WriteWinBetCsv", "単勝買い目CSV", &w.WriteWinBetCsv},
+        {"AppendRaceBlockMarkup", "ブログ用ページ", &w.AppendRaceBlockMarkup},
+        {"WriteRacePredictionPage", "予想ページ", &w.WriteRacePredictionPage},
+        {"AppendPrintableRacePage", "印刷用ページ", &w.AppendPrintableRacePage},
+        {"AppendDailySpeedCsv", "速度CSV", &w.AppendDailySpeedCsv},
     };
     std::vector<WriterFailure> failures;
-    for (const auto& [name, writer] : order) {
+    for (const auto& [name, files, writer] : order) {
         if (!*writer) continue;
         try {
             (*writer)(state, race);
         } catch (const NoMeetingDay& e) {
-            failures.push_back({name, e.what(), false, true});
+            failures.push_back({name, e.what(), files, false, true});
         } catch (const std::exception& e) {
-            failures.push_back({name, e.what(), IsDataFault(e)});
+            failures.push_back({name, e.what(), files, IsDataFault(e)});
         } catch (...) {
-            failures.push_back({name, "原因の分からない失敗"});
+            failures.push_back({name, "原因の分からない失敗", files});
         }
     }
     return failures;

@@ -305,6 +305,7 @@ struct RaceWriterSet {
 struct WriterFailure {
     std::string writer;  // the writer's name
     std::string what;    // the exception's text
+    std::string files;   // what the writer writes, in the program's words ("出馬表")
     bool badData = false;  // abandoned on the race's data (IsDataFault), not on a file it could not write
     // The writer refused a race whose meeting day is not digits (NoMeetingDay) before it wrote.
     bool refused = false;

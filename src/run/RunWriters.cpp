@@ -162,11 +162,17 @@ void FinishRace(RunState& state, const RaceInHand& inHand, const RaceWriterSet& 
         const bool listed = row >= 1 && static_cast<std::size_t>(row) < keys.size();
         return "レース " + (listed ? keys[static_cast<std::size_t>(row)] : std::to_string(row) + " 行目");
     };
+    // A file not written leads with the file and its reason, the race and what was being written
+    // following; a writer abandoned on bad data names the race first, then the data at fault.
+    auto failure = [&](const std::string& files, const std::string& what, bool badData) {
+        return badData ? race() + " の" + files + "を書き出していません: " + what
+                       : what + "（" + race() + " の" + files + "）";
+    };
     // A race whose meeting day is not digits is refused by the writers of its day files before
     // they write: no writer failed, and the race loop names the race.
     for (const WriterFailure& f : CallRaceWriters(state, inHand, writers)) {
         if (f.refused) continue;
-        std::string what = race() + " の書き出し " + f.writer + ": " + f.what;
+        std::string what = failure(f.files, f.what, f.badData);
         if (!f.badData) report.unwritten.Add(what);
         report.problems.Add(RaceWritersReport::kWriterFailure, std::move(what));
     }
@@ -177,8 +183,9 @@ void FinishRace(RunState& state, const RaceInHand& inHand, const RaceWriterSet& 
     } catch (const NoMeetingDay&) {
         // the same refusal: the tables are the meeting day's
     } catch (const std::exception& e) {
-        std::string what = race() + " の的中率表: " + e.what();
-        if (!IsDataFault(e)) report.unwritten.Add(what);
+        const bool badData = IsDataFault(e);
+        std::string what = failure("的中率表", e.what(), badData);
+        if (!badData) report.unwritten.Add(what);
         report.problems.Add(RaceWritersReport::kRateTableFailure, std::move(what));
     }
 }

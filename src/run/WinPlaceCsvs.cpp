@@ -27,7 +27,7 @@ void ForEachHorseOfRank(const RunState& state, int rank, F&& f) {
 }
 
 void CheckRank(int rank) {
-    if (rank != 1 && rank != 2) throw std::invalid_argument("win/place CSV rank " + std::to_string(rank));
+    if (rank != 1 && rank != 2) throw std::invalid_argument("単複CSVの順位 " + std::to_string(rank) + " は1位でも2位でもありません");
 }
 
 }  // namespace

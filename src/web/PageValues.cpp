@@ -33,7 +33,7 @@ std::string WeekdayText(const std::string& year, const std::string& month, const
     const year_month_day date{std::chrono::year{static_cast<int>(*ToWhole(year))},
                               std::chrono::month{static_cast<unsigned>(*ToWhole(month))},
                               std::chrono::day{static_cast<unsigned>(*ToWhole(day))}};
-    if (!date.ok()) throw std::invalid_argument("race date " + year + "/" + month + "/" + day + " is not a day");
+    if (!date.ok()) throw std::invalid_argument("レースの日付 " + year + "/" + month + "/" + day + " が暦にありません");
     static constexpr const char* names[] = {"日", "月", "火", "水", "木", "金", "土"};
     return names[weekday(sys_days(date)).c_encoding()];
 }

@@ -18,6 +18,7 @@
 #include "run/PredictionRun.h"
 #include "support/StoredWeek.h"
 #include "support/TempDir.h"
+#include "support/Wording.h"
 #include "synthweek/CodeTable.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Realtime.h"
@@ -27,12 +28,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <variant>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gf {
 namespace {
@@ -543,6 +553,11 @@ TEST(PredictionNote, AFileNotWrittenKeepsTheNoteAndStartUpNamesIt) {
     const PredictionRunReport report = RunPrediction(state, host, AllRaceWriters());
     EXPECT_EQ(report.refused, "");
     EXPECT_EQ(CutOffSteps(dir.path()), std::vector<RoadStep>{RoadStep::Prediction});
+    // The file and its reason lead: the horse-run record that names the race is no fault.
+    const std::string problems = report.ProblemText();
+    EXPECT_NE(problems.find("書けなかったレースファイル 1 件（" + raceFile.string() + " "), std::string::npos) << problems;
+    EXPECT_NE(problems.find("（SETHISWEEKNNEW.dat のレコード "), std::string::npos) << problems;
+    EXPECT_EQ(problems.find("飛ばした"), std::string::npos) << problems;
 
     RecordingHost started;
     RunStartUp(app, started);
@@ -580,6 +595,128 @@ TEST(PredictionNote, AWriterAbandonedOnBadDataDoesNotKeepTheNote) {
     ASSERT_GT(report.writers.problems.Of(RaceWritersReport::kWriterFailure), 0u) << report.ProblemText();
     EXPECT_EQ(report.writers.unwritten.count, 0u) << report.writers.unwritten.First();
     EXPECT_EQ(CutOffSteps(dir.path()), std::vector<RoadStep>{});
+    EXPECT_EQ(test::EnglishIn(report.ProblemText(), ""), "") << report.ProblemText();
+}
+
+// The writer set with one writer replaced: `around` is called with the real one, for the first
+// race only; later races get the real writer.
+RaceWriterSet AroundFirst(RaceWriter RaceWriterSet::*slot,
+                          std::function<void(const RaceWriter&, RunState&, const RaceInHand&)> around) {
+    RaceWriterSet writers = AllRaceWriters();
+    RaceWriter real = writers.*slot;
+    writers.*slot = [real, around, first = true](RunState& s, const RaceInHand& race) mutable {
+        if (!std::exchange(first, false)) return real(s, race);
+        around(real, s, race);
+    };
+    return writers;
+}
+
+// From now on the `n`-th (from 1) `call` of the files' writes fails with `error`, once.
+void FailCall(std::string_view call, int n, int error) {
+    SetFileFaultHook([call = std::string(call), n, error, seen = 0](std::string_view c) mutable {
+        return c == call && ++seen == n ? error : 0;
+    });
+}
+
+// A file ⑥ writes that cannot be written keeps its note, naming the file and the system's reason,
+// whichever part writes it: the race loop (a score file), the day files, a writer or the rate
+// tables; so does a pipe at a file's name, which a program reads and which gets nothing. A writer
+// abandoned on the race's data (a logic, range, overflow or underflow error) is reported and
+// does not keep the note; one that fails otherwise does. Every report is in the program's words.
+TEST(PredictionNote, OnlyAFileNotWrittenKeepsTheNote) {
+    static TempDir week;
+    static const bool made = [] {
+        WriteDownloadedWeek(week.path(), 5, synth::Phase::Results);
+        RunSteps(week.path(), {Step::Structure, Step::Calculation});
+        return true;
+    }();
+    ASSERT_TRUE(made);
+    const std::string id = synth::MakeWeek({synth::Size::Tiny, synth::Phase::Results, 5}).races.front().RaceId();
+    const std::string key = id.substr(0, 10) + id.substr(14, 2), date = id.substr(0, 8);
+    const fs::path scoreFile = fs::path("KAIME") / (key + "SORT.dat"), dayFile = fs::path("SOKUDO") / ("HR" + date + ".csv");
+    const std::string enospc = std::error_code(ENOSPC, std::generic_category()).message();
+    const std::string eio = std::error_code(EIO, std::generic_category()).message();
+    const std::string notAFile = ReasonFor(kNotARegularFile);
+    const std::string isAFolder = std::error_code(EISDIR, std::generic_category()).message();
+    // A writer that throws `E` with a text in the program's words.
+    auto throwing = [](auto fault) {
+        return AroundFirst(&RaceWriterSet::WriteWinBetCsv,
+                           [fault](const RaceWriter&, RunState&, const RaceInHand&) { fault(); });
+    };
+    struct Case {
+        const char* name;
+        std::string obstacle;  // a folder ("/" at its end) or a pipe with a reader put at this file
+        RaceWriterSet writers;
+        bool kept;             // the note kept
+        std::string named;     // in the first file not written, or else in the report
+        std::string reason;    // the system's reason the report gives
+        std::string line;      // the report's line
+    };
+    const Case cases[] = {
+        {"score file: a pipe a program reads", scoreFile.string(), AllRaceWriters(), true, scoreFile.filename().string(),
+         notAFile, "書けなかったファイル 1 件（"},
+        {"day file: a folder", dayFile.string() + "/", AllRaceWriters(), true, dayFile.filename().string(), isAFolder,
+         "中断した書き出し 1 件（日別ファイル: "},
+        {"a writer's file: disk full", "",
+         AroundFirst(&RaceWriterSet::WriteRacePredictionPage,
+                     [](const RaceWriter& real, RunState& s, const RaceInHand& race) {
+                         FailCall("write", 1, ENOSPC);
+                         const struct Off {
+                             ~Off() { SetFileFaultHook({}); }
+                         } off;
+                         real(s, race);
+                     }),
+         true, "の予想ページ）", enospc, "中断した書き出し 1 件（"},
+        {"rate tables: a failed write", "",
+         AroundFirst(&RaceWriterSet::AppendDailySpeedCsv,
+                     [](const RaceWriter& real, RunState& s, const RaceInHand& race) {
+                         real(s, race);
+                         FailCall("write", 1, EIO);  // the next write is the first table's
+                     }),
+         true, "kaiteki.txt", eio, "中断した書き出し 1 件（"},
+        {"writer: logic error", "", throwing([] { throw std::out_of_range("馬番 19 の欄がありません"); }), false,
+         "の単勝買い目CSVを書き出していません: 馬番 19 の欄がありません", "", "中断した書き出し 1 件（レース "},
+        {"writer: range error", "", throwing([] { throw std::range_error("払戻金が範囲の外です"); }), false,
+         "を書き出していません: 払戻金が範囲の外です", "", "中断した書き出し 1 件（レース "},
+        {"writer: overflow", "", throwing([] { throw std::overflow_error("合計が大きすぎます"); }), false,
+         "を書き出していません: 合計が大きすぎます", "", "中断した書き出し 1 件（レース "},
+        {"writer: underflow", "", throwing([] { throw std::underflow_error("値が小さすぎます"); }), false,
+         "を書き出していません: 値が小さすぎます", "", "中断した書き出し 1 件（レース "},
+        {"writer: another failure", "", throwing([] { throw std::runtime_error("装置が応答しません"); }), true,
+         "装置が応答しません（レース ", "", "中断した書き出し 1 件（装置が応答しません（レース "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::copy(week.path(), dir.path(), fs::copy_options::recursive);
+        int reader = -1;
+        if (c.obstacle.ends_with("/")) {
+            fs::create_directories(dir / c.obstacle / "in-the-way");
+        } else if (!c.obstacle.empty()) {
+            fs::create_directories((dir / c.obstacle).parent_path());
+            ASSERT_EQ(::mkfifo((dir / c.obstacle).c_str(), 0666), 0);
+            reader = ::open((dir / c.obstacle).c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+        }
+        RecordingHost host;
+        RunState state{AppFolder(dir.folder())};
+        const PredictionRunReport report = RunPrediction(state, host, c.writers);
+        SetFileFaultHook({});
+        const std::string said = report.ProblemText();
+        EXPECT_EQ(report.refused, "");
+        EXPECT_EQ(CutOffSteps(dir.path()), c.kept ? std::vector<RoadStep>{RoadStep::Prediction} : std::vector<RoadStep>{});
+        EXPECT_EQ(report.unwritten.Any(), c.kept) << report.unwritten.First();
+        const std::string& named = c.kept ? report.unwritten.First() : said;
+        EXPECT_NE(named.find(c.named), std::string::npos) << named;
+        EXPECT_NE(named.find(c.reason), std::string::npos) << named;
+        EXPECT_NE(said.find(c.line), std::string::npos) << said;
+        EXPECT_EQ(test::EnglishIn(said, c.reason), "") << said;
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "the pipe got bytes";
+            ::close(reader);
+        }
+    }
 }
 
 }  // namespace

@@ -466,7 +466,8 @@ TEST(LineupWriters, AWriterThatFailsMidRaceIsAbandonedAloneWithItsFilesClosed) {
     test::FlushDayFiles(s);
     EXPECT_EQ(OpenFileCount(), openBefore);
     EXPECT_EQ(report.problems.Of(RaceWritersReport::kWriterFailure), 1u);
-    EXPECT_NE(report.problems.First().find("WriteLineupPcFile"), std::string::npos) << report.problems.First();
+    EXPECT_NE(report.problems.First().find("のフォーメーションの買い目と的中のファイルを書き出していません: "), std::string::npos)
+        << report.problems.First();
 
     const fs::path t = dir / "TEKICHU";
     // The formation line-up file keeps the race's lines made before the check failed.

@@ -430,7 +430,14 @@ TEST(WeeklyRoad, ARaceWithoutAMeetingDayKeepsItsOwnFilesAndOnlyItsDayFileLinesGo
         YOSOKEKKATHISWEEKNZ* results = faulty.Results();
         ASSERT_NE(results, nullptr);
         const std::string said = results->Text1->text().toStdString();
-        EXPECT_NE(said.find("（日別ファイルを書き出していません）: 出走レコードの RaceId \"" + badId + "\""), std::string::npos) << said;
+        EXPECT_NE(said.find("予想したが一部のファイルに書き出さなかったレース 1 件（レース " + key + "（"), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("にこのレースを書き出していません: 出走レコードの RaceId \"" + badId + "\""), std::string::npos) << said;
+        EXPECT_EQ(said.find("予想できなかったレース"), std::string::npos) << said;
+        // The run went through: it says what it left out, not that it failed.
+        const std::string ended = faulty.Host().LastText("VKQF1THISWEEKNZ.Text5");
+        EXPECT_TRUE(ended.starts_with("予想･結果を終えましたが、できなかったことがあります（1 件　最初: レース " + key + "（"))
+            << ended;
         EXPECT_EQ(said.find("中断した書き出し"), std::string::npos) << said;
         EXPECT_TRUE(CutOffSteps(faulty.App()).empty()) << "⑥ is left noted as cut off";
 

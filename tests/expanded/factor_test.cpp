@@ -4,6 +4,7 @@
 #include "expanded/FactorItems.h"
 #include "expanded/FactorTable.h"
 #include "support/TempDir.h"
+#include "support/Wording.h"
 #include "synthweek/FactorSet.h"
 #include "synthweek/Week.h"
 
@@ -198,6 +199,14 @@ TEST(FactorTable, MalformedFilesFailNamingFileAndReason) {
             EXPECT_EQ(e.Reason(), c.reason) << e.what();
             EXPECT_EQ(e.File(), dir / c.file);
             EXPECT_NE(std::string(e.what()).find(std::filesystem::path(c.file).filename().string()), std::string::npos);
+            // In the program's words, but for the system's reason for an unreadable file and the
+            // value at fault as the file has it (quoted).
+            std::string own = e.Detail();
+            if (e.Reason() != FactorLoadFailure::Unreadable) {
+                const std::size_t open = own.find('"');
+                own = open == std::string::npos ? "" : own.substr(open, own.rfind('"') - open + 1);
+            }
+            EXPECT_EQ(test::EnglishIn(e.what(), own), "") << e.what();
         }
         // The index pass reads only the counts and the codes.
         if (c.file != n.Count && c.file != n.Category) {
@@ -236,13 +245,13 @@ TEST(FactorTable, OfWeightFilesFailingTheFirstFailureReadInStepIsNamed) {
         std::string detail;
     };
     const std::vector<Case> cases = {
-        {"pace earlier", {{n.ClosingWeight, 20, "x"}, {n.PaceWeight, 5, "y"}}, n.PaceWeight, "(value 6 \"y\")"},
-        {"same value", {{n.OverallWeight, 7, "z"}, {n.ClosingWeight, 7, "x"}}, n.ClosingWeight, "(value 8 \"x\")"},
+        {"pace earlier", {{n.ClosingWeight, 20, "x"}, {n.PaceWeight, 5, "y"}}, n.PaceWeight, "（数値でない値があります: 6 番目の値 \"y\"）"},
+        {"same value", {{n.OverallWeight, 7, "z"}, {n.ClosingWeight, 7, "x"}}, n.ClosingWeight, "（数値でない値があります: 8 番目の値 \"x\"）"},
         {"overall before pace", {{n.PaceWeight, 31, "y"}, {n.OverallWeight, 30, "1e39"}}, n.OverallWeight,
-         "(value 31 out of single-precision range)"},
+         "（数値でない値があります: 31 番目の値が単精度の範囲を超えています）"},
         {"short before bad", {{n.ClosingWeight, 12, ""}, {n.PaceWeight, 12, "y"}}, n.ClosingWeight,
-         "(12 values, value 13 needed)"},
-        {"late in a long item", {{n.PaceWeight, 32, "-"}}, n.PaceWeight, "(value 33 \"-\")"},
+         "（値が足りません: 12 個しかなく、13 番目がありません）"},
+        {"late in a long item", {{n.PaceWeight, 32, "-"}}, n.PaceWeight, "（数値でない値があります: 33 番目の値 \"-\"）"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -78,7 +78,7 @@ TEST(RunWriters, CallsTheElevenWritersInOrderAndAThrowingOneAbandonsOnlyItself) 
     EXPECT_EQ(log, std::vector<std::string>(std::begin(kWriterNames), std::end(kWriterNames)));
     EXPECT_EQ(report.races, 1u);
     EXPECT_EQ(report.problems.Of(RaceWritersReport::kWriterFailure), 1u);
-    EXPECT_EQ(report.problems.First(), "レース 202406010512 の書き出し WriteLineupPcFile: disk full");
+    EXPECT_EQ(report.problems.First(), "disk full（レース 202406010512 のフォーメーションの買い目と的中のファイル）");
     // Card mode: no rates, no tables.
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU"));
     EXPECT_FALSE(s.day.PcHitColumns[0].HitRate.has_value());
@@ -181,7 +181,10 @@ TEST(RunWriters, ARunnerRecordWithoutARaceIdReachesNoWriterAndNoTable) {
     EXPECT_EQ(loop.races, 1u);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(report.races, 0u);
-    EXPECT_EQ(loop.problems.Of(RaceLoopReport::kSkippedRace), 1u);
+    EXPECT_EQ(loop.problems.Of(RaceLoopReport::kSkippedRace), 0u);
+    EXPECT_EQ(loop.problems.Of(RaceLoopReport::kPartlyWritten), 1u);
+    EXPECT_TRUE(loop.problems.First().starts_with("レース 202406010512（1 行目）は予想しましたが、出馬表・買い目・予想ページなど"))
+        << loop.problems.First();
     EXPECT_NE(loop.problems.First().find("RaceId"), std::string::npos) << loop.problems.First();
     EXPECT_TRUE(std::filesystem::exists(dir / "KAIME/202406010512.dat"));
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU"));
@@ -216,10 +219,12 @@ TEST(RunWriters, ARaceWithoutAMeetingDayReachesEveryWriterAndOnlyTheDayFilesRefu
     EXPECT_EQ(report.problems.Of(RaceWritersReport::kWriterFailure), 1u);
     EXPECT_EQ(report.problems.Of(RaceWritersReport::kRateTableFailure), 0u);
     EXPECT_EQ(report.problems.count, 1u);
-    EXPECT_EQ(report.problems.First(), "レース 202406010512 の書き出し WriteTwiFile: disk full");
-    EXPECT_EQ(loop.problems.Of(RaceLoopReport::kSkippedRace), 1u);
-    EXPECT_EQ(loop.problems.First(),
-              "レース 1 行目（日別ファイルを書き出していません）: 出走レコードの RaceId \"" + id + "\" が16桁の数字ではありません");
+    EXPECT_EQ(report.problems.First(), "disk full（レース 202406010512 の要約ファイル）");
+    EXPECT_EQ(loop.problems.Of(RaceLoopReport::kSkippedRace), 0u);
+    EXPECT_EQ(loop.problems.Of(RaceLoopReport::kPartlyWritten), 1u);
+    EXPECT_EQ(loop.problems.First(), "レース 202406010512（1 行目）は予想しましたが、日別ファイル（出馬表・買い目・的中率表・"
+                                     "単複CSV・速度CSV・ブログ用ページ）にこのレースを書き出していません: 出走レコードの RaceId \"" +
+                                         id + "\" が16桁の数字ではありません");
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU"));
 }
 

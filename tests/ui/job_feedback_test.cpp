@@ -184,14 +184,15 @@ void OneRace(test::ScriptedJvLink& jv) {
     jv.statusSequence = {0, 1, 2};
 }
 
-// A job of the main window with a stand-in for the window it opens that reports `failures`.
+// A job of the main window with a stand-in for the window it opens that reports `failures` as
+// ending `end`.
 std::string FromMainWindow(QPushButton* VKQF1THISWEEKNZ::*button, QLineEdit* VKQF1THISWEEKNZ::*box,
-                           const ProblemReport& failures) {
+                           const ProblemReport& failures, JobEnd end = JobEnd::Failed) {
     MainFixture f;
     auto w = f.Window();
     MainWindowTargets t;
-    auto job = [failures] {
-        if (failures.Any()) ReportJobEnd(JobEnd::Failed, failures);
+    auto job = [failures, end] {
+        if (failures.Any()) ReportJobEnd(end, failures);
     };
     t.runStructure = job;
     t.runResults = job;
@@ -269,6 +270,14 @@ TEST(JobEndTexts, EachJobEndsOnWordsThatSayHowItEnded) {
          "予想･結果終了"},
         {"⑥ failure", [] { return FromMainWindow(&VKQF1THISWEEKNZ::Command8, &VKQF1THISWEEKNZ::Text5, DiskFull()); },
          "予想･結果に失敗しました（失敗 1 件　最初: No space left on device）"},
+        {"⑥ through, a race left out for its data",
+         [] {
+             ProblemReport leftOut;
+             leftOut.Add("レース 202406290511 の出馬表を書き出していません: 払戻金 \"-\" が数ではありません");
+             return FromMainWindow(&VKQF1THISWEEKNZ::Command8, &VKQF1THISWEEKNZ::Text5, leftOut, JobEnd::Incomplete);
+         },
+         "予想･結果を終えましたが、できなかったことがあります（1 件　最初: レース 202406290511 の出馬表を書き出していません: "
+         "払戻金 \"-\" が数ではありません）"},
         {"odds set normal end", [] { return FromMainWindow(&VKQF1THISWEEKNZ::Command7, &VKQF1THISWEEKNZ::Text2, {}); },
          "今週のオッズ処理終了"},
         {"odds set failure",

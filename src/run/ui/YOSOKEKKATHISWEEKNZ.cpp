@@ -217,7 +217,10 @@ void YOSOKEKKATHISWEEKNZ::Form_Load(Host& host, const RaceWriterSet& writers) {
                                           &report_.writers.problems})
             failures.Merge(*part);
         if (!failures.Any()) failures.Add(problems);
-        ReportJobEnd(JobEnd::Failed, failures);
+        // A run refused, with no race listed or with a file not written failed; faults of the
+        // week's data leave races or lines out of a run that went through.
+        const bool failed = !report_.refused.empty() || !report_.list.nothingListed.empty() || report_.unwritten.Any();
+        ReportJobEnd(failed ? JobEnd::Failed : JobEnd::Incomplete, failures);
         Text1->setText(QString::fromStdString(problems).replace('\n', "  "));
         Text1->setToolTip(QString::fromStdString(problems));
     }
