@@ -124,7 +124,7 @@ DayBeforeOutcome RunDayBeforeFix(Host& host, const AppFolder& folder) {
     if (const std::string& refusal = step.Refusal(); !refusal.empty()) return refuse(refusal, refusal);
     // A horse's run file may be missing (a horse without runs).
     const std::string problem = WeekStoreProblem(store, {kHorseList, kRaceDetails});
-    if (!problem.empty()) return refuse(LaterJobRefusal("前日固定", problem), problem);
+    if (!problem.empty()) return refuse(LaterJobRefusal(StepJob(RoadStep::DayBeforeFix), problem), problem);
     try {
         step.Begin();
         outcome.entries = FixDayBeforeEntries(folder);
@@ -132,7 +132,7 @@ DayBeforeOutcome RunDayBeforeFix(Host& host, const AppFolder& folder) {
         step.End();
     } catch (const std::exception& e) {
         step.Stopped(e.what());
-        return refuse(std::string("前日固定を中止しました。") + e.what(), e.what());
+        return refuse(std::string(StepJob(RoadStep::DayBeforeFix)) + "を中止しました。" + e.what(), e.what());
     }
     outcome.done = true;
     std::string text(kDayBeforeDoneText);

@@ -139,7 +139,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     const std::string problem =
         StoreProblem(store, {kDamList, kHorseList, kHorseMasters, kWeekJockeyMasters, kRaceDetails});
     if (!problem.empty()) {
-        host.Message(LaterJobRefusal("拡大構造体の計算", problem));
+        host.Message(LaterJobRefusal(StepJob(RoadStep::Calculation), problem));
         host.SetText(kExpandedStatusBox, "計算中止（" + problem + "）");
         return outcome;
     }
@@ -154,7 +154,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     try {
         step.Begin();
     } catch (const std::exception& e) {
-        host.Message(std::string("拡大構造体の計算を行いません。") + e.what());
+        host.Message(std::string(StepJob(RoadStep::Calculation)) + "を行いません。" + e.what());
         host.SetText(kExpandedStatusBox, "計算中止（" + std::string(e.what()) + "）");
         return outcome;
     }

@@ -241,8 +241,8 @@ public:
                                                  {kWeekRaceDetails, kWeekHorseRuns, kWeekHorseMasters});
         if (!problem.empty()) {
             // A store that is not one whole week is left as it is: nothing is made from it.
-            host_.Message("今週開催データが揃っていないため、構造体処理を行いません。" + problem +
-                          "今週開催取得をやり直して下さい。");
+            host_.Message("今週開催データが揃っていないため、" + std::string(StepJob(RoadStep::Structure)) +
+                          "を行いません。" + problem + "今週開催取得をやり直して下さい。");
             Fail(problem);
             EndTexts();
             return result_;
@@ -257,7 +257,7 @@ public:
         }
         Step(kStepNoteName, [&] { step.Begin(); });
         if (result_.failures.Any()) {
-            host_.Message("構造体処理を行いません。" + result_.failures.First());
+            host_.Message(std::string(StepJob(RoadStep::Structure)) + "を行いません。" + result_.failures.First());
             EndTexts();
             return result_;
         }
