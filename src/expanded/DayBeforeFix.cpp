@@ -69,7 +69,7 @@ WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder
     const RecordLayout& ra = RaceDetailRecordLayout();
     WeatherFixResult result;
     std::string unread;
-    result.resultsWeek = IsResultsWeek((folder / kRaceDetails.name).parent_path(), &unread);
+    result.resultsWeek = IsResultsWeek(folder.path(), &unread);
     if (!unread.empty()) throw std::runtime_error(unread);
 
     std::unordered_set<std::string> paidRaces;
@@ -119,7 +119,7 @@ DayBeforeOutcome RunDayBeforeFix(Host& host, const AppFolder& folder) {
         host.SetText(kDayBeforeStatusBox, std::string(kDayBeforeStoppedText) + "（" + outcome.failure + "）");
         return outcome;
     };
-    const std::filesystem::path store = (folder / kRaceDetails.name).parent_path();
+    const std::filesystem::path store = folder.path();
     StepRun step(store, RoadStep::DayBeforeFix);
     if (const std::string& refusal = step.Refusal(); !refusal.empty()) return refuse(refusal, refusal);
     // A horse's run file may be missing (a horse without runs).

@@ -129,7 +129,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     host.SetText(kExpandedStatusBox, kCalculationStartText);
     // The lists and the tables of the build come from structure processing (the jockeys from
     // the weekly download); a horse's run file may be missing (a horse without runs).
-    const std::filesystem::path store = (folder_ / kHorseList.name).parent_path();
+    const std::filesystem::path store = folder_.path();
     StepRun step(store, RoadStep::Calculation);
     if (const std::string& refusal = step.Refusal(); !refusal.empty()) {
         host.Message(refusal);

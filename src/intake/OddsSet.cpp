@@ -185,7 +185,7 @@ private:
 OddsSetResult RunOddsSet(const AppFolder& app, std::int16_t oddsSourceFlag, OddsMatrix& matrix, Host& host) {
     OddsSetResult result;
     // Noted as under way until every matrix file is written.
-    StepRun step((app / kStepNoteName).parent_path(), RoadStep::OddsSet);
+    StepRun step(app.path(), RoadStep::OddsSet);
     result.refused = step.Refusal();
     if (result.refused.empty()) {
         try {

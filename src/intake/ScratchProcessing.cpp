@@ -99,7 +99,7 @@ public:
 
     void Run(ScratchResult& result) {
         // Nothing is fetched for a store that is not whole.
-        const fs::path store = (app_ / kRaceDetailsAll.name).parent_path();
+        const fs::path store = app_.path();
         StepRun step(store, RoadStep::Scratch);
         std::string problem = step.Refusal();
         if (problem.empty()) problem = StoreProblem(store, {kRaceDetailsAll, kHorseRunsAll});

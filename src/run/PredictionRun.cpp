@@ -57,7 +57,7 @@ void Flush(RunState& state, RaceWritersReport& report) {
 
 PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterSet& writers) {
     PredictionRunReport report;
-    const std::filesystem::path store = (state.Folder / kRaceDetails.name).parent_path();
+    const std::filesystem::path store = state.Folder.path();
     StepRun step(store, RoadStep::Prediction);
     report.refused = step.Refusal();
     // The real-time files may be missing (deleted at start-up), as may a horse's expanded file.
