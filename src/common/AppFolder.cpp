@@ -8,6 +8,8 @@ AppFolder::AppFolder(std::string_view folder) : root_(folder) {
     if (root_.empty() || root_.back() != '/') root_ += '/';
 }
 
+std::filesystem::path AppFolder::path() const { return std::filesystem::path(root_).parent_path(); }
+
 std::filesystem::path AppFolder::operator/(std::string_view relative) const {
     std::string full = root_;
     for (char c : relative) full += (c == '\\') ? '/' : c;

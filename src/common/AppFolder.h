@@ -12,6 +12,8 @@ public:
     explicit AppFolder(std::string_view folder);
     // The folder with exactly one trailing "/".
     const std::string& str() const { return root_; }
+    // The folder itself, without the trailing "/": where its files lie.
+    std::filesystem::path path() const;
     // The folder followed by a relative name; "\" becomes "/", the letter case is kept.
     std::filesystem::path operator/(std::string_view relative) const;
 

@@ -141,6 +141,7 @@ std::string AfterButton(RoadStep step) { return std::string(TextOf(step).button)
 
 std::string_view StepName(RoadStep step) { return TextOf(step).name; }
 std::string_view StepButton(RoadStep step) { return TextOf(step).button; }
+std::string_view StepJob(RoadStep step) { return TextOf(step).job; }
 
 StepNote ParseStepNote(std::string_view bytes) {
     StepNote note;

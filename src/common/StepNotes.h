@@ -65,6 +65,8 @@ std::vector<RoadStep> CutOffSteps(const std::filesystem::path& folder);
 // A step's name in its messages and the button that runs it.
 std::string_view StepName(RoadStep step);
 std::string_view StepButton(RoadStep step);
+// The step's own name in its refusals and problem messages ("前日固定を行いません。").
+std::string_view StepJob(RoadStep step);
 
 // Start-up's message on the steps `note` holds open: each named (a step that ended with
 // failures with its first failure), with the button to run again. "" when none is open.

@@ -70,7 +70,7 @@ WeatherFixResult FixDayBeforeWeatherAndGoing(Host& host, const AppFolder& folder
     const RecordLayout& ra = RaceDetailRecordLayout();
     WeatherFixResult result;
     std::string unread;
-    result.resultsWeek = IsResultsWeek((folder / kRaceDetails.name).parent_path(), &unread);
+    result.resultsWeek = IsResultsWeek(folder.path(), &unread);
     if (!unread.empty()) throw std::runtime_error(unread);
 
     std::unordered_set<std::string> paidRaces;
@@ -120,12 +120,12 @@ DayBeforeOutcome RunDayBeforeFix(Host& host, const AppFolder& folder) {
         host.SetText(kDayBeforeStatusBox, std::string(kDayBeforeStoppedText) + "（" + outcome.failure + "）");
         return outcome;
     };
-    const std::filesystem::path store = (folder / kRaceDetails.name).parent_path();
+    const std::filesystem::path store = folder.path();
     StepRun step(store, RoadStep::DayBeforeFix);
     if (const std::string& refusal = step.Refusal(); !refusal.empty()) return refuse(refusal, refusal);
     // A horse's run file may be missing (a horse without runs).
     const std::string problem = WeekStoreProblem(store, {kHorseList, kRaceDetails});
-    if (!problem.empty()) return refuse(LaterJobRefusal("前日固定", problem), problem);
+    if (!problem.empty()) return refuse(LaterJobRefusal(StepJob(RoadStep::DayBeforeFix), problem), problem);
     try {
         step.Begin();
         outcome.entries = FixDayBeforeEntries(folder);
@@ -133,7 +133,7 @@ DayBeforeOutcome RunDayBeforeFix(Host& host, const AppFolder& folder) {
         step.End();
     } catch (const std::exception& e) {
         step.Stopped(e.what());
-        return refuse(std::string("前日固定を中止しました。") + e.what(), e.what());
+        return refuse(std::string(StepJob(RoadStep::DayBeforeFix)) + "を中止しました。" + e.what(), e.what());
     }
     outcome.done = true;
     std::string text(kDayBeforeDoneText);

@@ -118,7 +118,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     host.SetText(kExpandedStatusBox, kCalculationStartText);
     // The lists and the tables of the build come from structure processing (the jockeys from
     // the weekly download); a horse's run file may be missing (a horse without runs).
-    const std::filesystem::path store = (folder_ / kHorseList.name).parent_path();
+    const std::filesystem::path store = folder_.path();
     StepRun step(store, RoadStep::Calculation);
     if (const std::string& refusal = step.Refusal(); !refusal.empty()) {
         host.Message(refusal);
@@ -128,7 +128,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     const std::string problem =
         StoreProblem(store, {kDamList, kHorseList, kHorseMasters, kWeekJockeyMasters, kRaceDetails});
     if (!problem.empty()) {
-        host.Message(LaterJobRefusal("拡大構造体の計算", problem));
+        host.Message(LaterJobRefusal(StepJob(RoadStep::Calculation), problem));
         host.SetText(kExpandedStatusBox, "計算中止（" + problem + "）");
         return outcome;
     }
@@ -143,7 +143,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     try {
         step.Begin();
     } catch (const std::exception& e) {
-        host.Message(std::string("拡大構造体の計算を行いません。") + e.what());
+        host.Message(std::string(StepJob(RoadStep::Calculation)) + "を行いません。" + e.what());
         host.SetText(kExpandedStatusBox, "計算中止（" + std::string(e.what()) + "）");
         return outcome;
     }

@@ -101,7 +101,6 @@ std::string HitSummaryPcRaceLines(const RunState& state, const RaceInHand& race)
 void WriteLineupPcFile(RunState& state, const RaceInHand& race) {
     const MeetingId meeting = race.Meeting();
     const bool results = state.race.ResultsFinal != 0;
-    state.keys.LineupPcDayKey = meeting.str();
 
     DayLineFile lineup(state, LineupPcFilePath(state.Folder, meeting, results));
     std::optional<DayLineFile> summary;

@@ -33,9 +33,8 @@ std::string HitSummaryPcRaceLines(const RunState& state, const RaceInHand& race)
 
 // Appends the race to the day's formation line-up file, the day's files started the first time
 // the run meets them. In results mode with the race's own payout record it runs the formation hit
-// check (PcHitColumns) and appends the race's three summary lines. Sets LineupPcDayKey. Throws
-// when the race cannot be written; lines made before the failure stay in the files and both
-// files are closed.
+// check (PcHitColumns) and appends the race's three summary lines. Throws when the race cannot be
+// written; lines made before the failure stay in the files and both files are closed.
 void WriteLineupPcFile(RunState& state, const RaceInHand& race);
 
 }  // namespace gf

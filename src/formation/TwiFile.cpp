@@ -41,7 +41,6 @@ void WriteTwiHitLines(RunState& state, std::string_view payoutRecord, std::strin
 void WriteTwiFile(RunState& state, const RaceInHand& race) {
     const MeetingId meeting = race.Meeting();
     const bool results = state.race.ResultsFinal != 0;
-    state.keys.TwiDayKey = meeting.str();
 
     DayLineFile twi(state, TwiFilePath(state.Folder, meeting, results));
     std::string& out = twi.Lines();

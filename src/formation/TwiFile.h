@@ -25,8 +25,8 @@ std::filesystem::path TwiFilePath(const AppFolder& app, const MeetingId& meeting
 void WriteTwiHitLines(RunState& state, std::string_view payoutRecord, std::string& out);
 
 // Appends the race to the day's short summary file, started the first time the run meets it.
-// Sets TwiDayKey. Throws when the race cannot be written; lines made before the failure stay and
-// the file is closed.
+// Throws when the race cannot be written; lines made before the failure stay and the file is
+// closed.
 void WriteTwiFile(RunState& state, const RaceInHand& race);
 
 }  // namespace gf

@@ -185,13 +185,13 @@ private:
 OddsSetResult RunOddsSet(const AppFolder& app, std::int16_t oddsSourceFlag, OddsMatrix& matrix, Host& host) {
     OddsSetResult result;
     // Noted as under way until every matrix file is written.
-    StepRun step((app / kStepNoteName).parent_path(), RoadStep::OddsSet);
+    StepRun step(app.path(), RoadStep::OddsSet);
     result.refused = step.Refusal();
     if (result.refused.empty()) {
         try {
             step.Begin();
         } catch (const std::exception& e) {
-            result.refused = std::string("オッズセットを行いません。") + e.what();
+            result.refused = std::string(StepJob(RoadStep::OddsSet)) + "を行いません。" + e.what();
         }
     }
     if (!result.refused.empty()) {
@@ -213,11 +213,12 @@ OddsSetResult RunOddsSet(const AppFolder& app, std::int16_t oddsSourceFlag, Odds
         result.writeFailures.Add(e.what());
     }
 
+    const std::string job(StepJob(RoadStep::OddsSet));
     if (result.skippedLines.Any())
-        host.Message("オッズセットで処理できなかった行があります。件数=" + std::to_string(result.skippedLines.count) +
+        host.Message(job + "で処理できなかった行があります。件数=" + std::to_string(result.skippedLines.count) +
                      " 最初: " + result.skippedLines.First());
     if (result.writeFailures.Any())
-        host.Message("オッズセットで書けなかったファイルがあります。件数=" + std::to_string(result.writeFailures.count) +
+        host.Message(job + "で書けなかったファイルがあります。件数=" + std::to_string(result.writeFailures.count) +
                      " 最初: " + result.writeFailures.First());
     return result;
 }

@@ -99,7 +99,7 @@ public:
 
     void Run(ScratchResult& result) {
         // Nothing is fetched for a store that is not whole.
-        const fs::path store = (app_ / kRaceDetailsAll.name).parent_path();
+        const fs::path store = app_.path();
         StepRun step(store, RoadStep::Scratch);
         std::string problem = step.Refusal();
         if (problem.empty()) problem = StoreProblem(store, {kRaceDetailsAll, kHorseRunsAll});
@@ -215,7 +215,7 @@ ScratchResult RunScratchProcessing(JvLink& jvLink, Host& host, const AppFolder& 
     host.SetText(kChusiText1, kScratchStartText);
     ScratchResult result = ApplyCancellationsAndScratches(jvLink, host, app, settings);
     if (!result.completed)
-        host.Message("中止処理を途中で終了しました。" + result.failure);
+        host.Message(std::string(StepJob(RoadStep::Scratch)) + "を途中で終了しました。" + result.failure);
     else if (result.skippedHorses.Any())
         host.Message("血統番号が不正な馬 " + std::to_string(result.skippedHorses.count) + " 件（" +
                      Cp932ToUtf8Lossy(result.skippedHorses.First()) + "）は馬別の出走ファイルを作成していません。");

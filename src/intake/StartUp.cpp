@@ -52,7 +52,7 @@ SwitchRecovery RecoverStoreSwitch(const AppFolder& app, Host& host) {
     std::vector<std::string> week;
     for (const auto& f : kWeeklyFiles) week.emplace_back(f.name);
     const std::vector<std::string> odds = NamesOf(OddsDownloadKind::Odds), trifecta = NamesOf(OddsDownloadKind::Trifecta);
-    const std::filesystem::path folder = (app / week.front()).parent_path();
+    const std::filesystem::path folder = app.path();
     const SwitchRecovery r = RecoverSwitch(folder, {week, odds, trifecta});
     using Outcome = SwitchRecovery::Outcome;
     if (r.outcome == Outcome::None) return r;
@@ -128,7 +128,7 @@ StartUpOutcome RunStartUp(const AppFolder& app, Host& host, std::chrono::system_
     StartUpOutcome out;
     out.storeSwitch = RecoverStoreSwitch(app, host).outcome;
     try {
-        const StepNote note = ReadStepNote((app / kStepNoteName).parent_path()).value_or(StepNote{});
+        const StepNote note = ReadStepNote(app.path()).value_or(StepNote{});
         for (const StepNote::Open& open : note.open) out.cutOffSteps.push_back(open.step);
         if (!note.open.empty()) host.Message(CutOffStepsMessage(note));
     } catch (const std::runtime_error& e) {

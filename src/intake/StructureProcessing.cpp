@@ -237,18 +237,17 @@ public:
         CheckFactorWeight();
         host_.SetText(kMainText4, kStructureStartText);
         host_.PumpEvents();
-        const std::string problem = StoreProblem(At(kWeekRaceDetails.name).parent_path(),
-                                                 {kWeekRaceDetails, kWeekHorseRuns, kWeekHorseMasters});
+        const std::string problem = StoreProblem(folder_.path(), {kWeekRaceDetails, kWeekHorseRuns, kWeekHorseMasters});
         if (!problem.empty()) {
             // A store that is not one whole week is left as it is: nothing is made from it.
-            host_.Message("今週開催データが揃っていないため、構造体処理を行いません。" + problem +
-                          "今週開催取得をやり直して下さい。");
+            host_.Message("今週開催データが揃っていないため、" + std::string(StepJob(RoadStep::Structure)) +
+                          "を行いません。" + problem + "今週開催取得をやり直して下さい。");
             Fail(problem);
             EndTexts();
             return result_;
         }
         // Until the job ends without a failure, the later steps refuse its part-rewritten files.
-        StepRun step(At(kStepNoteName).parent_path(), RoadStep::Structure);
+        StepRun step(folder_.path(), RoadStep::Structure);
         if (!step.Refusal().empty()) {
             host_.Message(step.Refusal());
             Fail(step.Refusal());
@@ -257,7 +256,7 @@ public:
         }
         Step(kStepNoteName, [&] { step.Begin(); });
         if (result_.failures.Any()) {
-            host_.Message("構造体処理を行いません。" + result_.failures.First());
+            host_.Message(std::string(StepJob(RoadStep::Structure)) + "を行いません。" + result_.failures.First());
             EndTexts();
             return result_;
         }

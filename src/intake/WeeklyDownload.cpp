@@ -193,7 +193,7 @@ WeeklyDownloadResult WeeklyDownload(JvLink& jvLink, Host& host, const AppFolder&
         // The steps' files made from the week on disk are old from before its first file is
         // replaced; a note that cannot be written keeps that week.
         try {
-            NoteNewStore((app / kStepNoteName).parent_path());
+            NoteNewStore(app.path());
             try {
                 staged.Commit();
                 result.replaced = true;

@@ -152,7 +152,6 @@ std::string HitSummaryRows(const RunState& state, const RaceInHand& race) {
 void WriteLineupFile(RunState& state, const RaceInHand& race) {
     const MeetingId meeting = race.Meeting();
     const bool results = state.race.ResultsFinal != 0;
-    state.keys.LineupDayKey = meeting.str();
 
     DayLineFile lineup(state, LineupFilePath(state.Folder, meeting, results));
     std::optional<DayLineFile> summary;

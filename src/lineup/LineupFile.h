@@ -42,8 +42,8 @@ std::string HitSummaryRows(const RunState& state, const RaceInHand& race);
 
 // Appends the race to the day's line-up file (and hit summary in results mode), the day's files
 // started the first time the run meets them; in results mode with the race's own payout record
-// runs the hit check (HitRecords, DayCounters). Sets LineupDayKey. Throws when the race cannot be
-// written; lines made before the failure stay in the files and both files are closed.
+// runs the hit check (HitRecords, DayCounters). Throws when the race cannot be written; lines
+// made before the failure stay in the files and both files are closed.
 void WriteLineupFile(RunState& state, const RaceInHand& race);
 
 // The line builders the short summary and formation files share: the RC line, the RR line, the HS

@@ -266,7 +266,6 @@ void WriteRaceCardFile(RunState& state, const RaceInHand& race) {
     state.tickets.TrioLineSlots.fill({});
     state.tickets.TrioLineSlots = RaceCardTrioLineSlots(state, race);
     const MeetingId meeting = race.Meeting();
-    state.keys.RaceCardDayKey = meeting.str();
     const std::string header = RaceCardDayHeader(state, race);
     const std::string lines = RaceCardRaceLines(state, race);
     WriteDayFile(state, RaceCardPath(state.Folder, meeting, state.race.ResultsFinal == 1), header, lines);

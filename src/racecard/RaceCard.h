@@ -49,7 +49,7 @@ std::string RaceCardRaceLines(const RunState& state, const RaceInHand& race);
 // lines before it) when a field it formats is not a number.
 bool WriteRaceCardTrifectaHitLines(std::string& card, const RunState& state, std::string_view payoutRecord);
 
-// The writer: clears TrioLineSlots, sets RaceCardDayKey and TrioLineSlots, then adds the race to
+// The writer: clears TrioLineSlots, sets TrioLineSlots, then adds the race to
 // its day's file. The whole race is made before the file is touched, so a race that fails leaves
 // nothing of itself in the file. The day's file is created anew (with DY and PL) the first time
 // the run meets it and appended to afterwards.

@@ -36,7 +36,6 @@ void AppendDailySpeedCsv(RunState& state, const RaceInHand& race) {
     if (line.empty()) return;
     const DateKey date = *DateKey::From(id.date());
     WriteDayFile(state, DailySpeedCsvPath(state.Folder, date), "", line);
-    state.keys.DailySpeedDateKey = date.str();
 }
 
 }  // namespace gf

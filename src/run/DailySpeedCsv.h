@@ -22,8 +22,8 @@ std::filesystem::path DailySpeedCsvPath(const AppFolder& app, const DateKey& dat
 // that is not a number and std::out_of_range for a horse number above 18.
 std::string DailySpeedLine(const RunState& state, const RaceId& race);
 
-// The writer, called once per race. Keeps DailySpeedDateKey. A race without runners writes
-// nothing. Throws (and writes nothing) when the line cannot be made or written.
+// The writer, called once per race, adding the race's line to its date's file. A race without
+// runners writes nothing. Throws (and writes nothing) when the line cannot be made or written.
 void AppendDailySpeedCsv(RunState& state, const RaceInHand& race);
 
 }  // namespace gf

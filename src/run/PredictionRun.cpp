@@ -75,13 +75,13 @@ void Flush(RunState& state, RaceWritersReport& report) {
 
 PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterSet& writers) {
     PredictionRunReport report;
-    const std::filesystem::path store = (state.Folder / kRaceDetails.name).parent_path();
+    const std::filesystem::path store = state.Folder.path();
     StepRun step(store, RoadStep::Prediction);
     report.refused = step.Refusal();
     // The real-time files may be missing (deleted at start-up), as may a horse's expanded file.
     if (report.refused.empty()) {
         const std::string problem = WeekStoreProblem(store, {kRaceDetails, kHorseRuns});
-        if (!problem.empty()) report.refused = LaterJobRefusal("予想", problem);
+        if (!problem.empty()) report.refused = LaterJobRefusal(StepJob(RoadStep::Prediction), problem);
     }
     if (!report.refused.empty()) {
         host.Message(report.refused);
@@ -91,7 +91,7 @@ PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterS
     try {
         step.Begin();
     } catch (const std::exception& e) {
-        report.refused = std::string("予想を行いません。") + e.what();
+        report.refused = std::string(StepJob(RoadStep::Prediction)) + "を行いません。" + e.what();
         host.Message(report.refused);
         return report;
     }

@@ -276,10 +276,6 @@ RaceListReport ListRaces(RunState& state, bool makeRunnerFiles) {
     RaceListReport report;
     auto& race = state.race;
 
-    // The day keys of the per-day files, so the first race of the run starts each file anew.
-    state.keys.LineupDayKey.clear();
-    state.keys.RaceCardDayKey.clear();
-    state.keys.TwiDayKey.clear();
     race.CurrentRaceRow = 0;
 
     report.codeTableLoaded = race.CodeTable.Load(state.Folder / "JRACODE\\CodeTable.csv");

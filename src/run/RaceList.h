@@ -1,5 +1,5 @@
 #pragma once
-// The start of the prediction run: day keys, code table, mode, and the race list with its
+// The start of the prediction run: code table, mode, and the race list with its
 // files (RACETHISWEEKN.dat, RACETHISWEEKNSYOSAI.dat, SOKUDO/RACEID.txt), the empty runner
 // file of every race, RaceKeyList, RaceHeaderTable and the List1 items.
 #include "common/Problems.h"
@@ -36,7 +36,7 @@ struct RaceListReport {
 };
 
 // The start of the run on a fresh state:
-// - LineupDayKey, RaceCardDayKey, TwiDayKey := "", CurrentRaceRow := 0;
+// - CurrentRaceRow := 0;
 // - loads JRACODE/CodeTable.csv (missing: empty table, every name "");
 // - ResultsFinal := 1 when the last record of RATHISWEEKNNEW.dat has DataCategory "7";
 // - card mode: the race-detail records of categories "2".."6", a race once (first place in

@@ -1,8 +1,8 @@
 #pragma once
 // The results window's members as one state: everything the prediction run fills race by
 // race and the per-race writers read. Every run (each click of ⑥) starts from a fresh
-// RunState, so nothing carries over between runs: all day keys are empty and every day file
-// is started again.
+// RunState, so nothing carries over between runs: no day file is started yet, and the first
+// race of a day starts its files again.
 //
 // Indexing follows the window: race rows, race keys and horse numbers count from 1, and
 // element 0 of those arrays is never used. Texts are CP932 bytes.
@@ -217,19 +217,12 @@ struct DayStatistics {
 };
 
 // ---------------------------------------------------------------------------------------
-// Day keys: the id of the day (or race) each writer last wrote. A different id starts the
-// writer's file anew, the same id appends. All "" in a new state.
-struct DayKeys {
-    std::string LineupDayKey;        // MeetingId; line-up writer
-    std::string TwiDayKey;           // MeetingId; short summary writer
-    std::string RaceCardDayKey;      // MeetingId; race card writer
-    std::string LineupPcDayKey;      // MeetingId; formation line-up writer
-    std::string WinPlaceDayKey1;     // MeetingId; win/place CSV, predicted first
-    std::string WinPlaceDayKey2;     // MeetingId; win/place CSV, predicted second
+// Race keys: the race each writer of a file per race last wrote. The same race again writes
+// nothing, another race writes its own file. All "" in a new state. Day files keep no key: a
+// day file's name names its day (the meeting, the date, or the date and venue), and
+// RunState::DayFiles starts the file anew the first time the run writes that name.
+struct RaceFileKeys {
     std::string WinBetRaceKey;       // RaceKey; win-bet CSV
-    std::string DailySpeedDateKey;   // YYYYMMDD; daily speed CSV
-    std::string BlockMarkupDayKey;   // MeetingId; block-markup writer
-    std::string PrintablePageDayKey; // MeetingId; printable page writer
     std::string PredictionPageKey;   // RaceKey of the last prediction page written
 };
 
@@ -244,7 +237,7 @@ struct RunState {
     FixedHorseMembers fixed;
     TicketLists tickets;
     DayStatistics day;
-    DayKeys keys;
+    RaceFileKeys keys;
 
     // The code-table lookup of the window.
     std::optional<std::string> LookUpCodeTable(std::string_view kind, std::string_view code, int column) const {
@@ -262,7 +255,7 @@ struct RunState {
     mutable std::shared_ptr<const PayoutIndex> WeekPayoutCache;
 
     // The day files started in this run, by path, with the lines not yet written out. A day file
-    // is created anew the first time its key is met in a run and appended to afterwards, so a
+    // is created anew the first time its path is met in a run and appended to afterwards, so a
     // day whose races are not consecutive in the race list keeps its earlier rows.
     DayFileBatch DayFiles;
 };
@@ -276,16 +269,17 @@ struct RunState {
 // The contract of a writer:
 // - It is handed the race in hand (RaceInHand: its id, header row, runner records and payout
 //   record) and reads the horse members and the ticket lists from RunState. It changes only its
-//   own day key, the files it writes and the members its description names (HitRecords,
-//   DayCounters, PcHitColumns, TrioLineSlots); it leaves the race's lists as it found them.
+//   own race key (if it keeps one), the files it writes and the members its description names
+//   (HitRecords, DayCounters, PcHitColumns, TrioLineSlots); it leaves the race's lists as it
+//   found them.
 // - It builds a line whole before writing it and closes every file it opened on every path.
 //   When it throws, it alone is abandoned: lines already written stay, and the next writer runs.
 // - A writer that needs the race's meeting (RaceInHand::Meeting or Id) asks for it before it
 //   writes: a race whose meeting number or day is not digits is refused (NoMeetingDay) with
 //   nothing written, while the writers that need only its date, venue and race number write.
-// - Day files: a MeetingId (or date) different from the writer's key starts the day's file
-//   anew, the same one appends; a file is created only the first time its key is met in a run
-//   (RunState::DayFiles), so a day met again later keeps its earlier races.
+// - Day files: a day file's name names its day (the MeetingId, the date, or the date and
+//   venue); it is created only the first time the run writes that name (RunState::DayFiles) and
+//   appended to afterwards, so a day met again later keeps its earlier races.
 // - Order: the race card writer fills TrioLineSlots before the prediction page reads them.
 using RaceWriter = std::function<void(RunState&, const RaceInHand&)>;
 struct RaceWriterSet {

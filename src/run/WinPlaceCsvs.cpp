@@ -120,7 +120,6 @@ void WriteWinPlaceCsv(RunState& state, const RaceInHand& race, int rank) {
     const std::string header = WinPlaceCsvHeader(state, race, rank);
     const std::string rows = WinPlaceCsvRows(state, race, rank);
     WriteDayFile(state, file, header, rows);
-    (rank == 1 ? state.keys.WinPlaceDayKey1 : state.keys.WinPlaceDayKey2) = meeting.str();
 }
 
 void WriteWinPlaceCsvRank1(RunState& state, const RaceInHand& race) { WriteWinPlaceCsv(state, race, 1); }

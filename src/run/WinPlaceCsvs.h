@@ -47,7 +47,7 @@ std::string WinPlaceCsvHeader(const RunState& state, const RaceInHand& race, int
 // The race's rows: one per horse 1..RunnerCount whose predicted rank is `rank`.
 std::string WinPlaceCsvRows(const RunState& state, const RaceInHand& race, int rank);
 
-// The writers, called once per race. Each keeps its day key (WinPlaceDayKey1/2).
+// The writers, called once per race, each adding the race's rows to its day file.
 void WriteWinPlaceCsv(RunState& state, const RaceInHand& race, int rank);
 void WriteWinPlaceCsvRank1(RunState& state, const RaceInHand& race);
 void WriteWinPlaceCsvRank2(RunState& state, const RaceInHand& race);

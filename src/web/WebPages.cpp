@@ -127,19 +127,18 @@ void WriteRacePredictionPage(RunState& state, const RaceInHand& inHand, const We
 
 void AppendRaceBlockMarkup(RunState& state, const RaceInHand& inHand) {
     const PageDisplayValues values = FormPageDisplayValues(state, inHand);
-    const MeetingId meeting = inHand.Meeting();
+    inHand.Meeting();  // a race whose meeting is not digits is refused before anything is written
     const RacePageTexts race = FormRacePageTexts(state, inHand);
     HtmlLines h;
     if (HasRankOneHorse(state)) BlockLines(h, values, race, FormRunnerRows(state));
     const std::filesystem::path path = BlockMarkupPath(state.Folder, race);
     if (DayFileStarted(state, path) && IsRaceTwelve(values)) h.Line().Mark("Finish");
-    state.keys.BlockMarkupDayKey = meeting.str();
     WriteDayFile(state, path, "", h.Content());
 }
 
 void AppendPrintableRacePage(RunState& state, const RaceInHand& inHand, const WebSiteSettings& site) {
     const PageDisplayValues values = FormPageDisplayValues(state, inHand);
-    const MeetingId meeting = inHand.Meeting();
+    inHand.Meeting();  // a race whose meeting is not digits is refused before anything is written
     const RacePageTexts race = FormRacePageTexts(state, inHand);
     const std::vector<RunnerRow> rows = FormRunnerRows(state);
     const PageData page{values, race, site, rows, true};
@@ -164,7 +163,6 @@ void AppendPrintableRacePage(RunState& state, const RaceInHand& inHand, const We
     WritePageLines(foot, page, 116, 116);
     WritePageLines(foot, page, 152, 160);
     WritePageLines(foot, page, 172, 173);
-    state.keys.PrintablePageDayKey = meeting.str();
     WriteDayFileWithFoot(state, path, head.Content(), body.Content(), foot.Content());
 }
 

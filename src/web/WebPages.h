@@ -32,11 +32,11 @@ std::string RaceBlockMarkup(const RunState& state, const RaceInHand& race);
 // PredictionPageKey (the page written last); the key is stored before the file is written.
 void WriteRacePredictionPage(RunState& state, const RaceInHand& race, const WebSiteSettings& site);
 // Adds the race's blocks to its day's file; "Finish" follows race 12 when the day's file was
-// started by an earlier race. Sets BlockMarkupDayKey.
+// started by an earlier race.
 void AppendRaceBlockMarkup(RunState& state, const RaceInHand& race);
 // Adds the race's section to its day's printable page: the page's head first when this race
 // starts the file; the page's foot after the section, in place of the foot the day's race
-// before left, so the page is whole whatever its number of races. Sets PrintablePageDayKey.
+// before left, so the page is whole whatever its number of races.
 // Forms the display values itself.
 void AppendPrintableRacePage(RunState& state, const RaceInHand& race, const WebSiteSettings& site);
 

@@ -632,6 +632,12 @@ TEST(AppFolder, JoinsRelativeNamesWithSlashesKeepingTheirCase) {
     EXPECT_EQ(AppFolder("/opt/gf/").str(), "/opt/gf/");
     EXPECT_EQ((a / "OPTION1N\\KYOSOBA.dat").string(), "/opt/gf/OPTION1N/KYOSOBA.dat");
     EXPECT_EQ((a / "hoshi_garnet_wp\\x.html").string(), "/opt/gf/hoshi_garnet_wp/x.html");
+    // The folder itself is where its files lie, however it was given.
+    for (const char* given : {"/opt/gf", "/opt/gf/", "\\opt\\gf\\", "gf", "/"}) {
+        const AppFolder f(given);
+        EXPECT_EQ(f.path(), (f / "RATHISWEEKN.dat").parent_path()) << given;
+    }
+    EXPECT_EQ(a.path().string(), "/opt/gf");
 }
 
 TEST(Layout, CutsAndSetsFieldsByBytes) {

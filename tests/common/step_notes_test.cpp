@@ -53,6 +53,8 @@ TEST(StepNotes, EveryStepIsNamedWithItsButtonAtStartUpAndInRefusals) {
             EXPECT_EQ(StepRun(dir.path(), Prediction).Refusal(),
                       "前回の" + name + "が途中で終了したため、予想を行いません。" + button + "をやり直して下さい。");
         }
+        // The step's own messages (a store it refuses, a stop) name it as its refusals do.
+        EXPECT_EQ(StepJob(w.step), w.job ? w.job : w.name) << w.name;
         // The step refusing says its own name.
         if (w.job) {
             TempDir dir;

@@ -541,9 +541,6 @@ TEST(LineupWriters, AMeetingIdOfOtherThanFourteenDigitsNamesNoFile) {
     EXPECT_TRUE(written[0].starts_with("TANSHO/240601") && written[0].ends_with("01R.csv")) << written[0];
     EXPECT_TRUE(written[1].starts_with("hoshi_garnet_yosou/20240601_") && written[1].ends_with("_r1.txt"))
         << written[1];
-    EXPECT_TRUE(s.keys.LineupPcDayKey.empty());
-    EXPECT_TRUE(s.keys.TwiDayKey.empty());
-    EXPECT_TRUE(s.keys.RaceCardDayKey.empty());
 }
 
 }  // namespace

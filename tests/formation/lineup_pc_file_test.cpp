@@ -63,7 +63,7 @@ TEST(LineupPcFile, PredictionModeGolden) {
     WriteLineupPcFile(s, held);
     test::FlushDayFiles(s);
 
-    EXPECT_EQ(s.keys.LineupPcDayKey, "20240601050308");
+    EXPECT_TRUE(s.DayFiles.Holds(dir / "TEKICHU/20240601050308lupPC.txt"));
     EXPECT_FALSE(fs::exists(dir / "TEKICHU/20240601050308tekichuPC.txt"));
     EXPECT_FALSE(fs::exists(dir / "TEKICHU/20240601050308lupRCMPC.txt"));
     EXPECT_EQ(s.day.Pc(PcColumn::QuinellaF).TicketTotal, 0) << "no check before the results";
@@ -211,7 +211,7 @@ TEST(LineupPcFile, MeetingDaysStartTheirFilesOnceAndAppendAfterwards) {
     race("2024060105030811", true);
     race("2024060201030102", false);  // venue 01 has no code-table row; no own payout all day
     race("2024060105030812", true);   // the first day met again: appended, not started anew
-    EXPECT_EQ(s.keys.LineupPcDayKey, "20240601050308");
+    EXPECT_TRUE(s.DayFiles.Holds(dir / "TEKICHU/20240601050308lupRCMPC.txt"));
 
     const std::string day1 = Slurp(dir / "TEKICHU/20240601050308lupRCMPC.txt");
     EXPECT_EQ(day1.rfind(Sj("\"DY\",\"1\",\"20240601\"\r\n")), 0u);
@@ -248,7 +248,6 @@ TEST(LineupPcFile, AMeetingIdOfOtherThanFourteenDigitsNamesNoFile) {
         test::FlushDayFiles(s);
     }
     EXPECT_FALSE(fs::exists(dir / "TEKICHU"));
-    EXPECT_TRUE(s.keys.LineupPcDayKey.empty());
     EXPECT_EQ(s.day.Pc(PcColumn::QuinellaF).TicketTotal, 0);
 }
 

@@ -43,7 +43,7 @@ TEST(TwiFile, PredictionModeGolden) {
     WriteTwiFile(s, held);
     test::FlushDayFiles(s);
 
-    EXPECT_EQ(s.keys.TwiDayKey, "20240601050308");
+    EXPECT_TRUE(s.DayFiles.Holds(dir / "TEKICHU/20240601050308twi.txt"));
     EXPECT_FALSE(fs::exists(dir / "TEKICHU/20240601050308twiRCM.txt"));
     EXPECT_EQ(Slurp(dir / "TEKICHU/20240601050308twi.txt"),
               Lines({

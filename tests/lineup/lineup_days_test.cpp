@@ -53,7 +53,7 @@ TEST(LineupDays, TwoMeetingDaysAreCreatedThenAppendedAndADayMetAgainKeepsItsRace
         auto held = test::FillRace(s, race);
         WriteLineupFile(s, held);
         test::FlushDayFiles(s);
-        EXPECT_EQ(s.keys.LineupDayKey, races[i].substr(0, 14));
+        EXPECT_TRUE(s.DayFiles.Holds(dir / ("TEKICHU/" + races[i].substr(0, 14) + "lupRCM.txt"))) << races[i];
     }
     for (const auto& [day, count] : {std::pair{dayA, 3u}, std::pair{dayB, 2u}}) {
         SCOPED_TRACE(day);
@@ -176,7 +176,6 @@ TEST(LineupDays, AMeetingIdThatIsNotDigitsWritesNothing) {
     EXPECT_THROW(WriteLineupFile(s, held), std::invalid_argument);
     test::FlushDayFiles(s);
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU"));
-    EXPECT_EQ(s.keys.LineupDayKey, "");
 }
 
 // Three races of a day, hand-counted. Eight runners, horse h predicted h-th: pair tickets in order

@@ -73,7 +73,7 @@ TEST(LineupFile, PredictionModeGolden) {
     WriteLineupFile(s, held);
     test::FlushDayFiles(s);
 
-    EXPECT_EQ(s.keys.LineupDayKey, "20240601050308");
+    EXPECT_TRUE(s.DayFiles.Holds(dir / "TEKICHU/20240601050308lup.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU/20240601050308tekichu.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU/20240601050308lupRCM.txt"));
     const std::vector<std::string> head = {

@@ -75,7 +75,7 @@ TEST(RaceCard, CardModeGoldenRace) {
                  "\"S3\",\"1\",\" 1- 6- 3\",\" 4- 6- 7\",\" 1- 6- 7\",\" 4- 3- 7\",\" 1- 3- 7\",\" 6- 3- 7\",\" 2- 4- 5\"\r\n"));
     // The last trio line: tickets 15-21 as the run ordered them.
     EXPECT_EQ(s.tickets.TrioLineSlots, (Slots{"", "010603", "040607", "010607", "040307", "010307", "060307", "020405"}));
-    EXPECT_EQ(s.keys.RaceCardDayKey, "20240615050305");
+    EXPECT_TRUE(s.DayFiles.Holds(dir / kCardFile));
     EXPECT_FALSE(std::filesystem::exists(dir / kResultsFile));
 }
 
@@ -243,7 +243,7 @@ TEST(RaceCard, ADayFileStartsOncePerRunAndKeepsItsRacesWhenTheDayIsMetAgain) {
         auto held = SetRace(s, id, horses);
         WriteRaceCardFile(s, held);
         test::FlushDayFiles(s);
-        EXPECT_EQ(s.keys.RaceCardDayKey, std::string(id).substr(0, 14));
+        EXPECT_TRUE(s.DayFiles.Holds(dir / ("SHUTSUBAHYO/" + std::string(id).substr(0, 14) + "mmk.txt"))) << id;
     }
     // Each line's tag and first item.
     auto heads = [](const std::string& content) {
@@ -307,11 +307,12 @@ TEST(RaceCard, ARaceThatFailsLeavesNothingOfItselfAndNoSlotOfAnotherRace) {
     // A race whose MeetingId is not digits names no file: it is refused before the writer is
     // entered, so the slots stay the last written race's.
     const Slots written = s.tickets.TrioLineSlots;
+    const std::string day = Slurp(dir / kResultsFile);
     held = SetRace(s, "2024061505..0511", test::SevenHorses());
     EXPECT_THROW(WriteRaceCardFile(s, held), std::invalid_argument);
     test::FlushDayFiles(s);
     EXPECT_EQ(s.tickets.TrioLineSlots, written);
-    EXPECT_EQ(s.keys.RaceCardDayKey, "20240615050305");
+    EXPECT_EQ(Slurp(dir / kResultsFile), day);
 
     // A file that cannot be written: the slots are this race's, and writing the day files out
     // names it.

@@ -53,7 +53,7 @@ TEST(DailySpeedCsv, OneLinePerRaceWithSpeedAndRankOfEveryHorse) {
         AppendDailySpeedCsv(s, held);
         test::FlushDayFiles(s);
         EXPECT_EQ(Slurp(dir / "SOKUDO/HR20240601.csv"), c.line) << c.what;
-        EXPECT_EQ(s.keys.DailySpeedDateKey, "20240601") << c.what;
+        EXPECT_TRUE(s.DayFiles.Holds(dir / "SOKUDO/HR20240601.csv")) << c.what;
     }
 }
 
@@ -71,7 +71,7 @@ TEST(DailySpeedCsv, AFileStartsOncePerRunAndADateMetAgainKeepsItsLines) {
     held = SetRace(s, "2024060206030401", {{52.0f, " 1"}});
     AppendDailySpeedCsv(s, held);
     test::FlushDayFiles(s);
-    EXPECT_EQ(s.keys.DailySpeedDateKey, "20240602");
+    EXPECT_TRUE(s.DayFiles.Holds(dir / "SOKUDO/HR20240602.csv"));
     // A race with no runners writes nothing, not even its RaceId.
     held = SetRace(s, "2024060105030403", {});
     AppendDailySpeedCsv(s, held);
@@ -109,7 +109,6 @@ TEST(DailySpeedCsv, AnAbandonedRaceWritesNothing) {
         EXPECT_ANY_THROW(AppendDailySpeedCsv(s, held)) << c.what;
         test::FlushDayFiles(s);
         EXPECT_FALSE(std::filesystem::exists(dir / "SOKUDO")) << c.what;
-        EXPECT_EQ(s.keys.DailySpeedDateKey, "") << c.what;
     }
 }
 

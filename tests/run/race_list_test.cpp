@@ -92,7 +92,7 @@ class RaceListTest : public ::testing::Test {
 protected:
     RaceListTest() : state(AppFolder(dir.folder())) {
         synth::WriteCodeTable(dir.path());
-        state.keys.LineupDayKey = state.keys.RaceCardDayKey = state.keys.TwiDayKey = "old";
+        state.race.CurrentRaceRow = 3;  // left from an earlier list: the new list starts at no race
     }
     std::string File(const char* name) { return Slurp(dir / name); }
 
@@ -161,9 +161,7 @@ TEST_F(RaceListTest, CardModeListsCategoriesTwoToSixOncePerRace) {
     EXPECT_TRUE(report.codeTableLoaded);
     EXPECT_EQ(report.problems.Of(RaceListReport::kSkippedRecord), 1u);
     EXPECT_NE(report.problems.First().find("のレコード 8: "), std::string::npos) << report.problems.First();
-    EXPECT_EQ(state.keys.LineupDayKey, "");
-    EXPECT_EQ(state.keys.RaceCardDayKey, "");
-    EXPECT_EQ(state.keys.TwiDayKey, "");
+    EXPECT_EQ(state.race.CurrentRaceRow, 0);
 }
 
 TEST_F(RaceListTest, ResultsModeFollowsThePayoutFileAndMatchesHeadersByRace) {

@@ -140,8 +140,8 @@ TEST(WinPlaceCsv, ResultsModeWritesTitleColumnsAndOneRowPerRaceWithPayoutsByHors
                  "\"調教師名\"\r\n"
                  "\"1540\",\"第11R\",\"2\",\" 4\",\"11\",\" 3\",\"サクラ\",\"\",\"000000480\","
                  "\"横山典弘\",\"国枝栄 \",\"牡\",\" 3歳\",\"東京優駿\",\"サラ系３歳\",\"３歳\",\"Ｇ１\",\"芝\",\"2400ｍ\"\r\n"));
-    EXPECT_EQ(s.keys.WinPlaceDayKey1, kDay1);
-    EXPECT_EQ(s.keys.WinPlaceDayKey2, kDay1);
+    EXPECT_TRUE(s.DayFiles.Holds(dir / ("TANFUKU/" + std::string(kDay1) + "tnfkRCM.csv")));
+    EXPECT_TRUE(s.DayFiles.Holds(dir / ("TANFUKU2/" + std::string(kDay1) + "tnfkRCM2.csv")));
 }
 
 TEST(WinPlaceCsv, CardModeHasNoPayoutsAndCutsTheTrainerToThreeCharacters) {
@@ -214,7 +214,7 @@ TEST(WinPlaceCsv, DayFilesStartOncePerRunAndKeepRowsOfADayMetAgain) {
     EXPECT_EQ(day1.find("earlier run"), std::string::npos);
     EXPECT_EQ(std::count(day1.begin(), day1.end(), '\n'), 4);
     EXPECT_NE(Slurp(file2).find(Sj("2024年06月02日 第3回 東京 第2日")), std::string::npos);
-    EXPECT_EQ(s.keys.WinPlaceDayKey1, kDay1);
+    EXPECT_TRUE(s.DayFiles.Holds(file1) && s.DayFiles.Holds(file2));
 
     // A new run starts every day file again.
     RunState next{AppFolder(dir.folder())};
@@ -262,7 +262,6 @@ TEST(WinPlaceCsv, AnAbandonedWriterWritesNothing) {
         EXPECT_ANY_THROW(WriteWinPlaceCsvRank1(s, held)) << c.what;
         test::FlushDayFiles(s);
         EXPECT_ANY_THROW(WriteWinBetCsv(s, held)) << c.what;
-        EXPECT_EQ(s.keys.WinPlaceDayKey1, "") << c.what;
         EXPECT_EQ(s.keys.WinBetRaceKey, "") << c.what;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "TANFUKU/20240601050301tnfk.csv"));

@@ -103,7 +103,7 @@ TEST(BlockMarkup, ATwoRaceDayComparedAsText) {
                             {row1 + "1" + rest1, row2 + "2" + rest2});
     expected.insert(expected.end(), more.begin(), more.end());
     EXPECT_EQ(Slurp(file), Joined(expected));
-    EXPECT_EQ(s.keys.BlockMarkupDayKey, "20240601060304");
+    EXPECT_TRUE(s.DayFiles.Holds(file));
 }
 
 TEST(BlockMarkup, FinishFollowsRaceTwelveOnlyWhenAppended) {
@@ -261,7 +261,7 @@ TEST(PrintablePage, ItIsMadeOfThePredictionPagesLines) {
     EXPECT_NE(text.find("<h1>無料競馬予想｜中山｜3回中山4日｜3R</h1>"), std::string::npos);
     for (const char* absent : {"<title>", "Keywords", "Description", "favicon", "subnav", "google", "gaJsHost"})
         EXPECT_EQ(text.find(absent), std::string::npos) << absent;
-    EXPECT_EQ(s.keys.PrintablePageDayKey, "20240601060304");
+    EXPECT_TRUE(s.DayFiles.Holds(PrintablePage(dir)));
 }
 
 TEST(PrintablePage, HeadSectionsAndFoot) {

@@ -1,5 +1,6 @@
 #include "intake/ui/CHUSIRIALTIME.h"
 
+#include "common/StepNotes.h"
 #include "common/ui/Controls.h"
 #include "common/ui/WindowHost.h"
 
@@ -30,7 +31,7 @@ CHUSIRIALTIME::CHUSIRIALTIME(Host& host, JvLink& jvLink, const Settings& setting
     if (!result_.completed) {
         ProblemReport failure;
         failure.Add(result_.failure);
-        own.SetText(kChusiText1, UnfinishedJobText("中止処理", JobEnd::Failed, failure));
+        own.SetText(kChusiText1, UnfinishedJobText(StepJob(RoadStep::Scratch), JobEnd::Failed, failure));
     }
     Text1->setCursorPosition(0);
 }

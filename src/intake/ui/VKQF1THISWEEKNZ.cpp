@@ -1,6 +1,7 @@
 #include "intake/ui/VKQF1THISWEEKNZ.h"
 
 #include "common/AppFolder.h"
+#include "common/StepNotes.h"
 #include "common/ui/StoreJob.h"
 #include "common/ui/Controls.h"
 #include "common/ui/WindowHost.h"
@@ -297,7 +298,7 @@ void VKQF1THISWEEKNZ::Command4_Click() {
         ZansaFlag = Option1->isChecked() ? 0 : 1;
         targets_.runStructure();
         if (ZansaFlag == 0 && targets_.runScratch) targets_.runScratch();
-    }, {&endHost, std::string(kMainText4), "構造体処理", {}});
+    }, {&endHost, std::string(kMainText4), std::string(StepJob(RoadStep::Structure)), {}});
 }
 
 void VKQF1THISWEEKNZ::Command5_Click() {
