@@ -5,10 +5,14 @@
 #include "common/StagedFiles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace gf {
 
@@ -76,30 +80,46 @@ std::string OneLine(std::string_view text) {
     return line;
 }
 
-// Writes the note whole in place of the old one (or of one under the old name); an empty note
-// removes the file. `durable`: flushed to disk before it returns, so that a power cut leaves it
-// too.
+// Writes the note in place of the old one (or of one under the old name); an empty note removes
+// the file. A regular file is written over in one write at its start, a shorter note followed by
+// empty lines to the old length (passed over when read) that are then cut off, so that a kill at
+// any point leaves it holding one note whole, never part of the old one after the new; anything
+// else at the name is replaced whole. `durable`: flushed to disk before it
+// returns, so that a power cut leaves it too.
 void WriteNote(const fs::path& folder, const StepNote& note, bool durable) {
     if (WriteHook()) WriteHook()(true);
     const fs::path path = NotePath(folder);
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(path, ec).type();
     if (note == StepNote{}) {
         // Nothing open and nothing recorded: as an installation that never kept records.
-        std::error_code ec;
         fs::remove(path, ec);
         if (ec) throw std::runtime_error(FileFailure(path, " を削除できません", ec.value()));
+    } else if (type == fs::file_type::regular || type == fs::file_type::not_found) {
+        std::string text = FormatStepNote(note);
+        const std::size_t length = text.size();
+        const int fd = OpenFileToWrite(path, O_WRONLY);
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && length < static_cast<std::uintmax_t>(st.st_size))
+            text.append(static_cast<std::size_t>(st.st_size) - length, '\n');
+        int error = WriteAt(fd, text, 0);
+        if (const int closed = CloseFile(fd); error == 0) error = closed;
+        if (error != 0) throw std::runtime_error(FileFailure(path, " に書き込めません", error));
+        if (text.size() > length) CutFile(path, length);  // only the empty lines go
+        if (durable) FlushToDisk(path);
     } else {
         const std::string text = FormatStepNote(note);
         const std::string_view whole = text;
         ReplaceFileWhole(path, {&whole, 1}, durable);
     }
     // The old name goes once the note is under the new one.
-    std::error_code ec;
     const fs::path old = OldNotePath(folder);
     if (fs::symlink_status(old, ec).type() != fs::file_type::not_found) {
         fs::remove(old, ec);
         if (ec) throw std::runtime_error(FileFailure(old, " を削除できません", ec.value()));
     }
-    if (durable) FlushToDisk(folder);
+    // A name made or removed is on disk once the folder is.
+    if (durable && type != fs::file_type::regular) FlushToDisk(folder);
     if (WriteHook()) WriteHook()(false);
 }
 

@@ -478,18 +478,18 @@ TEST(WeeklyDownload, AFailedCommitSaysWhichWeekIsThere) {
         std::string_view note;  // the message's end
         std::string startUp;    // what the next start says after its first sentence, "" for nothing
     };
-    // The first rename puts the road's note of the new store in place (StepNotes.h).
+    // The first flush is of the road's note of the new store, before any rename (StepNotes.h).
     const Case cases[] = {
-        {"the road's note of a new store", 1, 1, -1, false,
-         {"今週開催取得で保存できなかったレコードがあります。件数=1 最初: ", "gf-road-state.txt.part を所定の名前に置けません: " + eio},
+        {"the road's note of a new store", 0, 0, 0, false,
+         {"今週開催取得で保存できなかったレコードがあります。件数=1 最初: ", "gf-road-state.txt をディスクに書き出せません: " + eio},
          kKeptWeekNote, ""},
-        {"setting the first file aside", 2, 2, -1, false,
+        {"setting the first file aside", 1, 1, -1, false,
          {"今週開催取得で保存できなかったレコードがあります。件数=1 最初: ", " を置き換えられません: " + eio}, kKeptWeekNote, ""},
-        {"the folder flush after the renames", 0, 0, 11, true,
+        {"the folder flush after the renames", 0, 0, 10, true,
          {"新しく取得した今週開催データに切り替えましたが、切り替えの最後の手順に失敗しました。（",
           " をディスクに書き出せません: " + eio + "）"},
          "残りの手順は次回の起動時に済ませます。", switched},
-        {"the second file put in place, and every undo", 8, 99, -1, false,
+        {"the second file put in place, and every undo", 7, 99, -1, false,
          {"今週開催取得で保存できなかったレコードがあります。件数=1 最初: ", " を所定の名前に置けません: " + eio,
           "（この切り替えは次の起動で終えるか元に戻します）"},
          kSwitchLeftNote, switched},
