@@ -158,10 +158,9 @@ std::string FormatStepNote(const StepNote& note) {
 
 StepNote ReadStepNote(const fs::path& folder) {
     for (const fs::path& path : {NotePath(folder), OldNotePath(folder)}) {
-        int error = 0;
-        const auto bytes = ReadFileBytes(path, &error);
+        const auto bytes = ReadFileBytes(path);
         if (bytes) return ParseStepNote(*bytes);
-        if (error != ENOENT) throw std::runtime_error(CannotRead(path, error));
+        if (bytes.Unreadable()) bytes.Error().Throw();
     }
     return {};
 }

@@ -77,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GF_FUZZ_CHECK(*line == expected[n], "line " + std::to_string(n) + " as the whole file gives it");
         ++n;
     }
-    GF_FUZZ_CHECK(lines.Error() == 0 && n == expected.size(), "every line, then the end");
+    GF_FUZZ_CHECK(lines.Status() && n == expected.size(), "every line, then the end");
     return 0;
 }
