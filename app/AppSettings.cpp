@@ -62,11 +62,10 @@ std::string LineNumbers(const std::vector<int>& lines) {
 
 Settings ReadSettingsFile(const std::string& path, const std::string& appFolder) {
     Settings s;
-    int error = 0;
-    const std::optional<std::string> bytes = ReadFileBytes(path, &error);
+    const auto bytes = ReadFileBytes(path);
     if (!bytes) {
-        if (error != ENOENT)
-            s.notices.push_back("settings.ini を読めないため、設定はすべて既定のままです。" + CannotRead(path, error));
+        if (bytes.Unreadable())
+            s.notices.push_back("settings.ini を読めないため、設定はすべて既定のままです。" + bytes.Error().Message());
         return s;
     }
     const IniText ini = ParseIni(*bytes);
@@ -137,25 +136,26 @@ std::string FeedFolderSetting(const std::string& appFolder, const std::string& f
     return relative.string();
 }
 
-bool SaveFeedFolder(const std::string& path, const std::string& appFolder, const std::string& feedFolder) {
-    std::error_code ec;
+std::string SaveFeedFolder(const std::string& path, const std::string& appFolder, const std::string& feedFolder) {
+    const std::string notSaved = "JV-Data フォルダの設定を保存できません。";
+    // A missing file is made with the one line; one there that cannot be read is left as it is.
     std::string text;
-    if (fs::exists(path, ec)) {
-        std::optional<std::string> bytes = ReadFileBytes(path);
-        if (!bytes) return false;
-        text = std::move(*bytes);
+    try {
+        text = ReadFileBytes(path).OrEmptyWhenMissing();
+    } catch (const std::exception& e) {
+        return notSaved + e.what();
     }
     const std::optional<std::string> changed =
         WithIniValue(text, "JVLink", "FeedFolder", FeedFolderSetting(appFolder, feedFolder));
-    if (!changed) return false;
+    if (!changed) return notSaved + "フォルダの名前に制御文字が含まれています。";
     try {
         StagedFiles file({fs::path(path)});
         WriteFileBytes(file.Temporary(0), *changed);
         file.Commit();
-    } catch (const std::exception&) {
-        return false;
+    } catch (const std::exception& e) {
+        return notSaved + e.what();
     }
-    return true;
+    return "";
 }
 
 FileJvLinkConfig JvLinkConfigOf(const Settings& settings) {

@@ -23,8 +23,9 @@ std::string FirstStartAdvice(const std::string& appFolder, const Settings& setti
 // below it (so the installation can be copied for another week), absolute otherwise.
 std::string FeedFolderSetting(const std::string& appFolder, const std::string& feedFolder);
 // Sets [JVLink] FeedFolder in the settings file, every other byte kept, by writing the new file
-// beside it and renaming it into place; false when it could not be saved.
-bool SaveFeedFolder(const std::string& path, const std::string& appFolder, const std::string& feedFolder);
+// beside it and renaming it into place (a missing file is made with that one line). "" when
+// saved; else a message saying why not (a file there that cannot be read is left as it is).
+std::string SaveFeedFolder(const std::string& path, const std::string& appFolder, const std::string& feedFolder);
 
 FileJvLinkConfig JvLinkConfigOf(const Settings& settings);
 

@@ -59,14 +59,17 @@ int main(int argc, char* argv[]) {
 
     // Each window's JV-Link; the settings dialog of the stand-in chooses the feed folder, which
     // takes effect at the next open.
-    auto makeJvLink = [&settings, ini, folder]() -> std::unique_ptr<gf::JvLink> {
-        return std::make_unique<gf::FileJvLink>(gf::JvLinkConfigOf(settings), [ini, folder](gf::FileJvLink& link) {
+    auto makeJvLink = [&settings, &host, ini, folder]() -> std::unique_ptr<gf::JvLink> {
+        return std::make_unique<gf::FileJvLink>(gf::JvLinkConfigOf(settings), [&host, ini, folder](gf::FileJvLink& link) {
             gf::FileJvLinkConfig config = link.Config();
             QString chosen = QFileDialog::getExistingDirectory(
                 QApplication::activeWindow(), QString::fromUtf8("JV-Data フォルダ"),
                 QString::fromStdString(config.feedFolder.string()));
             if (chosen.isEmpty()) return 0;
-            if (!gf::SaveFeedFolder(ini, folder, chosen.toStdString())) return -1;
+            if (const std::string failure = gf::SaveFeedFolder(ini, folder, chosen.toStdString()); !failure.empty()) {
+                host.Message(failure, gf::MessageButtons::Ok);
+                return -1;
+            }
             config.feedFolder = chosen.toStdString();
             link.SetConfig(config);
             return 0;

@@ -335,7 +335,7 @@ int Walk(const std::string& name, gf::synth::Size size, const std::vector<int>& 
     {
         std::string bytes;
         for (const auto& e : fs::recursive_directory_iterator(root))
-            if (e.is_regular_file()) gf::ReadFileInto(e.path(), bytes);
+            if (e.is_regular_file()) (void)gf::ReadFileInto(e.path(), bytes);
     }
     LibrarySide library(libraryDir);  // forked before Qt starts any thread
 

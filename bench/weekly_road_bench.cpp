@@ -183,7 +183,7 @@ double FloorSeconds(const StageFiles& files) {
     }
     for (const std::string& path : files.written) {
         // The bytes are fetched first, untimed: the floor writes what the stage wrote.
-        const std::optional<std::string> bytes = gf::ReadFileBytes(path);
+        const auto bytes = gf::ReadFileBytes(path);
         if (!bytes) continue;
         const auto changed = files.changedPages.find(path);
         const std::vector<ByteRun> whole = {{0, bytes->size()}};

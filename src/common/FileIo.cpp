@@ -5,6 +5,7 @@
 #include <climits>
 #include <csignal>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -17,14 +18,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::function<int(std::string_view)>& FaultHook() {
-    static std::function<int(std::string_view)> hook;
+using FaultHookCall = std::function<int(std::string_view, const fs::path&)>;
+
+FaultHookCall& FaultHook() {
+    static FaultHookCall hook;
     return hook;
 }
 
-// The error the test hook gives the call (errno set to it), else 0.
-int Fault(std::string_view call) {
-    const int error = FaultHook() ? FaultHook()(call) : 0;
+// The error the test hook gives the call on `file` (errno set to it), else 0.
+int Fault(std::string_view call, const fs::path& file = {}) {
+    const int error = FaultHook() ? FaultHook()(call, file) : 0;
     if (error != 0) errno = error;
     return error;
 }
@@ -56,7 +59,7 @@ int Open(const fs::path& path, int access, struct stat& st, bool create) {
     (void)sizeLimitIsAnError;
     const int flags = access | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     int fd = -1;
-    if (Fault("open") == 0) {
+    if (Fault("open", path) == 0) {
         fd = ::open(path.c_str(), flags);
         if (fd < 0 && errno == ENOENT && create) fd = ::open(path.c_str(), flags | O_CREAT, 0666);
     }
@@ -75,16 +78,16 @@ int Open(const fs::path& path, int access, struct stat& st, bool create) {
     return fd;
 }
 
-// Cuts the open file to `length`; 0, or the system's error number.
-int Cut(int fd, std::uintmax_t length) {
-    if (Fault("cut") != 0) return errno;
+// Cuts the open file `path` to `length`; 0, or the system's error number.
+int Cut(const fs::path& path, int fd, std::uintmax_t length) {
+    if (Fault("cut", path) != 0) return errno;
     return ::ftruncate(fd, static_cast<off_t>(length)) == 0 ? 0 : errno;
 }
 
 // Writes the pieces, then (when the file was longer) cuts it to their length, and closes it.
 void WriteOpenFile(const fs::path& path, int fd, std::span<const iovec> pieces, std::uintmax_t cutTo) {
-    int error = WritePieces(fd, pieces) ? 0 : errno;
-    if (error == 0 && cutTo != UINTMAX_MAX) error = Cut(fd, cutTo);
+    int error = WritePieces(fd, pieces);
+    if (error == 0 && cutTo != UINTMAX_MAX) error = Cut(path, fd, cutTo);
     const int closed = CloseFile(fd);
     if (error == 0) error = closed;
     if (error != 0) Throw(path, kCannotWrite, error);
@@ -92,11 +95,30 @@ void WriteOpenFile(const fs::path& path, int fd, std::span<const iovec> pieces, 
 
 }  // namespace
 
-void SetFileFaultHook(std::function<int(std::string_view call)> hook) { FaultHook() = std::move(hook); }
+void SetFileFaultHook(std::function<int(std::string_view call, const fs::path& file)> hook) {
+    FaultHook() = std::move(hook);
+}
+
+void SetFileFaultHook(std::function<int(std::string_view call)> hook) {
+    if (!hook) {
+        FaultHook() = nullptr;
+        return;
+    }
+    FaultHook() = [hook = std::move(hook)](std::string_view call, const fs::path&) {
+        return call == "read" || call == "open-to-read" ? 0 : hook(call);
+    };
+}
+
+void SetFileFaultHook(std::nullptr_t) { FaultHook() = nullptr; }
+
+std::string ReadError::Message() const { return CannotRead(file, code); }
+
+void ReadError::Throw() const { throw FileError(code, Message()); }
 
 // Opened without waiting (a FIFO would wait for a writer), then refused unless a regular file: a
 // FIFO or a device could keep a read waiting or never let it end.
 int OpenFileToRead(const fs::path& path, struct stat& st) {
+    if (Fault("open-to-read", path) != 0) return -1;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
     const bool looked = ::fstat(fd, &st) == 0;
@@ -107,15 +129,10 @@ int OpenFileToRead(const fs::path& path, struct stat& st) {
     return -1;
 }
 
-std::optional<std::string_view> ReadFileInto(const fs::path& path, std::string& buffer, int* error) {
-    auto failed = [&] {
-        if (error) *error = errno;
-        return std::nullopt;
-    };
-    if (error) *error = 0;
+ReadResult<std::string_view> ReadFileInto(const fs::path& path, std::string& buffer) {
     struct stat st;
     const int fd = OpenFileToRead(path, st);
-    if (fd < 0) return failed();
+    if (fd < 0) return ReadError{path, errno};
     // Sized by the file, read in as few calls as it takes; a file that grows meanwhile is read on.
     std::size_t want = 65536, size = 0;
     if (st.st_size > 0) {
@@ -127,7 +144,7 @@ std::optional<std::string_view> ReadFileInto(const fs::path& path, std::string& 
     for (;;) {
         if (got == buffer.size()) buffer.resize(buffer.size() * 2);
         const std::size_t asked = buffer.size() - got;
-        const ssize_t n = ::read(fd, buffer.data() + got, asked);
+        const ssize_t n = Fault("read", path) != 0 ? -1 : ::read(fd, buffer.data() + got, asked);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
             // A read of a file that stops short of what was asked has met its end: when that
@@ -138,18 +155,17 @@ std::optional<std::string_view> ReadFileInto(const fs::path& path, std::string& 
         } else if (errno != EINTR) {
             const int cause = errno;
             ::close(fd);
-            errno = cause;
-            return failed();
+            return ReadError{path, cause};
         }
     }
     ::close(fd);
     return std::string_view(buffer.data(), got);
 }
 
-std::optional<std::string> ReadFileBytes(const fs::path& path, int* error) {
+ReadResult<std::string> ReadFileBytes(const fs::path& path) {
     std::string out;
-    const auto bytes = ReadFileInto(path, out, error);
-    if (!bytes) return std::nullopt;
+    const auto bytes = ReadFileInto(path, out);
+    if (!bytes) return bytes.Error();
     out.resize(bytes->size());
     return out;
 }
@@ -213,7 +229,7 @@ void AppendFileBytes(const fs::path& path, std::string_view bytes) {
 void CutFile(const fs::path& path, std::uintmax_t length) {
     struct stat st;
     const int fd = Open(path, O_WRONLY, st, false);
-    int error = fd < 0 ? ENOENT : Cut(fd, length);
+    int error = fd < 0 ? ENOENT : Cut(path, fd, length);
     if (fd >= 0) {
         const int closed = CloseFile(fd);
         if (error == 0) error = closed;
@@ -229,7 +245,9 @@ bool CutFileEnd(const fs::path& path, std::string_view end) {
     std::string tail(end.size(), '\0');
     std::size_t got = 0;
     while (size >= end.size() && got < tail.size()) {
-        const ssize_t n = ::pread(fd, tail.data() + got, tail.size() - got, static_cast<off_t>(size - end.size() + got));
+        const ssize_t n = Fault("read", path) != 0
+                              ? -1
+                              : ::pread(fd, tail.data() + got, tail.size() - got, static_cast<off_t>(size - end.size() + got));
         if (n > 0) {
             got += static_cast<std::size_t>(n);
         } else if (!(n < 0 && errno == EINTR)) {
@@ -239,7 +257,7 @@ bool CutFileEnd(const fs::path& path, std::string_view end) {
         }
     }
     const bool cut = size >= end.size() && tail == end;
-    int error = cut ? Cut(fd, size - end.size()) : 0;
+    int error = cut ? Cut(path, fd, size - end.size()) : 0;
     const int closed = CloseFile(fd);
     if (error == 0) error = closed;
     if (error != 0) Throw(path, kCannotShorten, error);
@@ -249,19 +267,15 @@ bool CutFileEnd(const fs::path& path, std::string_view end) {
 void FlushToDisk(const fs::path& path) {
     // Not waiting on a pipe put at the name.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    const bool ok = fd >= 0 && Fault("flush") == 0 && ::fsync(fd) == 0;
+    const bool ok = fd >= 0 && Fault("flush", path) == 0 && ::fsync(fd) == 0;
     const int error = errno;
     if (fd >= 0) ::close(fd);
     if (!ok) Throw(path, " をディスクに書き出せません", error);
 }
 
-std::error_code RenameFile(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    if (const int error = Fault("rename"))
-        ec.assign(error, std::generic_category());
-    else
-        fs::rename(from, to, ec);
-    return ec;
+int RenameFile(const fs::path& from, const fs::path& to) {
+    if (const int error = Fault("rename", from)) return error;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 int OpenFileToWrite(const fs::path& path, int access) {
@@ -269,7 +283,7 @@ int OpenFileToWrite(const fs::path& path, int access) {
     return Open(path, access, st, true);
 }
 
-bool WritePieces(int fd, std::span<const iovec> pieces) {
+int WritePieces(int fd, std::span<const iovec> pieces) {
     std::size_t i = 0, done = 0;  // piece i, `done` of its bytes written
     std::array<iovec, IOV_MAX> batch;
     while (i < pieces.size()) {
@@ -277,11 +291,11 @@ bool WritePieces(int fd, std::span<const iovec> pieces) {
         for (std::size_t k = i; k < pieces.size() && count < batch.size(); ++k) batch[count++] = pieces[k];
         batch[0].iov_base = static_cast<char*>(batch[0].iov_base) + done;
         batch[0].iov_len -= done;
-        if (Fault("write") != 0) return false;
+        if (const int error = Fault("write")) return error;
         const ssize_t n = ::writev(fd, batch.data(), static_cast<int>(count));
         if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = EIO;
-        if (n <= 0) return false;
+        if (n == 0) return EIO;
+        if (n < 0) return errno;
         for (std::size_t left = static_cast<std::size_t>(n); left > 0;) {
             const std::size_t rest = pieces[i].iov_len - done;
             if (left < rest) {
@@ -293,7 +307,7 @@ bool WritePieces(int fd, std::span<const iovec> pieces) {
             done = 0;
         }
     }
-    return true;
+    return 0;
 }
 
 int WriteAt(int fd, std::string_view bytes, std::uintmax_t at) {
@@ -359,7 +373,7 @@ bool ReplacingFile::OpenTemporary() {
 void ReplacingFile::Put(std::string_view bytes) {
     if (bytes.empty() || !OpenTemporary()) return;
     const iovec piece{const_cast<char*>(bytes.data()), bytes.size()};
-    if (!WritePieces(fd_, {&piece, 1})) Fail(path_, kCannotWrite, errno);
+    if (const int error = WritePieces(fd_, {&piece, 1})) Fail(path_, kCannotWrite, error);
     written_ += bytes.size();
 }
 
@@ -382,15 +396,14 @@ void ReplacingFile::Commit() {
     Put(buffer_);
     buffer_.clear();
     if (OpenTemporary() && oldSize_ > written_)
-        if (const int error = Cut(fd_, written_)) Fail(path_, kCannotWrite, error);
+        if (const int error = Cut(temporary_, fd_, written_)) Fail(path_, kCannotWrite, error);
     if (fd_ >= 0) {
         const int closed = CloseFile(fd_);
         fd_ = -1;
         if (closed != 0) Fail(path_, kCannotWrite, closed);
     }
     if (failed_.empty())
-        if (const std::error_code ec = RenameFile(temporary_, path_))
-            Fail(temporary_, " を置き換えられません", ec.value());
+        if (const int error = RenameFile(temporary_, path_)) Fail(temporary_, " を置き換えられません", error);
     if (!failed_.empty()) {
         if (failedError_ != 0) throw FileError(failedError_, failed_);
         throw std::runtime_error(failed_);
@@ -404,16 +417,21 @@ FileLines::~FileLines() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool FileLines::Open(const fs::path& path, int* error) {
+ReadResult<void> FileLines::Open(const fs::path& path) {
     if (fd_ >= 0) ::close(fd_);
+    path_ = path;
     begin_ = end_ = 0;
     struct stat st;
     fd_ = OpenFileToRead(path, st);
     error_ = fd_ < 0 ? errno : 0;
     atEnd_ = fd_ < 0;
-    if (error) *error = error_;
     if (fd_ >= 0 && buffer_.size() < pieceSize_) buffer_.resize(pieceSize_);
-    return fd_ >= 0;
+    return Status();
+}
+
+ReadResult<void> FileLines::Status() const {
+    if (error_ != 0) return ReadError{path_, error_};
+    return {};
 }
 
 // Reads the next piece behind the bytes not yet given, which first move to the buffer's start;
@@ -427,7 +445,7 @@ bool FileLines::Fill() {
     }
     if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        const ssize_t n = Fault("read", path_) != 0 ? -1 : ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
         if (n > 0) {
             end_ += static_cast<std::size_t>(n);
             return true;
@@ -460,19 +478,15 @@ std::optional<std::string_view> FileLines::Next() {
 
 namespace gf {
 
-bool CopyFileInPieces(const fs::path& from, const fs::path& to, int* readError) {
-    auto failed = [&](int error) {
-        if (readError) *readError = error;
-        return false;
-    };
+ReadResult<void> CopyFileInPieces(const fs::path& from, const fs::path& to) {
     struct stat st;
     const int fd = OpenFileToRead(from, st);
-    if (fd < 0) return failed(errno);
+    if (fd < 0) return ReadError{from, errno};
     constexpr std::size_t kPiece = 64 * 1024;
     ReplacingFile copy(to, kPiece);
     std::string piece(kPiece, '\0');
     for (;;) {
-        const ssize_t n = ::read(fd, piece.data(), piece.size());
+        const ssize_t n = Fault("read", from) != 0 ? -1 : ::read(fd, piece.data(), piece.size());
         if (n > 0) {
             copy.Write(std::string_view(piece.data(), static_cast<std::size_t>(n)));
         } else if (n == 0) {
@@ -480,13 +494,12 @@ bool CopyFileInPieces(const fs::path& from, const fs::path& to, int* readError) 
         } else if (errno != EINTR) {
             const int error = errno;
             ::close(fd);
-            return failed(error);
+            return ReadError{from, error};
         }
     }
     ::close(fd);
     copy.Commit();
-    if (readError) *readError = 0;
-    return true;
+    return {};
 }
 
 }  // namespace gf

@@ -186,9 +186,10 @@ std::vector<std::string> ReadItems(std::string_view s, bool skipBlankLines) {
     return items;
 }
 
-std::vector<std::string> ReadItemFile(const std::filesystem::path& path) {
-    auto bytes = ReadFileBytes(path);
-    return bytes ? ReadItems(*bytes) : std::vector<std::string>{};
+ReadResult<std::vector<std::string>> ReadItemFile(const std::filesystem::path& path) {
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes) return bytes.Error();
+    return ReadItems(*bytes);
 }
 
 std::vector<std::string_view> SplitLines(std::string_view s) {

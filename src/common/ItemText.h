@@ -1,6 +1,7 @@
 #pragma once
 // Item text files: lines of items separated by ",", texts in double quotes, numbers bare,
 // CR LF line ends, CP932.
+#include "common/FileIo.h"
 #include "common/Numbers.h"
 
 #include <algorithm>
@@ -127,8 +128,8 @@ private:
 std::vector<std::string> ReadItems(std::string_view content);
 // The same, but an empty (or blank) line gives no item at all.
 std::vector<std::string> ReadItems(std::string_view content, bool skipBlankLines);
-// Whole file; a missing file gives no items.
-std::vector<std::string> ReadItemFile(const std::filesystem::path& path);
+// The items of a whole file, or why it could not be read.
+ReadResult<std::vector<std::string>> ReadItemFile(const std::filesystem::path& path);
 
 // Splits content into lines at CR LF (or a lone LF); no line for a trailing line end.
 std::vector<std::string_view> SplitLines(std::string_view content);

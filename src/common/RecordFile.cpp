@@ -184,8 +184,8 @@ RecordFileImage::RecordFileImage(const std::filesystem::path& path, std::size_t 
 bool RecordFileImage::Load(const std::filesystem::path& path, int* error) {
     path_ = path;
     changed_ = false;
-    int failure = 0;
-    const auto bytes = ReadFileInto(path, bytes_, &failure);
+    const auto bytes = ReadFileInto(path, bytes_);
+    const int failure = bytes ? 0 : bytes.Error().code;
     if (error) *error = failure;
     readError_ = failure == ENOENT ? 0 : failure;
     size_ = bytes ? bytes->size() : 0;
@@ -195,7 +195,7 @@ bool RecordFileImage::Load(const std::filesystem::path& path, int* error) {
     const std::size_t whole = count_ * length_;
     if (bytes_.size() < whole) bytes_.resize(whole);
     if (size_ < whole) std::memset(bytes_.data() + size_, ' ', whole - size_);
-    return bytes.has_value();
+    return static_cast<bool>(bytes);
 }
 
 std::string RecordFileImage::ReadFailure() const {

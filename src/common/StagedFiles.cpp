@@ -45,8 +45,9 @@ constexpr std::string_view kCannotPutBack = " を元の名前に戻せません"
 
 bool Rename(const fs::path& from, const fs::path& to, std::error_code& ec) {
     Step("rename " + from.filename().string() + " to " + to.filename().string());
-    ec = RenameFile(from, to);
-    return !ec;
+    const int error = RenameFile(from, to);
+    ec.assign(error, std::generic_category());
+    return error == 0;
 }
 
 bool Remove(const fs::path& p, std::error_code& ec) {
@@ -215,9 +216,8 @@ SwitchRecovery RecoverSwitch(const fs::path& folder, const std::vector<std::vect
     };
     // A switch the record names that cannot be finished nor undone.
     const std::string unfinished = "ファイルの切り替えの記録 " + recordPath.string() + " の切り替えを終えられません。";
-    int error = 0;
-    const auto bytes = ReadFileBytes(recordPath, &error);
-    if (!bytes) return fail("ファイルの切り替えの記録 " + CannotRead(recordPath, error));
+    const auto bytes = ReadFileBytes(recordPath);
+    if (!bytes) return fail("ファイルの切り替えの記録 " + bytes.Error().Message());
     std::string problem;
     const auto record = ParseCommitRecord(*bytes, problem);
     if (!problem.empty()) return fail("ファイルの切り替えの記録 " + recordPath.string() + " が正しくありません（" + problem + "）");

@@ -217,10 +217,9 @@ namespace {
 // before they were kept); nullopt when neither file is there.
 std::optional<std::pair<StepNote, bool>> ReadNoteFile(const fs::path& folder) {
     for (const fs::path& path : {NotePath(folder), OldNotePath(folder)}) {
-        int error = 0;
-        const auto bytes = ReadFileBytes(path, &error);
+        const auto bytes = ReadFileBytes(path);
         if (bytes) return std::pair(ParseStepNote(*bytes), path == NotePath(folder));
-        if (error != ENOENT) throw std::runtime_error(CannotRead(path, error));
+        if (bytes.Unreadable()) bytes.Error().Throw();
     }
     return std::nullopt;
 }

@@ -34,7 +34,7 @@ void SetFineAndGood(std::string& race) {
 EntriesFixResult FixDayBeforeEntries(const AppFolder& folder) {
     const RecordLayout& se = HorseRunRecordLayout();
     EntriesFixResult result;
-    for (const std::string& item : ReadItemFile(folder / kHorseList.name)) {
+    for (const std::string& item : ReadItemFile(folder / kHorseList.name).OrEmptyWhenMissing()) {
         const auto horse = PedigreeNumber::From(item);
         if (!horse) {
             result.skippedHorses.Add(item);

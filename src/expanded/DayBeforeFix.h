@@ -29,7 +29,8 @@ struct EntriesFixResult {
 // record c - 1 (whatever it holds) or "440" for a first start, TimeDifference "0000", and the
 // jockey (code and short name) and weight carried before a change back when their numeric value
 // is not 0. A horse without runs is left alone; a missing run file is not created. Throws
-// std::runtime_error naming the file when a run file cannot be written.
+// std::runtime_error naming the file when a run file cannot be written, or when the list or a
+// run file is there but cannot be read (a missing list has no horses).
 EntriesFixResult FixDayBeforeEntries(const AppFolder& folder);
 
 struct WeatherFixResult {

@@ -92,7 +92,7 @@ public:
     void LoadHorseMasters() {
         const RecordLayout& um = HorseMasterRecordLayout();
         const StatisticsTable links = StatisticsTable::Load(folder_, StatisticsFile::FoalLinks);
-        masterFile_.ReportReadFailure(result_.failures);
+        ReportUnread(masterFile_);
         const std::size_t count = masterFile_.Count();
         masters_.reserve(count);
         for (std::size_t i = 1; i <= count; ++i) {
@@ -114,14 +114,14 @@ public:
         const RecordLayout& ks = JockeyMasterRecordLayout();
         // The shipped file comes second, so its values win for a jockey in both.
         for (const RecordFileImage* file : {&weeklyJockeys_, &shippedJockeys_}) {
-            file->ReportReadFailure(result_.failures);
+            ReportUnread(*file);
             for (std::size_t n = 1; n <= file->Count(); ++n)
                 jockeys_.Add(file->View(n), std::string(ks.Get(file->View(n), "JockeyCode")));
         }
     }
 
     void LoadRaces() {
-        raceFile_.ReportReadFailure(result_.failures);
+        ReportUnread(raceFile_);
         for (std::size_t n = 1; n <= raceFile_.Count(); ++n) races_.Add(raceFile_.View(n), RaceKeyText(raceFile_.View(n)));
     }
 
@@ -129,7 +129,10 @@ public:
     std::optional<std::vector<std::string>> Horse(const PedigreeNumber& horse) {
         try {
             runFile_.Load(folder_ / HorseRunFileName(horse.str()));
-            if (std::string failure = runFile_.ReadFailure(); !failure.empty()) throw std::runtime_error(failure);
+            if (std::string failure = runFile_.ReadFailure(); !failure.empty()) {
+                result_.unread.Add(horse.str() + " " + failure);
+                throw std::runtime_error(failure);
+            }
             const std::size_t n = runFile_.Count();
             if (n == 0) return std::nullopt;
             ++result_.horses;
@@ -193,6 +196,14 @@ private:
 
     void Fail(const PedigreeNumber& horse, const std::string& what) {
         result_.failures.Add(horse.str() + " " + what);
+    }
+
+    // A store file there that could not be read: a failure, and one that leaves the build unsound.
+    void ReportUnread(const RecordFileImage& file) {
+        if (std::string failure = file.ReadFailure(); !failure.empty()) {
+            result_.unread.Add(failure);
+            result_.failures.Add(std::move(failure));
+        }
     }
 
     Host& host_;

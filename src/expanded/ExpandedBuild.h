@@ -40,6 +40,9 @@ struct BuildResult {
     // Horses whose files failed, last records with a date that is not a number (the first as
     // "<PedigreeNumber> <what>"), and store files that are there but cannot be read.
     ProblemReport failures;
+    // Of those, the files there that could not be read (a horse's run file as "<PedigreeNumber>
+    // <what>"): records built without them are not to be taken for the week's.
+    ProblemReport unread;
 };
 
 // Builds the expanded record files of `horses` (in list order) under `folder`. Each record is
@@ -48,14 +51,16 @@ struct BuildResult {
 // or another horse's values); the zero-byte fields and the computed blocks stay zero bytes.
 // The last match wins in every table: the horse master by pedigree number, the race by venue,
 // year, month-day and race number, the jockey by code (the shipped jockey file after the
-// weekly one). A file that fails ends the work on that horse only. Writes Text3 per horse
-// master record, ProgressBar3 per horse and pumps events once at the end.
+// weekly one). A file that fails ends the work on that horse only; the foal link file there
+// that cannot be read throws std::runtime_error naming it, before any horse. Writes Text3 per
+// horse master record, ProgressBar3 per horse and pumps events once at the end.
 BuildResult BuildExpandedRecords(Host& host, const AppFolder& folder, std::span<const PedigreeNumber> horses);
 
 // The build one horse at a time, in memory, for a caller that completes the records before
 // writing them (⑤ writes each horse's file once). Construction loads the tables (with the
-// masters' Text3 and ProgressBar3 steps); Horse() gives what the build leaves in the horse's
-// file; Finish() writes TEMPORARY, which gathers the removal step's writes in memory.
+// masters' Text3 and ProgressBar3 steps; the foal link file there that cannot be read throws
+// std::runtime_error naming it); Horse() gives what the build leaves in the horse's file;
+// Finish() writes TEMPORARY, which gathers the removal step's writes in memory.
 class ExpandedRecordBuilder {
 public:
     ExpandedRecordBuilder(Host& host, const AppFolder& folder);

@@ -116,6 +116,11 @@ public:
         } catch (const std::exception& e) {
             Fail(horse, r, std::string("ファイル ") + e.what());
         }
+        // A statistics file that could not be read is named once, at the horse that met it.
+        if (result_.unread.empty() && !statistics_.Unread().empty()) {
+            result_.unread = statistics_.Unread();
+            Fail(horse, 0, "ファイル " + result_.unread);
+        }
     }
 
     void CopyBlankRecords(bool on) { copyBlank_ = on; }
@@ -310,8 +315,7 @@ CalculationResult CalculateExpandedRecords(Host& host, const AppFolder& folder, 
         const auto size = std::filesystem::file_size(path, ec);
         const std::size_t n = ec ? 0 : RecordFile::CountFor(size, kExpandedRecordLength);
         if (n > 0) {
-            int error = 0;
-            if (auto bytes = ReadFileBytes(path, &error)) {
+            if (auto bytes = ReadFileBytes(path)) {
                 std::vector<std::string> records(n);
                 for (std::size_t r = 0; r < n; ++r) {
                     records[r].assign(Slice(*bytes, r * kExpandedRecordLength, kExpandedRecordLength));
@@ -328,7 +332,7 @@ CalculationResult CalculateExpandedRecords(Host& host, const AppFolder& folder, 
                     calculation.FileFailure(horse, e.what());
                 }
             } else {
-                calculation.FileFailure(horse, CannotRead(path, error));
+                calculation.FileFailure(horse, bytes.Error().Message());
             }
         }
         host.PumpEvents();

@@ -39,6 +39,10 @@ struct CalculationResult {
     std::size_t records = 0;   // records completed
     std::size_t failures = 0;  // codes, speeds, predictions, factor loads and files that failed
     std::optional<CalculationFailure> firstFailure;
+    // The first statistics file there that could not be read (also counted in `failures`), as
+    // CannotRead words it; its lookups found nothing, so the codes are not to be used. "" when
+    // none.
+    std::string unread;
 };
 
 // The one line Text2 shows after a calculation with failures: the count and the first case.

@@ -147,15 +147,28 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
         host.SetText(kExpandedStatusBox, "計算中止（" + std::string(e.what()) + "）");
         return outcome;
     }
-    outcome.started = true;
     ProblemReport& failures = outcome.failures;
-    ProblemReport unwritten;  // the files not written, which keep the note
+    // The lists are read before any file is written: one there that cannot be read stops the
+    // job, its note naming it (a missing one has no entries).
+    std::vector<std::string> damItems, horseItems;
+    try {
+        damItems = ReadItemFile(folder_ / kDamList.name).OrEmptyWhenMissing();
+        horseItems = ReadItemFile(folder_ / kHorseList.name).OrEmptyWhenMissing();
+    } catch (const std::runtime_error& e) {
+        step.Stopped(e.what());
+        failures.Add(e.what());
+        host.Message(std::string("拡大構造体の計算を中止しました。") + e.what());
+        host.SetText(kExpandedStatusBox, "計算中止（" + std::string(e.what()) + "）");
+        return outcome;
+    }
+    outcome.started = true;
+    ProblemReport unwritten;  // the files not written, or read, as they should be: they keep the note
     host.SetProgress(kExpandedHorseBar, 0, 100);
     host.SetProgress(kExpandedRecordBar, 0, 100);
 
     // Dams, for their statistics copy.
     std::vector<std::string> dams;
-    for (std::string& item : ReadItemFile(folder_ / kDamList.name)) {
+    for (std::string& item : damItems) {
         dams.push_back(std::move(item));
         host.SetProgress(kExpandedHorseBar, ListPercent(dams.size()), 100);
     }
@@ -167,7 +180,7 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
     PedigreeList.clear();
     std::vector<std::string> horseKeys;
     std::size_t entries = 0;
-    for (const std::string& item : ReadItemFile(folder_ / kHorseList.name)) {
+    for (const std::string& item : horseItems) {
         ++entries;
         if (auto horse = PedigreeNumber::From(item)) {
             horseKeys.push_back(horse->str());
@@ -224,6 +237,9 @@ CalculationOutcome ExpandedSession::Calculate(Host& host) {
         host.PumpEvents();
         outcome.build = std::move(build.Result());
         outcome.calculation = calculation.Finish();
+        // Records made without a file that could not be read are not the week's.
+        unwritten.Merge(outcome.build.unread);
+        if (!outcome.calculation.unread.empty()) unwritten.Add(outcome.calculation.unread);
     } catch (const std::exception& e) {
         stopped.Add(std::string("拡大構造体の作成 ") + e.what());
         unwritten.Add(std::string("拡大構造体の作成 ") + e.what());

@@ -29,7 +29,7 @@ inline constexpr std::string_view kExpandedRecordBar = "VKQNW8DEXPDTHISWEEKNZ.Pr
 std::string FactorFileFailureMessage(const FactorFileError& error);
 
 struct CalculationOutcome {
-    bool started = false;            // false when the store or the factor files could not be read
+    bool started = false;            // false when the store, its lists or the factor files could not be read
     std::size_t dams = 0;            // entries of HAHAHANNUMTHISWEEKN.dat
     std::size_t horses = 0;          // valid entries of KETTONUMTHISWEEKN.dat
     std::size_t skippedHorses = 0;   // entries that are not a pedigree number: no file touched
@@ -55,14 +55,16 @@ public:
     // ④.
     DayBeforeOutcome FixDayBefore(Host& host);
     // ⑤: the start text, the store checked (one that cannot be read brings one message naming
-    // the file, and nothing is written), the factor files checked again, the dam list and its
-    // statistics copy, the horse list and its statistics copy, then every horse's expanded file
+    // the file, and nothing is written), the factor files checked again, the dam and horse lists
+    // read (one there that cannot be read stops the job with a message naming it, and nothing
+    // is written), the dam list's statistics copy, the horse list's, then every horse's expanded file
     // made anew: built, calculated in memory and written once (empty for a horse without runs);
     // and the end text "計算終了", which names the count and the first case when anything
     // failed. The working copies are cut to the records written. An earlier step left cut off,
     // or structure processing's files of another week, are refused first (StepRun); the job is
-    // noted as under way (StepNotes.h) from the statistics copies until every file it makes is
-    // written, and then records the week.
+    // noted as under way (StepNotes.h) from the reading of its lists until every file it makes
+    // is written, and then records the week; a file it could not write or read (a run file or a
+    // statistics file there that cannot be read) keeps the note, naming the first.
     CalculationOutcome Calculate(Host& host);
 
     // This week's horses as ⑤ last read them, and their count.

@@ -44,7 +44,15 @@ ItemStatistics::ItemStatistics(AppFolder folder) : folder_(std::move(folder)) {}
 std::optional<std::string_view> ItemStatistics::Find(StatisticsFile file, std::string_view key) {
     if (AllOf(key, '0') || AllOf(key, ' ')) return std::nullopt;
     auto& table = tables_[static_cast<std::size_t>(file)];
-    if (!table) table = StatisticsTable::Load(folder_, file);
+    if (!table) {
+        try {
+            table = StatisticsTable::Load(folder_, file);
+        } catch (const std::runtime_error& e) {
+            // Read once: its lookups find nothing, and the first such file is kept for the report.
+            table = StatisticsTable();
+            if (unread_.empty()) unread_ = e.what();
+        }
+    }
     return table->FindView(key);
 }
 

@@ -92,13 +92,17 @@ class ItemStatistics {
 public:
     explicit ItemStatistics(AppFolder folder);
     // The first record of `file` whose key equals `key` at full width. No lookup is made for a
-    // key of all "0" or all blanks; a missing file finds nothing. The record is a view that
-    // stays valid while this object lives.
+    // key of all "0" or all blanks; a missing file finds nothing, as does one there that cannot
+    // be read (Unread() then names it). The record is a view that stays valid while this object
+    // lives.
     std::optional<std::string_view> Find(StatisticsFile file, std::string_view key);
+    // The first file there that could not be read, as CannotRead words it; "" when none.
+    const std::string& Unread() const { return unread_; }
 
 private:
     AppFolder folder_;
     std::array<std::optional<StatisticsTable>, 8> tables_;
+    std::string unread_;
 };
 
 // What a mapper may read for the last of `records`.

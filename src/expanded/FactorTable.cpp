@@ -8,7 +8,6 @@
 #include "expanded/ExpandedRunRecord.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -150,10 +149,9 @@ private:
     }
 
     static std::string_view ReadWhole(const std::filesystem::path& path, std::string& buffer) {
-        int error = 0;
-        const auto bytes = ReadFileInto(path, buffer, &error);
-        if (!bytes && error == ENOENT) throw FactorFileError(path, FactorLoadFailure::Missing, "");
-        if (!bytes) throw FactorFileError(path, FactorLoadFailure::Unreadable, ReasonFor(error));
+        const auto bytes = ReadFileInto(path, buffer);
+        if (!bytes && bytes.Error().Missing()) throw FactorFileError(path, FactorLoadFailure::Missing, "");
+        if (!bytes) throw FactorFileError(path, FactorLoadFailure::Unreadable, ReasonFor(bytes.Error().code));
         return *bytes;
     }
 

@@ -87,8 +87,8 @@ std::optional<std::string> LookUpStatistics(const AppFolder& folder, StatisticsF
 
 StatisticsTable StatisticsTable::Load(const AppFolder& folder, StatisticsFile file) {
     const StatisticsFileInfo& info = InfoOf(file);
-    auto bytes = ReadFileBytes(StatisticsFilePath(folder, file));
-    return StatisticsTable(bytes ? std::move(*bytes) : std::string(), info.recordLength, info.keyWidth);
+    return StatisticsTable(ReadFileBytes(StatisticsFilePath(folder, file)).OrEmptyWhenMissing(), info.recordLength,
+                           info.keyWidth);
 }
 
 StatisticsTable::StatisticsTable(std::string bytes, std::size_t recordLength, std::size_t keyWidth)

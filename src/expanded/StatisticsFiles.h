@@ -69,7 +69,8 @@ std::optional<std::string> LookUpStatistics(const AppFolder& folder, StatisticsF
 class StatisticsTable {
 public:
     StatisticsTable() = default;
-    // Reads the whole file; a missing file gives an empty table.
+    // Reads the whole file; a missing file gives an empty table. One there that cannot be read
+    // throws std::runtime_error naming it and the system's reason.
     static StatisticsTable Load(const AppFolder& folder, StatisticsFile file);
     // From the bytes of such a file.
     StatisticsTable(std::string bytes, std::size_t recordLength, std::size_t keyWidth);

@@ -24,6 +24,8 @@ const FactorViewerParams kJumps{"FactorHURD", "障害予想因子　Ver.2020.7.2
 void CheckCounts(const AppFolder& folder, Surface surface) {
     const std::filesystem::path path = folder / FactorFilesOf(surface).Count;
     const auto bytes = ReadFileBytes(path);
+    // A missing file is left to the table load, which names it.
+    if (bytes.Unreadable()) throw FactorFileError(path, FactorLoadFailure::Unreadable, ReasonFor(bytes.Error().code));
     if (!bytes) return;
     const std::vector<std::string> items = ReadItems(*bytes, true);
     for (std::size_t i = 0; i < items.size() && i < static_cast<std::size_t>(FactorItemCount); ++i) {

@@ -66,13 +66,19 @@ public:
     BigPayoutScan(const AppFolder& app, BigPayoutListResult& result)
         : app_(app), result_(result), list_(HitListPath(app)) {}
 
-    void Candidate(const MeetingId& id, const std::string& venueName) {
+    // Lists the hits of one day; false when its file is there but cannot be read (named in the
+    // problems).
+    bool Candidate(const MeetingId& id, const std::string& venueName) {
         const auto part = [](std::string_view digits, const char* unit) { return std::string(digits) + Cp(unit); };
         held_.candidate = {part(id.year(), "年"),       part(id.month(), "月"), part(id.dayOfMonth(), "日"), venueName,
                            part(id.meeting(), "回"), part(id.day(), "日")};
         takeKkLines_ = 0;
         auto items = ItemStream::Open((app_ / "TEKICHU") / (id.str() + "lupRCM.txt"), buffer_);
-        if (!items) return;
+        if (items.Unreadable()) {
+            result_.problems.Add(items.Error().Message());
+            return false;
+        }
+        if (!items) return true;
         std::string_view current;
         while (!items->AtEnd()) {
             if (current == "RC") RcBlock(*items, current);
@@ -89,6 +95,7 @@ public:
             }
             current = items->Next();
         }
+        return true;
     }
 
     // Puts the hit list in place: the lines of the meetings scanned (none when none hit).
@@ -217,8 +224,13 @@ BigPayoutListResult LoadBigPayoutList(const AppFolder& app, Host& host, const Me
     result.tekichuFG = EmptyTekichuFG();
     BigPayoutScan scan(app, result);
 
+    // A file there that cannot be read ends the load before the hit list is put in place: the
+    // old list stays rather than lose that file's hits.
     CodeTable codes;
-    codes.Load(app / "JRACODE/CodeTable.csv");
+    if (const auto loaded = codes.Load(app / "JRACODE/CodeTable.csv"); loaded.Unreadable()) {
+        result.problems.Add(loaded.Error().Message());
+        return result;
+    }
     // The venue names, looked up once: the table does not change during the scan.
     std::array<std::string, 11> venues;
     for (int v = 1; v <= 10; ++v)
@@ -226,6 +238,7 @@ BigPayoutListResult LoadBigPayoutList(const AppFolder& app, Host& host, const Me
 
     const std::vector<MeetingId> candidates = ListedMeetingCandidates(app, range, "lupRCM.txt");
     std::size_t next = 0;
+    bool unread = false;
     ForEachScanDate(range, [&](int y, int m, int d) {
         if (stopRequested && stopRequested()) {
             result.stopped = true;
@@ -236,11 +249,14 @@ BigPayoutListResult LoadBigPayoutList(const AppFolder& app, Host& host, const Me
         const std::string date = std::to_string(y) + TwoDigits(m) + TwoDigits(d);
         for (; next < candidates.size() && candidates[next].str().compare(0, 8, date) == 0; ++next) {
             const MeetingId& id = candidates[next];
-            scan.Candidate(id, venues[static_cast<std::size_t>(*ToWhole(id.venue()))]);
+            if (!scan.Candidate(id, venues[static_cast<std::size_t>(*ToWhole(id.venue()))])) {
+                unread = true;
+                return false;
+            }
         }
         return true;
     });
-    scan.Save();
+    if (!unread) scan.Save();
     return result;
 }
 

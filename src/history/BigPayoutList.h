@@ -38,7 +38,9 @@ struct BigPayoutListResult {
 // Runs the whole load: replaces the hit list file, reads JRACODE/CodeTable.csv, then scans the
 // candidate days newest date first with one status text ("2028年12月31日検索中") and one pump
 // turn per date. `stopRequested` is asked once per date; when it answers true the scan ends
-// there and the hit list file is closed.
+// there and the hit list file is closed. A missing code table gives no venue names; the code
+// table or a day's file there that cannot be read ends the load, named in the problems, and
+// the hit list file stays as it was.
 BigPayoutListResult LoadBigPayoutList(const AppFolder& app, Host& host, const MeetingScanRange& range,
                                       const std::function<bool()>& stopRequested = {});
 

@@ -4,9 +4,9 @@
 
 namespace gf {
 
-std::optional<ItemStream> ItemStream::Open(const std::filesystem::path& file, std::string& buffer, int* error) {
-    const auto bytes = ReadFileInto(file, buffer, error);
-    if (!bytes) return std::nullopt;
+ReadResult<ItemStream> ItemStream::Open(const std::filesystem::path& file, std::string& buffer) {
+    const auto bytes = ReadFileInto(file, buffer);
+    if (!bytes) return bytes.Error();
     return ItemStream(*bytes);
 }
 

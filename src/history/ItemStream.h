@@ -2,6 +2,7 @@
 // The items of a day file as one flat sequence, the way the past-performance windows read
 // them: a line end separates two items as a comma does, quotes are taken off, and reading past
 // the end gives an empty item. Items are read one at a time as views into the file's bytes.
+#include "common/FileIo.h"
 #include "common/ItemText.h"
 
 #include <array>
@@ -23,10 +24,9 @@ public:
         : reader_(content), quotedRuns_(quotedRuns) {
         Fill();
     }
-    // The items of a file read into `buffer` (which a caller may keep for many files); nullopt
-    // when it does not exist or cannot be read, `error` (when given) then holding the system's
-    // error number.
-    static std::optional<ItemStream> Open(const std::filesystem::path& file, std::string& buffer, int* error = nullptr);
+    // The items of a file read into `buffer` (which a caller may keep for many files), or why it
+    // could not be read.
+    static ReadResult<ItemStream> Open(const std::filesystem::path& file, std::string& buffer);
 
     // The next item, valid while the content is; "" past the end.
     std::string_view Next() {

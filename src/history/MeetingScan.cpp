@@ -124,10 +124,9 @@ std::vector<MeetingListItem> ScanMeetings(const AppFolder& app, Host& host, cons
                 const std::string date = std::to_string(y) + TwoDigits(m) + TwoDigits(d);
                 for (; next < candidates.size() && candidates[next].str().compare(0, 8, date) == 0; ++next) {
                     const MeetingId& id = candidates[next];
-                    int error = 0;
-                    auto items = ItemStream::Open(HitSummaryPath(app, id), buffer, &error);
+                    auto items = ItemStream::Open(HitSummaryPath(app, id), buffer);
                     if (!items) {
-                        problems.Add(CannotRead(HitSummaryPath(app, id), error));
+                        problems.Add(items.Error().Message());
                         continue;
                     }
                     std::string text;

@@ -24,10 +24,12 @@ GridData Grid(int rows, int cols, int fixedRows, int fixedCols) {
 
 std::string U(std::string_view cp932) { return Cp932ToUtf8Lossy(cp932); }
 
-// The bytes of one of the day's files; none (every item empty) when it is missing.
-std::string DayFile(const AppFolder& app, const std::optional<MeetingId>& id, const char* suffix) {
+// The bytes of one of the day's files; none (every item empty) when it is missing, or when it
+// cannot be read (added to `problems`).
+std::string DayFile(const AppFolder& app, const std::optional<MeetingId>& id, const char* suffix,
+                    ProblemReport& problems) {
     if (!id) return {};
-    return ReadFileBytes((app / "TEKICHU") / (id->str() + suffix)).value_or(std::string());
+    return ReadFileBytes((app / "TEKICHU") / (id->str() + suffix)).OrEmptyWhenMissing(problems);
 }
 
 // The first n characters of a UTF-8 text.
@@ -287,20 +289,22 @@ int HitSummaryLine(int column, int ticket) {
     return (ticket - 1) / perLine;
 }
 
-void ShowPastMeetingDay(PastMeetingDayView& view, const AppFolder& app, const std::string& listItem) {
+ProblemReport ShowPastMeetingDay(PastMeetingDayView& view, const AppFolder& app, const std::string& listItem) {
+    ProblemReport problems;
     view.CurrentMeetingId = LastCharacters(listItem, 14);
     // Only a MeetingId of 14 digits names a file; anything else reads as a missing day.
     const std::optional<MeetingId> id = MeetingId::From(view.CurrentMeetingId);
-    ShowHitSummary(view, ItemStream(DayFile(app, id, "tekichu.txt")));
-    ShowRateTable(view, ItemStream(DayFile(app, id, "kaiteki.txt")));
-    ShowFormationHits(view, ItemStream(DayFile(app, id, "tekichuPC.txt")));
-    ShowFormationRates(view, ItemStream(DayFile(app, id, "kaitekiPC.txt")));
+    ShowHitSummary(view, ItemStream(DayFile(app, id, "tekichu.txt", problems)));
+    ShowRateTable(view, ItemStream(DayFile(app, id, "kaiteki.txt", problems)));
+    ShowFormationHits(view, ItemStream(DayFile(app, id, "tekichuPC.txt", problems)));
+    ShowFormationRates(view, ItemStream(DayFile(app, id, "kaitekiPC.txt", problems)));
     PrepareRaceTabs(view);
     // The line-up file is read once; its three passes each read its items from the start.
-    const std::string lineup = DayFile(app, id, "lupRCM.txt");
+    const std::string lineup = DayFile(app, id, "lupRCM.txt", problems);
     ShowRaceLines(view, ItemStream(lineup), listItem);
     ShowRunners(view, ItemStream(lineup));
     ShowHits(view, ItemStream(lineup));
+    return problems;
 }
 
 }  // namespace gf

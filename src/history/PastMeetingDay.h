@@ -5,6 +5,7 @@
 // runners (RACEFG). The day's files under TEKICHU are only read.
 #include "common/AppFolder.h"
 #include "common/Grid.h"
+#include "common/Problems.h"
 
 #include <array>
 #include <cstdint>
@@ -44,8 +45,10 @@ PastMeetingDayView EmptyPastMeetingDayView();
 
 // A click on the list item `listItem` (UTF-8; it ends with the day's MeetingId): fills every
 // tab from the day's files. What the files do not give is emptied and takes the standard
-// colour, so nothing of the day shown before survives. Never throws for file contents.
-void ShowPastMeetingDay(PastMeetingDayView& view, const AppFolder& app, const std::string& listItem);
+// colour, so nothing of the day shown before survives. Never throws for file contents. A file
+// that is there but cannot be read shows as a missing one does, and is named in the problems
+// given back.
+ProblemReport ShowPastMeetingDay(PastMeetingDayView& view, const AppFolder& app, const std::string& listItem);
 
 // The ticket number of a ticket-number item ("3 12" gives 3; empty or a leading blank gives 0)
 // and the line its band tells for hit-summary column `column` (1..7): 0 main, 1 second,

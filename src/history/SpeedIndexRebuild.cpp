@@ -79,7 +79,14 @@ void RebuildSpeedIndex(const AppFolder& app, Host& host, ProblemReport& problems
         daily.clear();
     };
 
-    if (const auto indexBytes = ReadFileBytes(MeetingIndexPath(app))) {
+    // A file there that cannot be read ends the pass: the files not yet written keep what they
+    // held rather than lose that file's races.
+    const auto indexBytes = ReadFileBytes(MeetingIndexPath(app));
+    if (indexBytes.Unreadable()) {
+        problems.Add(indexBytes.Error().Message());
+        return;
+    }
+    if (indexBytes) {
         for (std::string_view line : SplitLines(*indexBytes)) {
             const auto meeting = MeetingId::From(line);
             if (!meeting) {
@@ -87,6 +94,10 @@ void RebuildSpeedIndex(const AppFolder& app, Host& host, ProblemReport& problems
                 continue;
             }
             auto items = ItemStream::Open((app / "TEKICHU") / (meeting->str() + "lupRCM.txt"), buffer);
+            if (items.Unreadable()) {
+                problems.Add(items.Error().Message());
+                return;
+            }
             if (!items) continue;
             bool raceAhead = false;  // the runner items of a race without "Q1" ended at the next "RC"
             while (raceAhead || !items->AtEnd()) {

@@ -29,7 +29,9 @@ std::optional<std::string> HorseSpeedCell(long long distance, std::string_view r
 // next "RC", when "Q1" is missing, or at most 1000 other items) give the horse cells, and horses
 // 1..n with cells give one daily line. Index lines that are not 14 digits are passed over. A
 // race number item's line ends and commas are left out of its RaceId, so that each file keeps
-// one race a line (and the daily file its fields). Each file is written whole, once.
+// one race a line (and the daily file its fields). Each file is written whole, once. A missing
+// index or day file has no races; one there that cannot be read ends the pass, the files not yet
+// written (the race id list among them) left as they were.
 // Shows no message; files that cannot be read or written are counted in `problems`.
 void RebuildSpeedIndex(const AppFolder& app, Host& host, ProblemReport& problems);
 

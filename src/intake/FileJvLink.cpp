@@ -231,10 +231,9 @@ int FileJvLink::LoadFile(std::size_t index) {
             return jvcode::kDownloadFailed;
         }
     }
-    int error = 0;
-    auto bytes = ReadFileBytes(e.local, &error);
+    auto bytes = ReadFileBytes(e.local);
     if (!bytes) {
-        detail_ = "JV-Data ファイル " + CannotRead(e.local, error);
+        detail_ = "JV-Data ファイル " + bytes.Error().Message();
         return jvcode::kDownloadFailed;
     }
 
@@ -285,10 +284,10 @@ void FileJvLink::FetchAll(std::stop_token stop) {
                 failure = "JV-Data ファイル " + e.source.string() + " を " + e.local.parent_path().string() +
                           " に保存できません。";
                 // Copied in bounded pieces: a feed file is up to some tens of megabytes.
-                int error = 0;
                 try {
-                    ok = CopyFileInPieces(e.source, e.local, &error);
-                    if (!ok) failure += CannotRead(e.source, error);
+                    const auto copied = CopyFileInPieces(e.source, e.local);
+                    ok = static_cast<bool>(copied);
+                    if (!ok) failure += copied.Error().Message();
                 } catch (const std::exception& s) {
                     failure += s.what();
                 }

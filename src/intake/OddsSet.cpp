@@ -109,9 +109,8 @@ public:
             return;
         }
         // Line by line in bounded pieces: an input file is some megabytes.
-        int error = 0;
-        if (!lines_.Open(input, &error)) {
-            Skip(inputName + " を開けません: " + ReasonFor(error));
+        if (const auto opened = lines_.Open(input); !opened) {
+            Skip(inputName + " を開けません: " + ReasonFor(opened.Error().code));
             return;
         }
         const RecordLayout& layout = pass.layout();
@@ -122,7 +121,8 @@ public:
             // A line to its LF (not kept), then one CR before it dropped.
             std::optional<std::string_view> next = lines_.Next();
             if (!next) {
-                if (lines_.Error() != 0) Skip(inputName + " を開けません: " + ReasonFor(lines_.Error()));
+                if (const auto status = lines_.Status(); !status)
+                    Skip(inputName + " を開けません: " + ReasonFor(status.Error().code));
                 break;
             }
             std::string_view line = *next;

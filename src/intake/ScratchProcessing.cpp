@@ -146,7 +146,7 @@ private:
         std::unordered_map<std::string, std::size_t> byNumber;  // pedigree number -> horse
         std::unordered_set<std::string> refused;
 
-        const auto list = ReadFileBytes(app_ / kHorseList.name).value_or("");
+        const std::string list = ReadFileBytes(app_ / kHorseList.name).OrEmptyWhenMissing();
         for (std::string_view line : SplitLines(list)) {
             if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
             std::string number(line);

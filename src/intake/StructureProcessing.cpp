@@ -399,7 +399,7 @@ private:
 
         std::error_code ec;
         fs::create_directories(At(kHorseRunFolder), ec);
-        const auto list = ReadFileBytes(At(kHorseList.name)).value_or("");
+        const std::string list = ReadFileBytes(At(kHorseList.name)).OrEmptyWhenMissing();
         for (std::string_view line : SplitLines(list)) {
             if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
             std::string number(line);

@@ -10,7 +10,6 @@
 #include "run/RunFiles.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -152,11 +151,7 @@ struct RaceFiles {
     ProblemReport& problems;
 
     std::string Bytes(std::string_view suffix) const {
-        const auto path = KaimeFilePath(folder, key, suffix);
-        int error = 0;
-        std::optional<std::string> bytes = ReadFileBytes(path, &error);
-        if (!bytes && error != ENOENT) problems.Add(CannotRead(path, error));
-        return bytes ? std::move(*bytes) : std::string();
+        return ReadFileBytes(KaimeFilePath(folder, key, suffix)).OrEmptyWhenMissing(problems);
     }
     std::vector<std::string> Tickets(std::string_view suffix, int capacity) const {
         std::vector<std::string> t = ReadSortedBetTickets(Bytes(suffix));

@@ -247,7 +247,10 @@ PastRuns LoadPastRuns(const AppFolder& folder, std::string_view clickedCellText)
     g.Resize(kPastRunRows, 2);
 
     CodeTable codes;
-    if (!codes.Load(folder / "JRACODE\\CodeTable.csv")) out.problems.Add("JRACODE/CodeTable.csv がないか、読み込めません");
+    if (const auto loaded = codes.Load(folder / "JRACODE\\CodeTable.csv"); loaded.Unreadable())
+        out.problems.Add(loaded.Error().Message());
+    else if (!loaded)
+        out.problems.Add("JRACODE/CodeTable.csv がないか、読み込めません");
     if (clickedCellText.empty()) return out;
 
     // Only a file of a horse of the week is opened, read-only.

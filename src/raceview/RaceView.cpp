@@ -14,7 +14,6 @@
 #include "run/RankingHelpers.h"
 #include "run/RunFiles.h"
 
-#include <cerrno>
 #include <string>
 
 namespace gf {
@@ -123,10 +122,8 @@ RaceViewReport List1_Click(const RunState& run, RaceViewState& view, int listInd
 
     // Predicted ranks: a horse the file gives no rank has none.
     if (key) {
-        int error = 0;
-        const auto sort = ReadFileBytes(KaimeFilePath(folder, *key, "SORT"), &error);
-        if (!sort && error != ENOENT) report.problems.Add(CannotRead(KaimeFilePath(folder, *key, "SORT"), error));
-        const std::vector<std::string> ranks = ReadPredictedRanks(sort.value_or(std::string()));
+        const std::string sort = ReadFileBytes(KaimeFilePath(folder, *key, "SORT")).OrEmptyWhenMissing(report.problems);
+        const std::vector<std::string> ranks = ReadPredictedRanks(sort);
         for (std::size_t h = 1; h <= ranks.size() && h < FixedHorseCount; ++h) race.PredictedRank[h] = ranks[h - 1];
     }
 

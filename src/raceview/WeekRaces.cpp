@@ -41,9 +41,18 @@ std::vector<std::int32_t> WeekRaces::RegisteredCounts(std::string_view key) cons
 void WeekRaces::Refresh(const AppFolder& folder, ProblemReport& problems) {
     readLastTime_ = !stamp_ || stamp_ != SettledFileStamp(folder / kRaceDetails.name);
     if (readLastTime_) Read(folder);
-    if (!unread_.empty()) problems.Add(unread_);
+    // Records that could not be read give no list to write.
+    if (!unread_.empty()) {
+        problems.Add(unread_);
+        return;
+    }
     const std::filesystem::path keyListPath = folder / kRaceKeyList.name;
-    if (ReadFileBytes(keyListPath) == keyList_) return;
+    const auto written = ReadFileBytes(keyListPath);
+    if (written.Unreadable()) {
+        problems.Add(written.Error().Message());
+        return;
+    }
+    if (written == keyList_) return;
     try {
         WriteFileBytes(keyListPath, keyList_);
     } catch (const std::exception& e) {

@@ -19,7 +19,9 @@ namespace gf {
 class WeekRaces {
 public:
     // Brings the records and the key list up to date with the files in `folder`; a key list that
-    // cannot be written is added to `problems` (and written again at the next call).
+    // cannot be written is added to `problems` (and written again at the next call). Records, or
+    // a key list, there that cannot be read are added to `problems`, and the key list is left as
+    // it is.
     void Refresh(const AppFolder& folder, ProblemReport& problems);
 
     // The registered runner count of each race-detail record of race `key`, in file order (a

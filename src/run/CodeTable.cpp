@@ -7,10 +7,11 @@
 
 namespace gf {
 
-bool CodeTable::Load(const std::filesystem::path& file) {
-    auto bytes = ReadFileBytes(file);
+ReadResult<void> CodeTable::Load(const std::filesystem::path& file) {
+    const auto bytes = ReadFileBytes(file);
     LoadContent(bytes ? std::string_view(*bytes) : std::string_view());
-    return bytes.has_value();
+    if (!bytes) return bytes.Error();
+    return {};
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // romanised forms, weekday, grade, race type, age condition, track, going, weather, sex).
 // Loaded from JRACODE/CodeTable.csv, a CP932 item file read as one stream of items, eight
 // items per row whatever the line ends say. Texts are CP932 bytes.
+#include "common/FileIo.h"
+
 #include <array>
 #include <filesystem>
 #include <map>
@@ -19,9 +21,9 @@ public:
     static constexpr int ColumnCount = 8;
     using Row = std::array<std::string, ColumnCount>;
 
-    // Loads the file, replacing what the table held. Every row of the file is kept. A missing
-    // or unreadable file gives an empty table and false.
-    bool Load(const std::filesystem::path& file);
+    // Loads the file, replacing what the table held. Every row of the file is kept. A file that
+    // is missing or cannot be read gives an empty table, and the read's failure.
+    ReadResult<void> Load(const std::filesystem::path& file);
     // Fills the table from file content.
     void LoadContent(std::string_view content);
 

@@ -10,8 +10,10 @@
 
 namespace gf {
 
-PayoutIndex PayoutIndex::Load(const AppFolder& app) {
-    return PayoutIndex(ReadFileBytes(app / kWeekPayouts.name).value_or(""));
+ReadResult<PayoutIndex> PayoutIndex::Load(const AppFolder& app) {
+    auto bytes = ReadFileBytes(app / kWeekPayouts.name);
+    if (bytes.Unreadable()) return bytes.Error();
+    return PayoutIndex(std::move(bytes).OrEmptyWhenMissing());
 }
 
 PayoutIndex::PayoutIndex(std::string bytes) : bytes_(std::move(bytes)) {

@@ -2,6 +2,7 @@
 // This week's payout file HRTHISWEEKN.dat read once: its records as record reads give them and,
 // for each race, the last record of that race (the one a scan of the file in order ends on).
 #include "common/AppFolder.h"
+#include "common/FileIo.h"
 
 #include <cstddef>
 #include <string>
@@ -13,8 +14,9 @@ namespace gf {
 class PayoutIndex {
 public:
     PayoutIndex() = default;
-    // Reads the file; a missing file has no records.
-    static PayoutIndex Load(const AppFolder& app);
+    // Reads the file; a missing file has no records. The failure of a file there that cannot
+    // be read.
+    static ReadResult<PayoutIndex> Load(const AppFolder& app);
     // From the bytes of such a file.
     explicit PayoutIndex(std::string bytes);
 

@@ -98,6 +98,14 @@ PredictionRunReport RunPrediction(RunState& state, Host& host, const RaceWriterS
     // The race list leaves the runner files to their build, which writes each whole, once; the
     // day files gather their lines and are written whole at the end, once each.
     report.list = ListRaces(state, false);
+    if (!report.list.unread.empty()) {
+        // A file the run reads whole is there but could not be read: nothing is written, and
+        // the note stays naming it.
+        report.refused = "予想を中止しました。" + report.list.unread;
+        step.Stopped(report.list.unread);
+        host.Message(report.refused);
+        return report;
+    }
     if (!report.list.nothingListed.empty()) host.Message(report.list.nothingListed);
     report.runners = BuildRaceRunnerFiles(state, true);
     report.loop = RunRaceLoop(state, host, [&](RunState& s, const RaceInHand& race) {

@@ -15,7 +15,9 @@
 namespace gf {
 
 struct PredictionRunReport {
-    // When the store could not be read: the message that refused the run, which did nothing.
+    // When the store could not be read: the message that refused the run, which did nothing;
+    // or when a file the run reads whole (the code table, RATHISWEEKNNEW.dat, HRTHISWEEKN.dat)
+    // is there but could not be read: the message that stopped it before it wrote any file.
     std::string refused;
     RaceListReport list;
     RaceRunnerBuildReport runners;
@@ -34,7 +36,8 @@ struct PredictionRunReport {
 // (RATHISWEEKNNEW.dat, SETHISWEEKNNEW.dat and, for a results week, HRTHISWEEKN.dat): one that
 // cannot be read, an earlier step left cut off, or structure processing's or the calculation's
 // files of another week (StepRun), brings one message naming it, and nothing is written. The
-// run is noted as under way (StepNotes.h) until it has written every file; a file it could not
+// run is noted as under way (StepNotes.h) until it has written every file; a file it reads
+// whole that is there but cannot be read stops it before it writes any, and a file it could not
 // write keeps the note, naming the first (a writer abandoned on bad data does not: it is
 // reported, and the run again would meet the same data). The race loop pumps
 // events once per race and names the race in the main window's Text5; nothing else is shown.

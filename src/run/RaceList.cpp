@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -278,27 +279,45 @@ RaceListReport ListRaces(RunState& state, bool makeRunnerFiles) {
 
     race.CurrentRaceRow = 0;
 
-    report.codeTableLoaded = race.CodeTable.Load(state.Folder / "JRACODE\\CodeTable.csv");
-    if (!report.codeTableLoaded)
-        report.problems.Add(RaceListReport::kCodeTable, "JRACODE/CodeTable.csv がないか、読み込めません");
-    else if (!race.CodeTable.Problem().empty())
-        report.codeTableProblem = "JRACODE/CodeTable.csv: " + race.CodeTable.Problem();
-
-    // The mode: the last race-detail record alone decides.
-    const RecordFileImage raFile(state.Folder / kRaceDetails.name, kRaceDetails.recordLength);
-    if (std::string failure = raFile.ReadFailure(); !failure.empty())
-        report.problems.Add(RaceListReport::kFileFailure, std::move(failure));
-    const std::size_t raCount = raFile.Count();
     race.ResultsFinal = 0;
-    if (raCount > 0) {
-        if (RaceDetailRecordLayout().Get(raFile.View(raCount), "DataCategory") == "7") race.ResultsFinal = 1;
-    }
-
     race.RaceCount = 0;
     race.RaceKeyList.assign(1, std::string());
     race.RaceHeaderTable.assign(1, RaceHeaderRow{});
     race.PayoutRecordOfRow.clear();
     race.List1.clear();
+
+    // The files read whole come first: one there that cannot be read ends the list before it
+    // writes anything (a missing one reads as empty).
+    const auto codeTable = race.CodeTable.Load(state.Folder / "JRACODE\\CodeTable.csv");
+    if (codeTable.Unreadable()) {
+        report.unread = codeTable.Error().Message();
+        return report;
+    }
+    report.codeTableLoaded = static_cast<bool>(codeTable);
+    if (!report.codeTableLoaded)
+        report.problems.Add(RaceListReport::kCodeTable, "JRACODE/CodeTable.csv がないか、読み込めません");
+    else if (!race.CodeTable.Problem().empty())
+        report.codeTableProblem = "JRACODE/CodeTable.csv: " + race.CodeTable.Problem();
+
+    const RecordFileImage raFile(state.Folder / kRaceDetails.name, kRaceDetails.recordLength);
+    if (std::string failure = raFile.ReadFailure(); !failure.empty()) {
+        report.unread = std::move(failure);
+        return report;
+    }
+    // The payouts, read once for the run (results mode lists from them, every race reads its own).
+    try {
+        state.WeekPayouts();
+    } catch (const std::runtime_error& e) {
+        report.unread = e.what();
+        return report;
+    }
+
+    // The mode: the last race-detail record alone decides.
+    const std::size_t raCount = raFile.Count();
+    if (raCount > 0) {
+        if (RaceDetailRecordLayout().Get(raFile.View(raCount), "DataCategory") == "7") race.ResultsFinal = 1;
+    }
+
     ListWriter out(state, report, makeRunnerFiles);
     if (race.ResultsFinal == 1)
         ListResultsRaces(state, report, raFile, out);

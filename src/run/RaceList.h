@@ -29,6 +29,9 @@ struct RaceListReport {
 
     // When no race of the week could be listed: a sentence saying so and why; else "".
     std::string nothingListed;
+    // A file read whole (the code table, RATHISWEEKNNEW.dat, HRTHISWEEKN.dat) that is there but
+    // could not be read, as CannotRead words it: the list ended before it wrote anything.
+    std::string unread;
 
     bool codeTableLoaded = false;
     // The problems of the kinds above; the first names the file and the record.
@@ -37,7 +40,9 @@ struct RaceListReport {
 
 // The start of the run on a fresh state:
 // - CurrentRaceRow := 0;
-// - loads JRACODE/CodeTable.csv (missing: empty table, every name "");
+// - loads JRACODE/CodeTable.csv (missing: empty table, every name ""), reads RATHISWEEKNNEW.dat
+//   and the run's payout index (RunState::WeekPayouts); one of them there that cannot be read
+//   ends the list at once (`unread`), no race listed and no file written;
 // - ResultsFinal := 1 when the last record of RATHISWEEKNNEW.dat has DataCategory "7";
 // - card mode: the race-detail records of categories "2".."6", a race once (first place in
 //   the file, data from its last record); results mode: every record of HRTHISWEEKN.dat in

@@ -10,7 +10,6 @@
 #include "common/StoreFiles.h"
 #include "run/RaceRunnerFile.h"
 
-#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -72,9 +71,7 @@ private:
         runs.ReportReadFailure(report_.failures);
         runs.Finish();
 
-        int error = 0;
-        const auto odds = ReadFileBytes(app_ / kRealtimeWinOdds.name, &error).value_or("");
-        if (error != 0 && error != ENOENT) report_.failures.Add(CannotRead(app_ / kRealtimeWinOdds.name, error));
+        const std::string odds = ReadFileBytes(app_ / kRealtimeWinOdds.name).OrEmptyWhenMissing(report_.failures);
         std::size_t line = 0;
         for (std::string_view text : SplitLines(odds)) {
             ++line;

@@ -9,7 +9,7 @@
 namespace gf {
 
 const PayoutIndex& RunState::WeekPayouts() const {
-    if (!WeekPayoutCache) WeekPayoutCache = std::make_shared<const PayoutIndex>(PayoutIndex::Load(Folder));
+    if (!WeekPayoutCache) WeekPayoutCache = std::make_shared<const PayoutIndex>(*PayoutIndex::Load(Folder));
     return *WeekPayoutCache;
 }
 

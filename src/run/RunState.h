@@ -250,7 +250,8 @@ struct RunState {
     const std::string& CurrentRaceKey() const;
 
     // HRTHISWEEKN.dat, read on first use and kept for the run (a new state reads it anew): the
-    // payout record of each race and the win and place payouts come from it.
+    // payout record of each race and the win and place payouts come from it. A file there that
+    // cannot be read throws std::runtime_error naming it (the race list reads it first).
     const PayoutIndex& WeekPayouts() const;
     mutable std::shared_ptr<const PayoutIndex> WeekPayoutCache;
 

@@ -33,7 +33,7 @@ void CheckRank(int rank) {
 }  // namespace
 
 WinPlacePayouts LookUpWinPlacePayouts(const AppFolder& app, std::string_view raceKey, int horseNumber) {
-    return LookUpWinPlacePayouts(PayoutIndex::Load(app), raceKey, horseNumber);
+    return LookUpWinPlacePayouts(*PayoutIndex::Load(app), raceKey, horseNumber);
 }
 
 WinPlacePayouts LookUpWinPlacePayouts(const PayoutIndex& payouts, std::string_view raceKey, int horseNumber) {

@@ -35,7 +35,8 @@ struct WinPlacePayouts {
 
 // Looks the runner up in HRTHISWEEKN.dat: of the records whose race key is `raceKey` the last
 // decides; its WinPayouts and PlacePayouts entries whose Combination is the horse number give
-// the payouts. A missing file or race gives "" for both. Touches no member of the state.
+// the payouts. A missing file or race gives "" for both; a file there that cannot be read
+// throws std::runtime_error naming it. Touches no member of the state.
 WinPlacePayouts LookUpWinPlacePayouts(const AppFolder& app, std::string_view raceKey, int horseNumber);
 // The same on the file read once.
 WinPlacePayouts LookUpWinPlacePayouts(const PayoutIndex& payouts, std::string_view raceKey, int horseNumber);

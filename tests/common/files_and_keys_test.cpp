@@ -277,8 +277,8 @@ TEST(WholeFile, NothingAtANameMakesAReadWaitOrNeverEnd) {
         SCOPED_TRACE(c.name);
         const auto path = dir / c.name;
         const std::string seen = InChildWithin(20, [&] {
-            int error = 1234;
-            const auto bytes = ReadFileBytes(path, &error);
+            const auto bytes = ReadFileBytes(path);
+            const int error = bytes ? 0 : bytes.Error().code;
             RecordFile records(path, 4);
             const std::size_t count = records.Count();
             const std::string first = records.Read(1);
@@ -288,7 +288,7 @@ TEST(WholeFile, NothingAtANameMakesAReadWaitOrNeverEnd) {
                 FlushToDisk(path);
             } catch (const std::exception&) {
             }
-            return bytes.value_or("-") + "|" + std::to_string(error) + "|" + std::to_string(count) + "|" + first + "|" +
+            return (bytes ? *bytes : "-") + "|" + std::to_string(error) + "|" + std::to_string(count) + "|" + first + "|" +
                    records.ReadFailure() + "|" + image.ReadFailure();
         });
         const bool read = c.error == 0;
@@ -427,8 +427,8 @@ TEST(WholeFile, EveryFailingCallOfAWriterNamesTheFileAndTheSystemsReason) {
              records.Finish();
          }},
         {"rename", [&] {
-             if (const auto ec = RenameFile(file, dir / "g.dat"))
-                 throw std::runtime_error(FileFailure(file, " の名前を変えられません", ec.value()));
+             if (const int error = RenameFile(file, dir / "g.dat"))
+                 throw std::runtime_error(FileFailure(file, " の名前を変えられません", error));
          }},
     };
     for (const auto& w : writers) {
@@ -459,13 +459,15 @@ TEST(WholeFile, EveryFailingCallOfAWriterNamesTheFileAndTheSystemsReason) {
     }
 
     Spit(file, "some old bytes");
-    int error = 0;
-    EXPECT_FALSE(ReadFileBytes(dir / "none.dat", &error));
-    EXPECT_EQ(error, ENOENT);
-    EXPECT_FALSE(ReadFileBytes(dir.path(), &error));
-    EXPECT_EQ(error, EISDIR);
-    EXPECT_EQ(ReadFileBytes(file, &error), "some old bytes");
-    EXPECT_EQ(error, 0);
+    const auto none = ReadFileBytes(dir / "none.dat");
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.Error().code, ENOENT);
+    const auto folder = ReadFileBytes(dir.path());
+    EXPECT_FALSE(folder);
+    EXPECT_EQ(folder.Error().code, EISDIR);
+    const auto read = ReadFileBytes(file);
+    EXPECT_EQ(read, "some old bytes");
+    EXPECT_EQ(read.Error().code, 0);
 }
 
 TEST(RecordFile, ImageGivesTheRecordsThatRecordReadsGive) {

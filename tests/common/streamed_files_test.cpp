@@ -142,13 +142,11 @@ TEST(FileLines, GivesTheLinesOfTheWholeFileWhateverThePieceSize) {
                 at = lf + 1;
             }
             FileLines lines(piece);
-            int error = -1;
-            ASSERT_TRUE(lines.Open(dir / "f.dat", &error));
-            EXPECT_EQ(error, 0);
+            ASSERT_TRUE(lines.Open(dir / "f.dat"));
             std::vector<std::string> got;
             while (const auto line = lines.Next()) got.emplace_back(*line);
             EXPECT_EQ(got, expected);
-            EXPECT_EQ(lines.Error(), 0);
+            EXPECT_TRUE(lines.Status());
             EXPECT_FALSE(lines.Next());
         }
     }
@@ -159,13 +157,16 @@ TEST(FileLines, GivesTheLinesOfTheWholeFileWhateverThePieceSize) {
 TEST(FileLines, AFailedOpenOrReadGivesTheSystemsReason) {
     TempDir dir;
     FileLines lines;
-    int error = 0;
-    EXPECT_FALSE(lines.Open(dir / "none.dat", &error));
-    EXPECT_EQ(error, ENOENT);
+    const auto none = lines.Open(dir / "none.dat");
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.Error().code, ENOENT);
     EXPECT_FALSE(lines.Next());
+    EXPECT_EQ(lines.Status().Error().code, ENOENT);
     // Only a regular file is opened: a folder is refused at the open.
-    EXPECT_FALSE(lines.Open(dir.path(), &error));
-    EXPECT_EQ(error, EISDIR);
+    const auto folder = lines.Open(dir.path());
+    EXPECT_FALSE(folder);
+    EXPECT_EQ(folder.Error().code, EISDIR);
+    EXPECT_EQ(folder.Error().Message(), CannotRead(dir.path(), EISDIR));
     EXPECT_FALSE(lines.Next());
 }
 
@@ -179,9 +180,7 @@ TEST(CopyFileInPieces, CopiesWholeOrLeavesTheOldFile) {
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 13);
     for (const std::string& content : {std::string(), std::string("a\r\nb"), std::string(64 * 1024, 'x'), big}) {
         Spit(dir / "from.dat", content);
-        int error = -1;
-        EXPECT_TRUE(CopyFileInPieces(dir / "from.dat", to, &error));
-        EXPECT_EQ(error, 0);
+        EXPECT_TRUE(CopyFileInPieces(dir / "from.dat", to));
         EXPECT_EQ(Slurp(to), content);
     }
     Spit(to, "old");
@@ -191,14 +190,14 @@ TEST(CopyFileInPieces, CopiesWholeOrLeavesTheOldFile) {
         int error;
     } unreadable[] = {{"none.dat", ENOENT}, {"folder", EISDIR}};
     for (const auto& c : unreadable) {
-        int error = 0;
-        EXPECT_FALSE(CopyFileInPieces(dir / c.from, to, &error)) << c.from;
-        EXPECT_EQ(error, c.error) << c.from;
+        const auto copied = CopyFileInPieces(dir / c.from, to);
+        EXPECT_FALSE(copied) << c.from;
+        EXPECT_EQ(copied.Error().code, c.error) << c.from;
         EXPECT_EQ(Slurp(to), "old");
     }
     SetFileFaultHook([](std::string_view call) { return call == "write" ? ENOSPC : 0; });
     try {
-        CopyFileInPieces(dir / "from.dat", to);
+        (void)CopyFileInPieces(dir / "from.dat", to);
         ADD_FAILURE() << "copied";
     } catch (const std::system_error& e) {
         EXPECT_EQ(std::string(e.what()), FileFailure(to, " に書き込めません", ENOSPC));

@@ -83,7 +83,7 @@ public:
         program_ = std::make_unique<Program>(host_, settings_, [this]() -> std::unique_ptr<JvLink> {
             return std::make_unique<FileJvLink>(JvLinkConfigOf(settings_));
         });
-        codes_.Load(dir_ / "JRACODE/CodeTable.csv");
+        EXPECT_TRUE(codes_.Load(dir_ / "JRACODE/CodeTable.csv"));
     }
     ~TwoDayRoad() {
         test::CloseWindowsBut(Main());

@@ -92,10 +92,10 @@ void CheckRaceCards(synth::Phase phase, std::uint64_t seed, int& earlyHits, int&
     if (testing::Test::HasFatalFailure()) return;
 
     CodeTable codes;
-    codes.Load(w.dir / "JRACODE/CodeTable.csv");
+    ASSERT_TRUE(codes.Load(w.dir / "JRACODE/CodeTable.csv"));
     // The races of each meeting day in run order, which is the order of the race key list.
     std::map<std::string, std::vector<const synth::Race*>> days;
-    for (const std::string& key : ReadItemFile(w.dir / "RACETHISWEEKN.dat"))
+    for (const std::string& key : *ReadItemFile(w.dir / "RACETHISWEEKN.dat"))
         for (const synth::Race& r : w.week.races) {
             const std::string id = r.RaceId();
             if (id.substr(0, 10) + id.substr(14, 2) == key) days[id.substr(0, 14)].push_back(&r);

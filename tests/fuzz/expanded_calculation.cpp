@@ -139,7 +139,7 @@ void gf::fuzz::WriteSeeds(const std::filesystem::path& dir) {
         if (r.size() > runs.size()) runs = r;
     const Folder folder;
     const std::string sires = ReadFileBytes(StatisticsFilePath(AppFolder(folder.path.string()), StatisticsFile::Sires))
-                                  .value_or("");
+                                  .OrEmptyWhenMissing();
     const std::string end(kEnd);
     WriteSeed(dir, "week", races + end + runs + end + sires + end);
     // The last run first: a late last record; and short pieces.

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gf::ProblemReport problems;
     gf::RebuildSpeedIndex(app, host, problems);
     const auto ids = gf::ReadFileBytes(folder.root / "SOKUDO/RACEID.txt");
-    GF_FUZZ_CHECK(ids.has_value(), "the race id list is written");
+    GF_FUZZ_CHECK(static_cast<bool>(ids), "the race id list is written");
     for (std::string_view line : gf::SplitLines(*ids)) GF_FUZZ_CHECK(line.starts_with(kDay), "a RaceId of the day");
     if (const auto daily = gf::ReadFileBytes(folder.root / "SOKUDO/HR20240106.csv"))
         for (std::string_view line : gf::SplitLines(*daily)) GF_FUZZ_CHECK(line.starts_with(kDay), "a daily line of the day");
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const gf::BigPayoutListResult big = gf::LoadBigPayoutList(app, host, {2024, 2024});
     GF_FUZZ_CHECK(big.HitRowCount >= 0, "the hit count never runs below zero");
     const auto list = gf::ReadFileBytes(gf::HitListPath(app));
-    GF_FUZZ_CHECK(list.has_value(), "the hit list file is written");
+    GF_FUZZ_CHECK(static_cast<bool>(list), "the hit list file is written");
     for (std::string_view line : gf::SplitLines(*list)) {
         const std::size_t n = gf::ReadItems(line).size();
         GF_FUZZ_CHECK(n == 19 || n == 22, "a hit list line has 19 or 22 items");

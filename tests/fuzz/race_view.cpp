@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GF_FUZZ_CHECK(ValidUtf8(view.Text1) && ValidUtf8(view.Text2), "texts");
     GF_FUZZ_CHECK(view.Text2Back.has_value(), "the odds box is coloured");
     GF_FUZZ_CHECK(Listing(dir) == before, "the click creates no file");
-    const std::string keyList = ReadFileBytes(dir / "RACETHISWEEKN.dat").value_or("");
+    const std::string keyList = ReadFileBytes(dir / "RACETHISWEEKN.dat").OrEmptyWhenMissing();
     for (std::string_view line : SplitLines(keyList))
         GF_FUZZ_CHECK(line.size() >= 2 && line.front() == '"' && line.back() == '"', std::string(line));
 

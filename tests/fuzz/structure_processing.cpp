@@ -155,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gf::QuietHost host;
         const StructureResult result = RunStructureProcessing(host, AppFolder(dir.string()));
         GF_FUZZ_CHECK(result.failures.count == 1 && !fs::exists(dir / kRaceDetails.name), "store refused");
-        GF_FUZZ_CHECK(ReadFileBytes(dir / file->name) == bytes, "refused store left as it was");
+        const auto after = ReadFileBytes(dir / file->name);
+        GF_FUZZ_CHECK(bytes ? after == *bytes : !after, "refused store left as it was");
         return 0;
     }
     RunAndCheck(dir);

@@ -19,7 +19,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-std::string Slurp(const std::filesystem::path& path) { return ReadFileBytes(path).value_or(""); }
+std::string Slurp(const std::filesystem::path& path) { return ReadFileBytes(path).OrEmptyWhenMissing(); }
 
 void Spit(const std::filesystem::path& path, std::string_view bytes) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());

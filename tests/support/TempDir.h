@@ -22,7 +22,7 @@ private:
     std::filesystem::path path_;
 };
 
-// Whole file as bytes ("" when missing).
+// Whole file as bytes ("" when missing; one there that cannot be read throws).
 std::string Slurp(const std::filesystem::path& path);
 // Writes bytes, making the folders on the way.
 void Spit(const std::filesystem::path& path, std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "common/FileIo.h"
 #include "common/Host.h"
 #include "history/ui/KakoSeisekiZ.h"
 #include "history/ui/TekichuListZ.h"
@@ -18,6 +19,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace gf {
 namespace {
@@ -111,6 +117,29 @@ TEST(HistoryWindows, PastPerformanceListsTheDaysAndFillsTheTabsOnAClick) {
     QTest::mouseClick(main.Command11, Qt::LeftButton);
     EXPECT_EQ(TopLevel<KakoSeisekiZ>(), w);
     EXPECT_EQ(host.Texts("VKQF1THISWEEKNZ.Text6").size(), 2u);
+    w->close();
+}
+
+// A day file there that cannot be read shows as a missing one does, and a message names it.
+TEST(HistoryWindows, ADayFileThatCannotBeReadIsNamedOnTheClick) {
+    TempDir dir;
+    SetAppFolder(dir.folder());
+    WriteDays(dir);
+    RecordingHost host;
+    Program program(host, Settings{}, [] { return std::make_unique<test::ScriptedJvLink>(); });
+    QTest::mouseClick(program.MainWindow().Command11, Qt::LeftButton);
+    auto* w = TopLevel<KakoSeisekiZ>();
+    ASSERT_NE(w, nullptr);
+    const std::filesystem::path lineup = dir / "TEKICHU/20241014050405lupRCM.txt";
+    SetFileFaultHook([&](std::string_view call, const std::filesystem::path& file) {
+        return call == "read" && file == lineup ? EIO : 0;
+    });
+    host.events.clear();
+    w->List1->setCurrentRow(0);
+    SetFileFaultHook(nullptr);
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{CannotRead(lineup, EIO)});
+    EXPECT_EQ(test::Cell(w->KakoSeiFG, 3, 1), " 3- 5");  // the hit summary reads
+    EXPECT_EQ(test::Cell(w->RACEFG[0], 1, 6), "");
     w->close();
 }
 

@@ -118,7 +118,7 @@ TEST(SettingsFile, ChoosingTheFeedFolderChangesOnlyItsLine) {
     fs::create_directories(dir / "weeks/0629");
 
     // Inside the installation folder: stored relative to it.
-    ASSERT_TRUE(SaveFeedFolder(ini.string(), dir.folder(), (dir / "weeks/0629").string()));
+    ASSERT_EQ(SaveFeedFolder(ini.string(), dir.folder(), (dir / "weeks/0629").string()), "");
     EXPECT_EQ(test::Slurp(ini), "[JVLink]\r\nFeedFolder=weeks/0629" + rest);
     EXPECT_EQ(ReadSettingsFile(ini.string(), dir.folder()).jvFeedFolder, (dir / "weeks/0629").string());
     // Written beside and renamed into place: a new file, nothing left beside it.
@@ -129,13 +129,13 @@ TEST(SettingsFile, ChoosingTheFeedFolderChangesOnlyItsLine) {
 
     // Outside it: absolute.
     test::TempDir other;
-    ASSERT_TRUE(SaveFeedFolder(ini.string(), dir.folder(), other.path().string()));
+    ASSERT_EQ(SaveFeedFolder(ini.string(), dir.folder(), other.path().string()), "");
     EXPECT_EQ(test::Slurp(ini), "[JVLink]\r\nFeedFolder=" + fs::canonical(other.path()).string() + rest);
 
     // No settings.ini yet: made with the one line.
     test::TempDir fresh;
     fs::create_directories(fresh / "JVFEED");
-    ASSERT_TRUE(SaveFeedFolder((fresh / "settings.ini").string(), fresh.folder(), (fresh / "JVFEED").string()));
+    ASSERT_EQ(SaveFeedFolder((fresh / "settings.ini").string(), fresh.folder(), (fresh / "JVFEED").string()), "");
     EXPECT_EQ(test::Slurp(fresh / "settings.ini"), "[JVLink]\nFeedFolder=JVFEED\n");
 }
 

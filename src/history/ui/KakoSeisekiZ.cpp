@@ -36,7 +36,7 @@ GridTable* Grid(QWidget* parent, const char* name, bool wordWrap) {
 }  // namespace
 
 KakoSeisekiZ::KakoSeisekiZ(Host& host, const AppFolder& folder, QWidget* parent)
-    : QWidget(parent, Qt::Window), folder_(folder), view_(EmptyPastMeetingDayView()) {
+    : QWidget(parent, Qt::Window), host_(host), folder_(folder), view_(EmptyPastMeetingDayView()) {
     setObjectName("KakoSeisekiZ");
     setWindowTitle(U("過去の予想成績 Ver.2024.6.29Z"));
     resize(TwipsToPixels(12855), TwipsToPixels(12375));
@@ -118,8 +118,12 @@ void KakoSeisekiZ::Form_Load(Host& host) {
 void KakoSeisekiZ::List1_Click() {
     QListWidgetItem* item = List1->currentItem();
     if (!item) return;
-    ShowPastMeetingDay(view_, folder_, item->text().toStdString());
+    const ProblemReport problems = ShowPastMeetingDay(view_, folder_, item->text().toStdString());
     ShowView();
+    // A day file that cannot be read shows as missing: the message says which.
+    if (problems.Any())
+        host_.Message(problems.First() +
+                      (problems.count > 1 ? "（ほか " + std::to_string(problems.count - 1) + " 件）" : std::string()));
 }
 
 void KakoSeisekiZ::ShowView() {

@@ -21,10 +21,11 @@ class KakoSeisekiZ : public QWidget {
     Q_OBJECT
 public:
     // Builds the window and runs its load work; `host` receives the status texts (the main
-    // window's Text6).
+    // window's Text6) and the messages of its clicks.
     KakoSeisekiZ(Host& host, const AppFolder& folder, QWidget* parent = nullptr);
 
-    // Fills the tabs from the day of the selected List1 item.
+    // Fills the tabs from the day of the selected List1 item; a day file that cannot be read
+    // brings a message naming it.
     void List1_Click();
 
     QListWidget* List1;
@@ -46,6 +47,7 @@ private:
     void Form_Load(Host& host);
     void ShowView();
 
+    Host& host_;
     AppFolder folder_;
     PastMeetingDayView view_;
 };

@@ -48,7 +48,7 @@ fs::path MakeRoot() {
 Files FilesIn(const fs::path& dir) {
     Files files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = ReadFileBytes(e.path()).value_or("");
+        if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = ReadFileBytes(e.path()).OrEmptyWhenMissing();
     return files;
 }
 
