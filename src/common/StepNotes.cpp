@@ -244,7 +244,7 @@ std::string CutOffStepsMessage(const StepNote& note) {
         if (open.failure.empty())
             text += "前回の" + name + "は途中で終了したため、そのファイルは書き換えの途中です。";
         else
-            text += "前回の" + name + "は書けないファイルを残して終了しました（最初: " + open.failure + "）。";
+            text += "前回の" + name + "は読み書きできないファイルがあって終了しました（最初: " + open.failure + "）。";
         text += AfterButton(open.step);
     }
     return text;
@@ -277,7 +277,7 @@ StepRun::StepRun(fs::path folder, RoadStep step) : folder_(std::move(folder)), s
             const std::string name(StepName(open.step));
             refusal_ = open.failure.empty()
                            ? "前回の" + name + "が途中で終了したため、" + job + "を行いません。"
-                           : "前回の" + name + "が書けないファイルを残して終了したため、" + job + "を行いません。";
+                           : "前回の" + name + "が読み書きできないファイルがあって終了したため、" + job + "を行いません。";
             refusal_ += AfterButton(open.step);
             return;
         }

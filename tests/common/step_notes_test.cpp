@@ -44,7 +44,7 @@ TEST(StepNotes, EveryStepIsNamedWithItsButtonAtStartUpAndInRefusals) {
         EXPECT_EQ(CutOffStepsMessage({{{w.step, ""}}, {}, {}}),
                   "前回の" + name + "は途中で終了したため、そのファイルは書き換えの途中です。" + button + "をやり直して下さい。");
         EXPECT_EQ(CutOffStepsMessage({{{w.step, "RACE/x.dat: Is a directory"}}, {}, {}}),
-                  "前回の" + name + "は書けないファイルを残して終了しました（最初: RACE/x.dat: Is a directory）。" + button +
+                  "前回の" + name + "は読み書きできないファイルがあって終了しました（最初: RACE/x.dat: Is a directory）。" + button +
                       "をやり直して下さい。");
         // The next road step refuses on it, by name.
         if (w.step < Prediction) {

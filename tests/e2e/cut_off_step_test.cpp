@@ -563,7 +563,7 @@ TEST(PredictionNote, AFileNotWrittenKeepsTheNoteAndStartUpNamesIt) {
     RunStartUp(app, started);
     ASSERT_EQ(started.Messages().size(), 1u);
     const std::string said = started.Messages()[0];
-    EXPECT_NE(said.find("前回の予想・結果は書けないファイルを残して終了しました"), std::string::npos) << said;
+    EXPECT_NE(said.find("前回の予想・結果は読み書きできないファイルがあって終了しました"), std::string::npos) << said;
     EXPECT_NE(said.find(raceFile.filename().string()), std::string::npos) << said;
     EXPECT_NE(said.find("Is a directory"), std::string::npos) << said;
     EXPECT_NE(said.find("⑥予想・結果をやり直して下さい。"), std::string::npos) << said;

@@ -340,7 +340,7 @@ TEST(OddsSet, IsNotedAsAStepUntilEveryFileIsWritten) {
     RunStartUp(AppFolder(r.dir.folder()), started);
     std::string said;
     for (const std::string& m : started.Messages()) said += m;
-    EXPECT_NE(said.find("前回のオッズセットは書けないファイルを残して終了しました（最初: "), std::string::npos) << said;
+    EXPECT_NE(said.find("前回のオッズセットは読み書きできないファイルがあって終了しました（最初: "), std::string::npos) << said;
     EXPECT_NE(said.find("202406290511UMARENODDS.dat"), std::string::npos) << said;
     EXPECT_NE(said.find("オッズ処理をやり直して下さい。"), std::string::npos) << said;
 

@@ -128,7 +128,7 @@ TEST(StartUp, NamesTheStepsTheRoadsStateHoldsOpen) {
         {"gf-road-state.txt", "calculation\nstructure week 20240601 20240602\n",
          "前回の計算は途中で終了したため、そのファイルは書き換えの途中です。③拡大構造体展開の⑤計算をやり直して下さい。", {RoadStep::Calculation}},
         {"gf-road-state.txt", "prediction failed RACE/202406010511.dat: Is a directory\n",
-         "前回の予想・結果は書けないファイルを残して終了しました（最初: RACE/202406010511.dat: Is a directory）。"
+         "前回の予想・結果は読み書きできないファイルがあって終了しました（最初: RACE/202406010511.dat: Is a directory）。"
          "⑥予想・結果をやり直して下さい。",
          {RoadStep::Prediction}},
         {"gf-step-under-way.txt", "structure\n",
