@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     GF_FUZZ_CHECK(note.store.empty() || number(note.store), std::string(bytes));
     for (const auto& [step, from] : note.from)
-        GF_FUZZ_CHECK(number(from) || (step == Calculation && from.ends_with(" fixed") &&
+        GF_FUZZ_CHECK(number(from) || (step == RoadStep::Calculation && from.ends_with(" fixed") &&
                                         number(std::string_view(from).substr(0, from.size() - 6))),
                       std::string(bytes));
     GF_FUZZ_CHECK(ParseStepNote(FormatStepNote(note)) == note, std::string(bytes));
