@@ -161,13 +161,20 @@ void RemoveFile(const fs::path& path) {
     if (ec) throw std::runtime_error(FileFailure(path, " を削除できません", ec.value()));
 }
 
-// Every record of a file read whole into `file`, numbered from 1 (position 0 empty), as views
-// into it. A file that cannot be read (a missing one is not made) fails the step.
-std::vector<std::string_view> ReadRecords(RecordFileImage& file, const fs::path& path) {
+// Every record of a file read whole into `bytes`, numbered from 1 (position 0 empty), as views
+// into it: the records a RecordFileImage of the file holds (a short last record counted as
+// RecordFile counts it, filled out with blanks). A file that cannot be read (a missing one is
+// not made) fails the step. Memory `bytes` holds from an earlier file is read into again.
+std::vector<std::string_view> ReadRecords(std::string& bytes, const fs::path& path, std::size_t length) {
     int error = 0;
-    if (!file.Load(path, &error)) throw std::runtime_error(CannotRead(path, error));
-    std::vector<std::string_view> records(file.Count() + 1);
-    for (std::size_t n = 1; n <= file.Count(); ++n) records[n] = file.View(n);
+    const auto read = ReadFileInto(path, bytes, &error);
+    if (!read) throw std::runtime_error(CannotRead(path, error));
+    const std::size_t size = read->size(), count = RecordFile::CountFor(size, length), whole = count * length;
+    if (bytes.size() < whole) bytes.resize(whole);
+    if (size < whole) std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(size),
+                                bytes.begin() + static_cast<std::ptrdiff_t>(whole), ' ');
+    std::vector<std::string_view> records(count + 1);
+    for (std::size_t n = 1; n <= count; ++n) records[n] = std::string_view(bytes).substr((n - 1) * length, length);
     return records;
 }
 
@@ -261,10 +268,12 @@ public:
             EndTexts();
             return result_;
         }
+        // Each store file is read into the memory the one before it was read into (storeBytes_):
+        // the masters come before the runs, whose records stay in use until the run files.
         Step(kWeekRaceDetails.name, [&] { Races(); });
+        Step(kWeekHorseMasters.name, [&] { Masters(); });
         Step(kWeekHorseRuns.name, [&] { StripEntries(); });
         Step(kHorseRuns.name, [&] { Runs(); });
-        Step(kWeekHorseMasters.name, [&] { Masters(); });
         Step(kHorseRunFolder, [&] { HorseRunFiles(); });
         // Every file that scratch processing and ④ change is made anew here too: their notes go
         // as well (StepRun::End), and the week is recorded.
@@ -311,8 +320,8 @@ private:
 
     // The sorted race files: every race record, whatever its data category, one per key.
     void Races() {
-        RecordFileImage file(kWeekRaceDetails.recordLength);
-        const std::vector<std::string_view> records = ReadRecords(file, At(kWeekRaceDetails.name));
+        const std::vector<std::string_view> records =
+            ReadRecords(storeBytes_, At(kWeekRaceDetails.name), kWeekRaceDetails.recordLength);
         Keys keys(records, RaceSortKey());
         result_.raceRecords = WriteKept(records, keys.SortAndKeepLast(), {At(kRaceDetails.name), At(kRaceDetailsAll.name)},
                                         parts_);
@@ -324,7 +333,7 @@ private:
     // went through, goes as before. The runs stay in memory for the sorted run files.
     void StripEntries() {
         const fs::path weekly = At(kWeekHorseRuns.name);
-        std::vector<std::string_view> runs = ReadRecords(weeklyFile_, weekly);
+        std::vector<std::string_view> runs = ReadRecords(storeBytes_, weekly, kWeekHorseRuns.recordLength);
         std::erase_if(runs, [](std::string_view run) { return !run.empty() && RunCategory()(run) == "1"; });
         BeforeWrite(weekly);
         ReplaceFileWhole(weekly, std::span(runs).subspan(1));
@@ -335,7 +344,8 @@ private:
     // The sorted run files: the remaining runs, one per key. They are those the entries step
     // left in memory, or when it failed those of the weekly file.
     void Runs() {
-        if (weeklyRuns_.empty()) weeklyRuns_ = ReadRecords(weeklyFile_, At(kWeekHorseRuns.name));
+        if (weeklyRuns_.empty())
+            weeklyRuns_ = ReadRecords(storeBytes_, At(kWeekHorseRuns.name), kWeekHorseRuns.recordLength);
         Keys keys(weeklyRuns_, RunnerSortKey());
         const std::vector<long> kept = keys.SortAndKeepLast();
         WriteKept(weeklyRuns_, kept, {At(kHorseRuns.name)}, parts_);
@@ -349,8 +359,8 @@ private:
 
     // The horse masters: one master per horse with the horse list, and the dam list.
     void Masters() {
-        RecordFileImage file(kWeekHorseMasters.recordLength);
-        const std::vector<std::string_view> records = ReadRecords(file, At(kWeekHorseMasters.name));
+        const std::vector<std::string_view> records =
+            ReadRecords(storeBytes_, At(kWeekHorseMasters.name), kWeekHorseMasters.recordLength);
         Keys horseKeys(records, MasterPedigree());
         Keys damKeys(records, DamBreedingNumber());
 
@@ -415,9 +425,9 @@ private:
             horses.push_back({std::move(number), {}});
         }
 
-        RecordFileImage file(kHorseRuns.recordLength);
+        std::string bytes;
         const std::vector<std::string_view> runs =
-            sortedRuns_.empty() ? ReadRecords(file, At(kHorseRuns.name)) : std::move(sortedRuns_);
+            sortedRuns_.empty() ? ReadRecords(bytes, At(kHorseRuns.name), kHorseRuns.recordLength) : std::move(sortedRuns_);
         const FieldDef& pedigree = HorseRunRecordLayout().Find("PedigreeNumber");
         for (std::size_t r = 1; r < runs.size(); ++r) {
             host_.PumpEvents();
@@ -457,9 +467,12 @@ private:
     const StructureOptions& options_;
     StructureResult result_;
     std::vector<std::string_view> parts_;  // the records of the file being written
-    // The weekly runs, read by the entries step (or, when it failed, by the run step); the runs
-    // it kept (records 1..N) and the sorted runs of SETHISWEEKNNEW.dat, views into them.
-    RecordFileImage weeklyFile_{kWeekHorseRuns.recordLength};
+    // The race file's bytes, then the masters', then the weekly runs', in the same memory: each
+    // step is done with its records before the next reads, and memory taken anew from the system
+    // for each file would cost more than its read (its pages come in one by one). The weekly
+    // runs are read by the entries step (or, when it failed, by the run step); the runs it kept
+    // (records 1..N) and the sorted runs of SETHISWEEKNNEW.dat are views into them.
+    std::string storeBytes_;
     std::vector<std::string_view> weeklyRuns_;
     std::vector<std::string_view> sortedRuns_;
 };
