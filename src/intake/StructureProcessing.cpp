@@ -14,13 +14,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace gf {
@@ -161,15 +166,73 @@ void RemoveFile(const fs::path& path) {
     if (ec) throw std::runtime_error(FileFailure(path, " を削除できません", ec.value()));
 }
 
-// Every record of a file read whole into `file`, numbered from 1 (position 0 empty), as views
-// into it. A file that cannot be read (a missing one is not made) fails the step.
-std::vector<std::string_view> ReadRecords(RecordFileImage& file, const fs::path& path) {
-    int error = 0;
-    if (!file.Load(path, &error)) throw std::runtime_error(CannotRead(path, error));
-    std::vector<std::string_view> records(file.Count() + 1);
-    for (std::size_t n = 1; n <= file.Count(); ++n) records[n] = file.View(n);
-    return records;
-}
+// Store files read whole into pieces of memory of whole records, each file into the pieces the
+// file before was read into. Pieces rather than one block of the file's length: the memory a
+// program holds free after it has run a while is in pieces, and a block of a week's race file
+// (7 MB) would be taken anew from the system, its pages coming in one by one, which costs more
+// than the read.
+class StoreRecords {
+public:
+    // Every record of the file, numbered from 1 (position 0 empty), as views into the pieces
+    // (valid until the next Read): the records a RecordFileImage of the file holds, a short
+    // last record counted as RecordFile counts it and filled out with blanks. A file that cannot
+    // be read (a missing one is not made) fails the step.
+    std::vector<std::string_view> Read(const fs::path& path, std::size_t length) {
+        struct stat st;
+        const int fd = OpenFileToRead(path, st);
+        if (fd < 0) throw std::runtime_error(CannotRead(path, errno));
+        const std::size_t pieceBytes = std::max<std::size_t>(1, kPiece / length) * length;
+        // Piece after piece to the end: a file that grows meanwhile is read on.
+        std::size_t size = 0, got = 0;
+        do {
+            char* piece = Piece(size / pieceBytes, pieceBytes);
+            got = 0;
+            while (got < pieceBytes) {
+                const ssize_t n = ::read(fd, piece + got, pieceBytes - got);
+                if (n > 0) {
+                    got += static_cast<std::size_t>(n);
+                } else if (n == 0) {
+                    break;
+                } else if (errno != EINTR) {
+                    const int error = errno;
+                    ::close(fd);
+                    throw std::runtime_error(CannotRead(path, error));
+                }
+            }
+            size += got;
+        } while (got == pieceBytes);
+        ::close(fd);
+        const std::size_t count = RecordFile::CountFor(size, length);
+        std::vector<std::string_view> records(count + 1);
+        for (std::size_t n = 1; n <= count; ++n) {
+            const std::size_t at = (n - 1) * length;  // in the file; a record lies in one piece
+            char* record = pieces_[at / pieceBytes].bytes.get() + at % pieceBytes;
+            if (at + length > size) std::fill(record + (size - at), record + length, ' ');
+            records[n] = std::string_view(record, length);
+        }
+        return records;
+    }
+
+private:
+    static constexpr std::size_t kPiece = 1 << 20;
+
+    // Piece `p`, of at least `bytes` bytes; its bytes are not set.
+    char* Piece(std::size_t p, std::size_t bytes) {
+        if (p == pieces_.size()) pieces_.emplace_back();
+        Held& piece = pieces_[p];
+        if (piece.size < bytes) {
+            piece.size = std::max(kPiece, bytes);
+            piece.bytes = std::make_unique_for_overwrite<char[]>(piece.size);
+        }
+        return piece.bytes.get();
+    }
+
+    struct Held {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+    std::vector<Held> pieces_;
+};
 
 // Keys 1..N of the records (position 0 empty), as views into one buffer the object keeps.
 class Keys {
@@ -260,10 +323,12 @@ public:
             EndTexts();
             return result_;
         }
+        // Each store file is read into the memory the one before it was read into (store_): the
+        // masters come before the runs, whose records stay in use until the run files.
         Step(kWeekRaceDetails.name, [&] { Races(); });
+        Step(kWeekHorseMasters.name, [&] { Masters(); });
         Step(kWeekHorseRuns.name, [&] { StripEntries(); });
         Step(kHorseRuns.name, [&] { Runs(); });
-        Step(kWeekHorseMasters.name, [&] { Masters(); });
         Step(kHorseRunFolder, [&] { HorseRunFiles(); });
         // Every file that scratch processing and ④ change is made anew here too: their notes go
         // as well (StepRun::End), and the week is recorded.
@@ -310,8 +375,8 @@ private:
 
     // The sorted race files: every race record, whatever its data category, one per key.
     void Races() {
-        RecordFileImage file(kWeekRaceDetails.recordLength);
-        const std::vector<std::string_view> records = ReadRecords(file, At(kWeekRaceDetails.name));
+        const std::vector<std::string_view> records =
+            store_.Read(At(kWeekRaceDetails.name), kWeekRaceDetails.recordLength);
         Keys keys(records, RaceSortKey());
         result_.raceRecords = WriteKept(records, keys.SortAndKeepLast(), {At(kRaceDetails.name), At(kRaceDetailsAll.name)},
                                         parts_);
@@ -323,7 +388,7 @@ private:
     // went through, goes as before. The runs stay in memory for the sorted run files.
     void StripEntries() {
         const fs::path weekly = At(kWeekHorseRuns.name);
-        std::vector<std::string_view> runs = ReadRecords(weeklyFile_, weekly);
+        std::vector<std::string_view> runs = store_.Read(weekly, kWeekHorseRuns.recordLength);
         std::erase_if(runs, [](std::string_view run) { return !run.empty() && RunCategory()(run) == "1"; });
         BeforeWrite(weekly);
         ReplaceFileWhole(weekly, std::span(runs).subspan(1));
@@ -334,7 +399,8 @@ private:
     // The sorted run files: the remaining runs, one per key. They are those the entries step
     // left in memory, or when it failed those of the weekly file.
     void Runs() {
-        if (weeklyRuns_.empty()) weeklyRuns_ = ReadRecords(weeklyFile_, At(kWeekHorseRuns.name));
+        if (weeklyRuns_.empty())
+            weeklyRuns_ = store_.Read(At(kWeekHorseRuns.name), kWeekHorseRuns.recordLength);
         Keys keys(weeklyRuns_, RunnerSortKey());
         const std::vector<long> kept = keys.SortAndKeepLast();
         WriteKept(weeklyRuns_, kept, {At(kHorseRuns.name)}, parts_);
@@ -348,8 +414,8 @@ private:
 
     // The horse masters: one master per horse with the horse list, and the dam list.
     void Masters() {
-        RecordFileImage file(kWeekHorseMasters.recordLength);
-        const std::vector<std::string_view> records = ReadRecords(file, At(kWeekHorseMasters.name));
+        const std::vector<std::string_view> records =
+            store_.Read(At(kWeekHorseMasters.name), kWeekHorseMasters.recordLength);
         Keys horseKeys(records, MasterPedigree());
         Keys damKeys(records, DamBreedingNumber());
 
@@ -414,9 +480,9 @@ private:
             horses.push_back({std::move(number), {}});
         }
 
-        RecordFileImage file(kHorseRuns.recordLength);
+        StoreRecords file;
         const std::vector<std::string_view> runs =
-            sortedRuns_.empty() ? ReadRecords(file, At(kHorseRuns.name)) : std::move(sortedRuns_);
+            sortedRuns_.empty() ? file.Read(At(kHorseRuns.name), kHorseRuns.recordLength) : std::move(sortedRuns_);
         const FieldDef& pedigree = HorseRunRecordLayout().Find("PedigreeNumber");
         for (std::size_t r = 1; r < runs.size(); ++r) {
             host_.PumpEvents();
@@ -456,9 +522,11 @@ private:
     const StructureOptions& options_;
     StructureResult result_;
     std::vector<std::string_view> parts_;  // the records of the file being written
-    // The weekly runs, read by the entries step (or, when it failed, by the run step); the runs
-    // it kept (records 1..N) and the sorted runs of SETHISWEEKNNEW.dat, views into them.
-    RecordFileImage weeklyFile_{kWeekHorseRuns.recordLength};
+    // The race file's records, then the masters', then the weekly runs', in the same memory:
+    // each step is done with its records before the next reads. The weekly runs are read by the
+    // entries step (or, when it failed, by the run step); the runs it kept (records 1..N) and the
+    // sorted runs of SETHISWEEKNNEW.dat are views into them.
+    StoreRecords store_;
     std::vector<std::string_view> weeklyRuns_;
     std::vector<std::string_view> sortedRuns_;
 };

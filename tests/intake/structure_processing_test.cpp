@@ -277,6 +277,46 @@ TEST(StructureProcessing, EmptyInputsGiveEmptyOutputs) {
     EXPECT_EQ(result.failures.count, 0u) << result.failures.First();
 }
 
+// Store files longer than the pieces of memory the job reads them into (1 MiB) give the records
+// of a whole read: every race, run and master, each delivered twice far apart, comes out once in
+// key order, and each horse's runs reach its run file.
+TEST(StructureProcessing, StoreFilesOfManyPiecesGiveEveryRecordOnce) {
+    TempDir dir;
+    constexpr int kRaces = 1000, kRuns = 2400, kHorses = 700;
+    auto day = [](int d) {
+        char text[9];
+        std::snprintf(text, sizeof text, "2024%02d%02d", 1 + d / 28, 1 + d % 28);
+        return std::string(text);
+    };
+    auto two = [](int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); };
+    auto pedigree = [](int h) { return "2019" + std::to_string(100000 + h); };
+    // Generated in key order: the day, then the race, then the horse number.
+    std::string races, runs, masters;
+    for (int i = 0; i < kRaces; ++i) races += Race("7", "20240603", day(i / 12), two(1 + i % 12));
+    for (int i = 0; i < kRuns; ++i)
+        runs += RunRecord("20240603", day(i / 240), two(1 + i / 20 % 12), two(1 + i % 20), pedigree(i % kHorses));
+    for (int h = 0; h < kHorses; ++h) masters += Master(pedigree(h), "");
+    for (const std::string* file : {&races, &runs, &masters}) ASSERT_GT(file->size(), 1u << 20);
+    Spit(dir / "RATHISWEEKN.dat", races + races);
+    Spit(dir / "SETHISWEEKN.dat", runs + runs);
+    Spit(dir / "UMTHISWEEKN.dat", masters + masters);
+    RecordingHost host;
+    const StructureResult result = RunStructureProcessing(host, AppFolder(dir.folder()));
+
+    EXPECT_EQ(result.failures.count, 0u) << result.failures.First();
+    EXPECT_TRUE(Slurp(dir / "RATHISWEEKNNEW.dat") == races);
+    EXPECT_TRUE(Slurp(dir / "SETHISWEEKN.dat") == runs + runs);
+    EXPECT_TRUE(Slurp(dir / "SETHISWEEKNNEW.dat") == runs);
+    EXPECT_TRUE(Slurp(dir / "UMTHISWEEKNNEW.dat") == masters);
+    EXPECT_EQ(result.horseRunFiles, static_cast<std::size_t>(kHorses));
+    for (int h : {0, 1, kHorses - 1}) {
+        std::string own;
+        for (int i = h; i < kRuns; i += kHorses)
+            own += runs.substr(static_cast<std::size_t>(i) * HorseRunRecordLength, HorseRunRecordLength);
+        EXPECT_TRUE(Slurp(dir / ("UMAGOTOTHISWEEKN/" + pedigree(h) + ".dat")) == own) << pedigree(h);
+    }
+}
+
 TEST(StructureProcessing, PedigreeNumberOfAnotherFormNeverBecomesAPath) {
     TempDir dir;
     Spit(dir / "evil.dat", "keep");
