@@ -284,7 +284,7 @@ TEST(StructureProcessing, StoreFilesOfManyPiecesGiveEveryRecordOnce) {
     TempDir dir;
     constexpr int kRaces = 1000, kRuns = 2400, kHorses = 700;
     auto day = [](int d) {
-        char text[9];
+        char text[32];  // room for any two ints the format is given
         std::snprintf(text, sizeof text, "2024%02d%02d", 1 + d / 28, 1 + d % 28);
         return std::string(text);
     };
